@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The few record types of the system's original platform that travel in files, packages and
+// records unchanged. Field order and widths are those of the original platform.
+
+// A calendar date and time; local time unless a function says otherwise. 16 bytes, carried raw in
+// packages.
+struct SYSTEMTIME {
+    uint16_t wYear;
+    uint16_t wMonth;     // 1-12
+    uint16_t wDayOfWeek; // 0 Sunday .. 6 Saturday
+    uint16_t wDay;
+    uint16_t wHour;
+    uint16_t wMinute;
+    uint16_t wSecond;
+    uint16_t wMilliseconds;
+};
+static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is carried raw");
+
+// 100-nanosecond intervals since 1601-01-01 00:00:00, split in two 32-bit halves.
+struct FILETIME {
+    uint32_t dwLowDateTime;
+    uint32_t dwHighDateTime;
+};
+
+using DWORD = uint32_t;
+
+// A length-prefixed wide string owned by whoever received it; freed with SysFreeString.
+using BSTR = wchar_t*;
+
+BSTR SysAllocStringLen(const wchar_t* text, uint32_t length);
+void SysFreeString(BSTR text);
+uint32_t SysStringLen(BSTR text);

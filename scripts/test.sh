@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   scripts/test.sh            normal build, all tests
+#   scripts/test.sh asan       AddressSanitizer + UndefinedBehaviorSanitizer build, all tests
+#   scripts/test.sh tsan       ThreadSanitizer build, the foundation tests
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+preset="${1:-default}"
+bash scripts/install-deps.sh
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+
+filter=()
+if [ "$preset" = "tsan" ]; then
+    filter=(-R '^foundation\.')
+fi
+ctest --preset "$preset" "${filter[@]}"
