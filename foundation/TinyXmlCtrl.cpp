@@ -120,13 +120,26 @@ size_t ScanDeclaration(const std::string& text, size_t pos, std::string& encodin
     return std::string::npos;
 }
 
-// The deepest element nesting that TinyXML would descend into, following its own reading of
-// declarations, comments, CDATA, unknown tags, quoted attribute values and end tags byte by byte.
-// Where the text is malformed the count may come out higher than TinyXML's, never lower before
-// the point where TinyXML gives up.
-int NestingDepth(const std::string& text) {
-    int depth = 0;
+bool NamesUtf8(const std::string& encoding) {
+    return encoding.empty() || StartsAtNoCase(encoding, 0, "utf-8") || StartsAtNoCase(encoding, 0, "utf8");
+}
+
+struct XmlScan {
+    // The deepest element nesting that TinyXML would descend into.
     int deepest = 0;
+    // The first declaration outside any element names UTF-8 or no encoding: TinyXML, left to
+    // find the encoding itself, reads what follows it as UTF-8.
+    bool utf8Declared = false;
+};
+
+// Follows TinyXML's reading of declarations, comments, CDATA, unknown tags, quoted attribute
+// values and end tags byte by byte. Where the text is malformed the depth may come out higher
+// than TinyXML's, never lower before the point where TinyXML gives up.
+XmlScan ScanStructure(const std::string& text) {
+    XmlScan scan;
+    int depth = 0;
+    int& deepest = scan.deepest;
+    bool declarationSeen = false;
     size_t pos = 0;
     std::string encoding;
     while (pos < text.size()) {
@@ -138,6 +151,10 @@ int NestingDepth(const std::string& text) {
             pos = ScanDeclaration(text, pos, encoding);
             if (pos == std::string::npos) {
                 break;
+            }
+            if (depth == 0 && !declarationSeen) {
+                declarationSeen = true;
+                scan.utf8Declared = NamesUtf8(encoding);
             }
         } else if (StartsAt(text, pos, "<!--")) {
             pos = SkipPast(text, pos + 4, "-->");
@@ -176,7 +193,7 @@ int NestingDepth(const std::string& text) {
             pos = SkipPast(text, pos + 1, ">");
         }
     }
-    return deepest;
+    return scan;
 }
 
 bool IsValidUtf8(const std::string& text) {
@@ -219,40 +236,18 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
-// Whether TinyXML, left to find the encoding itself, may read the text as UTF-8: after a byte-order
-// mark, or after a first declaration that names UTF-8 or no encoding (a later one counts when the
-// first node is something else).
-bool MayReadAsUtf8(const std::string& text) {
-    if (StartsAt(text, 0, "\xEF\xBB\xBF")) {
-        return true;
-    }
-    size_t first = SkipSpace(text, 0);
-    if (StartsAtNoCase(text, first, "<?xml")) {
-        std::string encoding;
-        if (ScanDeclaration(text, first, encoding) == std::string::npos) {
-            return true;
-        }
-        return encoding.empty() || StartsAtNoCase(encoding, 0, "utf-8") ||
-               StartsAtNoCase(encoding, 0, "utf8");
-    }
-    for (size_t pos = text.find('<'); pos != std::string::npos; pos = text.find('<', pos + 1)) {
-        if (StartsAtNoCase(text, pos, "<?xml")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether TinyXML can parse the text without running out of stack. Read as UTF-8, TinyXML takes
 // the length of each character from its lead byte, even past quotes, "<" or the end of the text;
 // a text that is not valid UTF-8 is refused then, since its structure can no longer be followed.
 bool IsSafeToParse(const std::string& bytes) {
     // TinyXML reads up to the first zero byte.
     std::string text = bytes.substr(0, bytes.find('\0'));
-    if (NestingDepth(text) > kMaxElementDepth) {
+    XmlScan scan = ScanStructure(text);
+    if (scan.deepest > kMaxElementDepth) {
         return false;
     }
-    return IsValidUtf8(text) || !MayReadAsUtf8(text);
+    bool mayReadAsUtf8 = StartsAt(text, 0, "\xEF\xBB\xBF") || scan.utf8Declared;
+    return !mayReadAsUtf8 || IsValidUtf8(text);
 }
 
 // Reads a whole regular file; false when it cannot be opened or read.

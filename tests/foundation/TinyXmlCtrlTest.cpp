@@ -273,6 +273,7 @@ TEST(TinyXmlCtrl, MalformedTextGivesZeroNeverACrash) {
         // Read as UTF-8 (no encoding named), a lead byte swallows the "</" after it.
         "<?xml version=\"1.0\"?>" + Repeat("<a>\xE4</a>", 100000),
         "\xEF\xBB\xBF" + Repeat("<a>\xE4</a>", 100000),
+        "<!-- c --><?xml version=\"1.0\" encoding=\"utf-8\"?>" + Repeat("<a>\xE4</a>", 100000),
         "<?xml version=\"1.0\"?><a>\xE4",
     };
     for (const auto& text : cases) {
@@ -308,6 +309,10 @@ TEST(TinyXmlCtrl, ReasonableNestingAndEncodingsStillParse) {
     std::wstring value;
     EXPECT_EQ(xml.GetAttribute(xml.GetDocument()->RootElement(), L"值", value), 1);
     EXPECT_EQ(value, L"中文");
+    ASSERT_EQ(xml.Parse("<!-- c -->\n<?xml version='1.0' encoding='gb2312'?>" + chinese), 1);
+    EXPECT_EQ(xml.GetElementText(xml.GetDocument()->RootElement()), L"文字");
+    // A declaration inside an element does not change how the rest is read.
+    ASSERT_EQ(xml.Parse("<r>" + chinese + "<?xml version='1.0'?>" + chinese + "</r>"), 1);
     // Valid UTF-8 under a UTF-8 declaration parses (its texts are read as code page 936).
     EXPECT_EQ(xml.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE4\xB8\xAD</a>"), 1);
 }
