@@ -1,5 +1,6 @@
 #include "foundation/FileIOCtrl.h"
 
+#include "foundation/FixMemoryPoolCtrl.h"
 #include "foundation/TextHelpers.h"
 
 #include <cerrno>
@@ -7,23 +8,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-// Fixed-size blocks for the bookkeeping of an overlapped handle: 32-byte blocks, 16 per chunk,
-// growing by 30 %.
-class CFileIOBlockPool {
-public:
-    CFileIOBlockPool(size_t blockSize, size_t blocksPerChunk, float growth)
-        : m_blockSize(blockSize), m_blocksPerChunk(blocksPerChunk), m_growth(growth) {}
-
-    size_t BlockSize() const { return m_blockSize; }
-    size_t BlocksPerChunk() const { return m_blocksPerChunk; }
-    float Growth() const { return m_growth; }
-
-private:
-    size_t m_blockSize;
-    size_t m_blocksPerChunk;
-    float m_growth;
-};
 
 CFileIOCtrl::CFileIOCtrl() = default;
 
@@ -66,7 +50,8 @@ int CFileIOCtrl::Open(std::wstring path, DWORD desiredAccess, DWORD creationDisp
     }
     m_synchronous = synchronous == 1 ? 1 : 0;
     if (!m_synchronous) {
-        m_pool = std::make_unique<CFileIOBlockPool>(32, 16, 30.0f);
+        m_pool = std::make_unique<CFixMemoryPoolCtrl>();
+        m_pool->Init(32, 16, 30.0f);
     }
     return 1;
 }
@@ -107,6 +92,9 @@ int CFileIOCtrl::Close() {
         close(m_fd);
         m_fd = -1;
     }
-    m_pool.reset();
+    if (m_pool) {
+        m_pool->Release();
+        m_pool.reset();
+    }
     return 1;
 }

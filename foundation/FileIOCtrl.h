@@ -15,7 +15,7 @@ constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
-class CFileIOBlockPool;
+class CFixMemoryPoolCtrl;
 
 // A file handle read in blocks of 5 MiB; the multipart upload reads its parts with it. Belongs to
 // one owner, who calls Close when done.
@@ -29,8 +29,8 @@ public:
     CFileIOCtrl(const CFileIOCtrl&) = delete;
     CFileIOCtrl& operator=(const CFileIOCtrl&) = delete;
 
-    // synchronous 0 asks for an overlapped handle, which also gets a small block pool; reads stay
-    // blocking here. 1 when opened.
+    // synchronous 0 asks for an overlapped handle, which also gets a pool of 32-byte blocks (16 per
+    // chunk, 30 % growth); reads stay blocking here. 1 when opened.
     int Open(std::wstring path, DWORD desiredAccess, DWORD creationDisposition, int synchronous);
     // Reads up to 5 MiB at the current position into buffer (which must hold that many bytes);
     // bytesRead says how many came, 0 at the end. 1 unless the read failed.
@@ -43,5 +43,5 @@ public:
 private:
     int m_fd = -1;
     int m_synchronous = 1;
-    std::unique_ptr<CFileIOBlockPool> m_pool;
+    std::unique_ptr<CFixMemoryPoolCtrl> m_pool;
 };
