@@ -1,3 +1,8 @@
+// Crypto++'s singletons use std::atomic_thread_fence, which GCC reports under ThreadSanitizer.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 #include "foundation/RsaHelpers.h"
 
 #include "foundation/TextHelpers.h"
