@@ -1,7 +1,7 @@
 #include "foundation/MiniDumpCtrl.h"
 
+#include "foundation/SystemEnvironment.h"
 #include "foundation/TextHelpers.h"
-#include "platform/ProcessTable.h"
 
 #include <atomic>
 #include <cerrno>
@@ -198,12 +198,6 @@ void CrashSignalHandler(int signalNumber, siginfo_t* info, void* context) {
     EndWithSignal(signalNumber);
 }
 
-std::string ProgramPath() {
-    std::string path;
-    ReadProcessExePath(static_cast<int>(getpid()), path);
-    return path;
-}
-
 } // namespace
 
 CMiniDumpCtrl::CMiniDumpCtrl() = default;
@@ -249,10 +243,7 @@ int CMiniDumpCtrl::Install(int showErrors) {
     m_callbackContext = 0;
     m_timestamp = 1;
     m_showErrors = showErrors;
-    const std::string program = ProgramPath();
-    const size_t slash = program.rfind('/');
-    m_dumpFolder = Utf8ToWide(slash == std::string::npos ? std::string() : program.substr(0, slash + 1));
-    m_baseName = Utf8ToWide(slash == std::string::npos ? program : program.substr(slash + 1));
+    GetModulePath(nullptr, m_dumpFolder, m_baseName);
     Prepare();
     CDebugHelperCtrl::PrimeBacktrace();
 
@@ -404,7 +395,12 @@ long CMiniDumpCtrl::OnUnhandledException(const EXCEPTION_POINTERS* pointers) {
     detail.AppendHex(info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0, 1, 1);
     detail.Append(" \n");
     detail.Append("\n StackInfo: \n");
-    detail.Append(trace.Text(), trace.Length());
+    // The detail stays one line of the report: the walk's CR LF become LF here.
+    for (size_t i = 0; i < trace.Length(); ++i) {
+        if (trace.Text()[i] != '\r') {
+            detail.AppendChar(trace.Text()[i]);
+        }
+    }
 
     // The dump: a text that a developer reads with the program's symbols at hand.
     int dumpError = 0;
@@ -512,8 +508,10 @@ long CMiniDumpCtrl::OnUnhandledException(const EXCEPTION_POINTERS* pointers) {
                 // run from the current folder instead
             }
         }
-        char* const argv[] = {const_cast<char*>(prepared.restartProgram),
-                              const_cast<char*>(prepared.restartArgument), nullptr};
+        char* const argv[] = {
+            const_cast<char*>(prepared.restartProgram),
+            prepared.restartArgument[0] != '\0' ? const_cast<char*>(prepared.restartArgument) : nullptr,
+            nullptr};
         execve(prepared.restartProgram, argv, environ);
     }
     EndWithSignal(signalNumber);

@@ -1,12 +1,12 @@
 #include "foundation/ProcessHelpers.h"
 
+#include "foundation/PathHelpers.h"
+#include "foundation/SystemEnvironment.h"
 #include "foundation/TextHelpers.h"
 #include "platform/ProcessTable.h"
 #include "platform/Spawn.h"
 
 #include <cstdint>
-
-#include <unistd.h>
 
 namespace {
 
@@ -23,11 +23,10 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string OwnProgramFolder() {
-    std::string self;
-    if (!ReadProcessExePath(static_cast<int>(getpid()), self)) {
-        return std::string();
-    }
-    return FolderOf(self);
+    std::wstring folder;
+    std::wstring fileName;
+    GetModulePath(nullptr, folder, fileName);
+    return WideToUtf8(folder);
 }
 
 HANDLE PidAsHandle(int pid) {
@@ -156,7 +155,7 @@ int ShellExecuteWait(HWND owner, std::wstring file, std::wstring parameters, std
     for (const std::string& argument : SplitCommandLine(WideToUtf8(parameters))) {
         request.arguments.push_back(argument);
     }
-    request.workingFolder = folder.empty() ? FolderOf(request.program) : WideToUtf8(folder);
+    request.workingFolder = WideToUtf8(folder.empty() ? GetFolderFromPath(file, L'/') : folder);
     int pid = 0;
     int error = 0;
     if (!SpawnProcess(request, pid, error)) {
