@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     if (mode == "abort") {
         std::abort();
     }
-    volatile uintptr_t address = 0;
+    volatile uintptr_t address = 0x10; // unmapped; not null, so that no sanitizer check stops first
     CrashNow(reinterpret_cast<volatile int*>(address));
     return 0;
 }
