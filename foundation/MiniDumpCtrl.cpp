@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -235,10 +237,8 @@ void CMiniDumpCtrl::Prepare() {
 }
 
 int CMiniDumpCtrl::Install(int showErrors) {
-    CMiniDumpCtrl* expected = nullptr;
-    if (!g_installed.compare_exchange_strong(expected, this) && expected != this) {
-        return 0; // another record is the process's handler
-    }
+    // A later record replaces an earlier one; the signal handlers stay in place.
+    CMiniDumpCtrl* const previous = g_installed.exchange(this);
     m_callback = nullptr;
     m_callbackContext = 0;
     m_timestamp = 1;
@@ -246,6 +246,9 @@ int CMiniDumpCtrl::Install(int showErrors) {
     GetModulePath(nullptr, m_dumpFolder, m_baseName);
     Prepare();
     CDebugHelperCtrl::PrimeBacktrace();
+    if (previous != nullptr) {
+        return 1;
+    }
 
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
@@ -300,8 +303,11 @@ int CMiniDumpCtrl::SetDumpFile(std::wstring folder, std::wstring baseName, int t
     m_dumpFolder = folder;
     m_baseName = baseName;
     m_timestamp = timestamp;
+    // Dumps hold the process's memory: the folder is the owner's only.
     const std::string narrow = WideToUtf8(folder);
-    if (!narrow.empty() && mkdir(narrow.c_str(), 0700) == 0) {
+    if (!narrow.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(narrow, ec);
         chmod(narrow.c_str(), 0700);
     }
     Prepare();

@@ -28,8 +28,9 @@ public:
     CMiniDumpCtrl(const CMiniDumpCtrl&) = delete;
     CMiniDumpCtrl& operator=(const CMiniDumpCtrl&) = delete;
 
-    // Makes this object the process's crash handler: no callback, time stamp on, folder and base
-    // name from the program's own path. 0 when the handlers cannot be set.
+    // Makes this object the process's crash handler (in place of any record installed before): no
+    // callback, time stamp on, folder and base name from the program's own path. 0 when the signal
+    // handlers cannot be set. The alternate stack is set for the calling thread.
     int Install(int showErrors);
     // Gives the crash signals back to the handling they had before Install.
     int Uninstall();

@@ -162,7 +162,7 @@ int CServiceTable::ReadPid(const std::string& name) const {
     return static_cast<int>(pid);
 }
 
-int CServiceTable::QueryLocked(const std::string& name, int& state, int& pid) {
+int CServiceTable::QueryState(const std::string& name, int& state, int& pid) {
     state = kNotInstalled;
     pid = 0;
     std::string program;
@@ -187,7 +187,7 @@ int CServiceTable::Query(const std::string& name, int& state, int& pid) {
     if (!IsValidServiceName(name)) {
         return 0;
     }
-    return QueryLocked(name, state, pid);
+    return QueryState(name, state, pid);
 }
 
 int CServiceTable::Start(const std::string& name, int& error) {
@@ -202,7 +202,7 @@ int CServiceTable::Start(const std::string& name, int& error) {
     CServiceLock lock(PidFolder() / (LowerAscii(name) + ".lock"));
     int state = kNotInstalled;
     int pid = 0;
-    QueryLocked(name, state, pid);
+    QueryState(name, state, pid);
     if (state == kNotInstalled) {
         error = ENOENT;
         return 0;
@@ -250,7 +250,7 @@ int CServiceTable::Stop(const std::string& name, int waitMs) {
     CServiceLock lock(PidFolder() / (LowerAscii(name) + ".lock"));
     int state = kNotInstalled;
     int pid = 0;
-    QueryLocked(name, state, pid);
+    QueryState(name, state, pid);
     if (state != kRunning) {
         return 0;
     }

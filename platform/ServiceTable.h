@@ -45,7 +45,7 @@ private:
     std::filesystem::path PidFolder() const;
     std::filesystem::path PidFile(const std::string& name) const;
     int ReadPid(const std::string& name) const;
-    int QueryLocked(const std::string& name, int& state, int& pid);
+    int QueryState(const std::string& name, int& state, int& pid);
 
     std::filesystem::path m_root;
 };
