@@ -1,5 +1,6 @@
 #include "foundation/NetworkEnvironment.h"
 
+#include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
 #include "platform/NetInterfaces.h"
 
@@ -66,13 +67,8 @@ int IsIPv4Text(std::wstring text) {
         return 0;
     }
     for (const std::wstring& piece : pieces) {
-        if (piece.empty()) {
+        if (!IsNumberText(piece, 0)) {
             return 0;
-        }
-        for (wchar_t c : piece) {
-            if (c < L'0' || c > L'9') {
-                return 0;
-            }
         }
     }
     return 1;
