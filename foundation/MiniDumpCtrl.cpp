@@ -1,5 +1,6 @@
 #include "foundation/MiniDumpCtrl.h"
 
+#include "foundation/DateTimeHelpers.h"
 #include "foundation/SystemEnvironment.h"
 #include "foundation/TextHelpers.h"
 
@@ -86,7 +87,7 @@ void BuildFilePath(CSafeBuffer& path, const PreparedCrash& prepared, const SafeL
     path.Clear();
     path.Append(prepared.folder);
     path.Append(prepared.baseName);
-    if (prepared.timestamp) {
+    if (prepared.timestamp == 1) {
         path.AppendDecimal(now.year, 2);
         path.AppendDecimal(now.month, 2);
         path.AppendDecimal(now.day, 2);
@@ -223,7 +224,7 @@ void CMiniDumpCtrl::Prepare() {
     CopyText(g_prepared.baseName, sizeof(g_prepared.baseName), WideToUtf8(m_baseName));
     g_prepared.timestamp = m_timestamp;
     g_prepared.showErrors = m_showErrors;
-    g_prepared.utcOffset = GetLocalUtcOffset();
+    g_prepared.utcOffset = SafeLocalUtcOffset();
     CopyText(g_prepared.version, sizeof(g_prepared.version), WideToUtf8(m_productVersion));
     const std::string program = WideToUtf8(m_restartProgram);
     g_prepared.restart = program.empty() ? 0 : 1;
@@ -341,20 +342,15 @@ int CMiniDumpCtrl::SetRestart(std::wstring program, std::wstring argument) {
 }
 
 int CMiniDumpCtrl::MakeDumpPath() {
-    PreparedCrash names{};
-    std::string folder = WideToUtf8(m_dumpFolder);
-    if (!folder.empty() && folder.back() != '/') {
-        folder.push_back('/');
+    std::wstring folder = m_dumpFolder;
+    if (!folder.empty() && folder.back() != L'/') {
+        folder.push_back(L'/');
     }
-    CopyText(names.folder, sizeof(names.folder), folder);
-    CopyText(names.baseName, sizeof(names.baseName), WideToUtf8(m_baseName));
-    names.timestamp = m_timestamp;
-    SafeLocalTime now{};
-    GetSafeLocalTime(GetLocalUtcOffset(), now);
-    char storage[4800];
-    CSafeBuffer path(storage, sizeof(storage));
-    BuildFilePath(path, names, now, ".dmp");
-    m_dumpPath = Utf8ToWide(path.Text());
+    std::wstring stamp;
+    if (m_timestamp == 1) {
+        GetNowStampText(stamp);
+    }
+    m_dumpPath = folder + m_baseName + stamp + L".dmp";
     return 1;
 }
 

@@ -75,7 +75,7 @@ void CSafeBuffer::AppendDecimal(int64_t value, int minDigits) {
     Append(text + 21 - count, static_cast<size_t>(count));
 }
 
-long GetLocalUtcOffset() {
+long SafeLocalUtcOffset() {
     const time_t now = time(nullptr);
     struct tm local {};
     localtime_r(&now, &local);

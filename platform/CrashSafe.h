@@ -34,7 +34,7 @@ struct SafeLocalTime {
 };
 void GetSafeLocalTime(long utcOffsetSeconds, SafeLocalTime& out);
 // The offset from UTC of the local time now (not signal-safe: call it beforehand).
-long GetLocalUtcOffset();
+long SafeLocalUtcOffset();
 
 // The 32 upper-case hexadecimal characters of the MD5 of the bytes, and a terminating zero.
 void SafeMd5Hex(const void* data, size_t length, char out[33]);

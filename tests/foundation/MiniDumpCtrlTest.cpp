@@ -234,7 +234,7 @@ TEST(MiniDumpCtrlTest, SignalSafeHelpersAgreeWithTheLibrary) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const time_t before = time(nullptr);
         SafeLocalTime now{};
-        GetSafeLocalTime(GetLocalUtcOffset(), now);
+        GetSafeLocalTime(SafeLocalUtcOffset(), now);
         struct tm local {};
         localtime_r(&before, &local);
         if (time(nullptr) != before) {
