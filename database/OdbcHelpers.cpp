@@ -1,5 +1,6 @@
 #include "database/OdbcHelpers.h"
 
+#include "database/ODBCDriverList.h"
 #include "foundation/TextHelpers.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@ void* GetOdbcEnvironment() {
     static SQLHENV env = SQL_NULL_HENV;
     static std::once_flag once;
     std::call_once(once, [] {
+        PrepareODBCDriverList();
         SQLHENV handle = SQL_NULL_HENV;
         if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) {
             SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
