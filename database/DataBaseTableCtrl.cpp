@@ -249,6 +249,12 @@ int CDataBaseTableCtrl::LoadColumns() {
         if (field == nullptr || !field->GetName(name) || name == identity || name.size() >= 50) {
             continue;
         }
+        // Opened again after a Close: the columns learned before stay once.
+        int knownType = 0;
+        int knownSize = 0;
+        if (GetColumn(name, knownType, knownSize)) {
+            continue;
+        }
         int adoType = 0;
         int size = 0;
         field->GetType(adoType);
