@@ -73,3 +73,22 @@ int OpenMariaDb(CDataBaseCtrl& db, std::wstring* databaseName) {
 }
 
 } // namespace dbtest
+
+namespace dbtest {
+
+int OpenDialect(CDataBaseCtrl& db, int kind) {
+    if (kind == DataBaseKind_MySQL) {
+        return OpenMariaDb(db);
+    }
+    return OpenSQLite(db, NewSQLitePath("dialect"));
+}
+
+std::string DialectName(int kind) { return kind == DataBaseKind_MySQL ? "MariaDB" : "SQLite"; }
+
+std::string LastError(CDataBaseCtrl& db) {
+    std::wstring text;
+    db.GetLastErrorText(text);
+    return WideToUtf8(text);
+}
+
+} // namespace dbtest

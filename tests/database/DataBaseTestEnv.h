@@ -24,3 +24,12 @@ int OpenSQLite(CDataBaseCtrl& db, const std::filesystem::path& file);
 int OpenMariaDb(CDataBaseCtrl& db, std::wstring* databaseName = nullptr);
 
 } // namespace dbtest
+
+namespace dbtest {
+
+// Opens db on a fresh SQLite file (kind 2) or a fresh MariaDB database (kind 4).
+int OpenDialect(CDataBaseCtrl& db, int kind);
+std::string DialectName(int kind);
+std::string LastError(CDataBaseCtrl& db);
+
+} // namespace dbtest
