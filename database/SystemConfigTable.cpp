@@ -110,6 +110,17 @@ int CSystemConfigTable::WriteDefaultRows(unsigned int accountId) {
     return 1;
 }
 
+int CSystemConfigTable::LoadAll(CMapCtrl<std::wstring, std::wstring>* values) {
+    std::map<std::wstring, std::wstring> rows;
+    LoadRows(rows);
+    for (const auto& row : rows) {
+        if (values != nullptr) {
+            values->Add(row.first, row.second);
+        }
+    }
+    return 1;
+}
+
 int CSystemConfigTable::LoadRows(std::map<std::wstring, std::wstring>& values) {
     if (m_table == nullptr) {
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MapCtrl.h"
+
 #include <map>
 #include <string>
 
@@ -22,14 +24,7 @@ public:
     int Create(unsigned int accountId);
     int WriteDefaultRows(unsigned int accountId);
     // Adds every enabled row to the map; a key already in the map keeps its value. Always 1.
-    template <typename Map> int LoadAll(Map* values) {
-        std::map<std::wstring, std::wstring> rows;
-        LoadRows(rows);
-        for (const auto& row : rows) {
-            values->Add(row.first, row.second);
-        }
-        return 1;
-    }
+    int LoadAll(CMapCtrl<std::wstring, std::wstring>* values);
     // The rows in database order, first value of a key kept.
     int LoadRows(std::map<std::wstring, std::wstring>& values);
 
