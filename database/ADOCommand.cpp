@@ -46,7 +46,8 @@ CADOParameters* CADOCommand::GetParameters() {
     return m_parameters;
 }
 
-CADOParameter* CADOCommand::CreateParameter(std::wstring name, int type, int direction, int size, VARIANT value) {
+CADOParameter* CADOCommand::CreateParameter(std::wstring name, int type, int direction, int size,
+                                            VARIANT value) {
     if (direction < adParamInput || direction > adParamReturnValue) {
         m_error->SetFromComError(E_INVALIDARG, L"", L"ADODB.Command");
         return nullptr;
@@ -77,7 +78,8 @@ CADOParameter* CADOCommand::CreateDoubleParameter(std::wstring name, int directi
     return CreateParameter(std::move(name), adDouble, direction, 0, MakeR8Variant(value));
 }
 
-CADOParameter* CADOCommand::CreateVarCharParameter(std::wstring name, int direction, int size, std::wstring value) {
+CADOParameter* CADOCommand::CreateVarCharParameter(std::wstring name, int direction, int size,
+                                                   std::wstring value) {
     // An empty text stays an empty text, not NULL.
     return CreateParameter(std::move(name), adVarChar, direction, size, MakeTextVariant(value));
 }
@@ -100,8 +102,8 @@ static int IsProcedureName(const std::wstring& name) {
         return 0;
     }
     for (wchar_t c : name) {
-        bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-                  c == L'.';
+        bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+                  c == L'_' || c == L'.';
         if (!ok) {
             return 0;
         }
@@ -142,8 +144,8 @@ int CADOCommand::Run(int* recordsAffected, CADORowSet* rows) {
     }
     long affected = 0;
     std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
-    if (!ExecuteOdbcStatement(m_connection->GetComObject(), text, &m_parameterList, rows, &affected, m_timeout,
-                              m_error)) {
+    if (!ExecuteOdbcStatement(m_connection->GetComObject(), text, &m_parameterList, rows, &affected,
+                              m_timeout, m_error)) {
         return 0;
     }
     if (recordsAffected != nullptr) {
@@ -152,7 +154,9 @@ int CADOCommand::Run(int* recordsAffected, CADORowSet* rows) {
     return 1;
 }
 
-int CADOCommand::Execute(int* recordsAffected) { return Run(recordsAffected, nullptr); }
+int CADOCommand::Execute(int* recordsAffected) {
+    return Run(recordsAffected, nullptr);
+}
 
 CADORecordset* CADOCommand::ExecuteQuery(int* recordsAffected) {
     CADORowSet rows;

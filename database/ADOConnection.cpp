@@ -31,7 +31,8 @@ static std::wstring BraceQuote(const std::wstring& value) {
     return L"{" + ReplaceAllText(value, L"}", L"}}") + L"}";
 }
 
-int CADOConnection::Open(std::wstring connectString, std::wstring user, std::wstring password, int /*options*/) {
+int CADOConnection::Open(std::wstring connectString, std::wstring user, std::wstring password,
+                         int /*options*/) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_dbc == nullptr) {
         return 0;
@@ -50,8 +51,9 @@ int CADOConnection::Open(std::wstring connectString, std::wstring user, std::wst
     std::string text = WideToUtf8(connectString);
     SQLCHAR out[2048] = {};
     SQLSMALLINT outLength = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()),
-                                    out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc =
+        SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()), out,
+                         sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
     // The filled-in string may hold the password; it is not kept.
     std::fill(std::begin(out), std::end(out), SQLCHAR(0));
     std::fill(text.begin(), text.end(), '\0');
@@ -60,7 +62,8 @@ int CADOConnection::Open(std::wstring connectString, std::wstring user, std::wst
         // A failed connect can leave the handle unusable for the next try: start afresh.
         FreeHandle();
         SQLHDBC fresh = SQL_NULL_HDBC;
-        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(GetOdbcEnvironment()), &fresh))) {
+        if (SQL_SUCCEEDED(
+                SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(GetOdbcEnvironment()), &fresh))) {
             m_dbc = fresh;
         }
         return 0;

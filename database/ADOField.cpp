@@ -7,7 +7,9 @@
 
 CADOField::CADOField() : m_error(new CErrorCtrl) {}
 
-CADOField::~CADOField() { delete m_error; }
+CADOField::~CADOField() {
+    delete m_error;
+}
 
 void CADOField::AttachComObject(CADORecordset* recordset, int column) {
     m_recordset = recordset;
@@ -18,7 +20,9 @@ const VARIANT* CADOField::ReadValue() {
     return m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error);
 }
 
-static bool IsEmptyValue(const VARIANT* v) { return v->vt == VT_EMPTY || v->vt == VT_NULL; }
+static bool IsEmptyValue(const VARIANT* v) {
+    return v->vt == VT_EMPTY || v->vt == VT_NULL;
+}
 
 int CADOField::GetInt(int& value) {
     if (m_recordset == nullptr) {
@@ -207,13 +211,21 @@ int CADOField::SetString(std::wstring value) {
     return PutValue(value.empty() ? MakeNullVariant() : MakeTextVariant(value));
 }
 
-int CADOField::SetShort(short value) { return PutValue(MakeI2Variant(value)); }
+int CADOField::SetShort(short value) {
+    return PutValue(MakeI2Variant(value));
+}
 
-int CADOField::SetInt(int value) { return PutValue(MakeI4Variant(value)); }
+int CADOField::SetInt(int value) {
+    return PutValue(MakeI4Variant(value));
+}
 
-int CADOField::SetInt64(int64_t value) { return PutValue(MakeI8Variant(value)); }
+int CADOField::SetInt64(int64_t value) {
+    return PutValue(MakeI8Variant(value));
+}
 
-int CADOField::SetDouble(double value) { return PutValue(MakeR8Variant(value)); }
+int CADOField::SetDouble(double value) {
+    return PutValue(MakeR8Variant(value));
+}
 
 int CADOField::SetDateTime(const SYSTEMTIME* value) {
     DATE date = 0;
@@ -226,4 +238,6 @@ int CADOField::SetDateTime(const SYSTEMTIME* value) {
     return PutValue(MakeDateVariant(date));
 }
 
-int CADOField::SetBool(int value) { return PutValue(MakeBoolVariant(value == 1 ? VARIANT_TRUE : VARIANT_FALSE)); }
+int CADOField::SetBool(int value) {
+    return PutValue(MakeBoolVariant(value == 1 ? VARIANT_TRUE : VARIANT_FALSE));
+}

@@ -4,7 +4,9 @@
 
 CADOParameter::CADOParameter() : m_error(new CErrorCtrl) {}
 
-CADOParameter::~CADOParameter() { delete m_error; }
+CADOParameter::~CADOParameter() {
+    delete m_error;
+}
 
 int CADOParameter::GetInt(int& value) {
     if (!m_parameter) {

@@ -17,7 +17,9 @@ public:
     CADOParameters(const CADOParameters&) = delete;
     CADOParameters& operator=(const CADOParameters&) = delete;
 
-    void AttachComObject(std::vector<std::shared_ptr<CADOParameterData>>* parameters) { m_parameters = parameters; }
+    void AttachComObject(std::vector<std::shared_ptr<CADOParameterData>>* parameters) {
+        m_parameters = parameters;
+    }
     int Append(CADOParameter* parameter);
     // Names compare without regard to ASCII case. Null for a name not in the collection.
     CADOParameter* GetItemByName(std::wstring name);

@@ -56,7 +56,9 @@ int CADORecordset::SetActiveConnection(CADOConnection* connection) {
     return 1;
 }
 
-int CADORecordset::IsOpen() { return m_open; }
+int CADORecordset::IsOpen() {
+    return m_open;
+}
 
 int CADORecordset::Close() {
     if (!m_open) {
@@ -148,7 +150,8 @@ int CADORecordset::Update() {
         }
     }
     if (!IsSQLIdentifier(table)) {
-        m_error->SetFromComError(ADO_E_NOTSUPPORTED, L"The rows do not come from one table.", L"ADODB.Recordset");
+        m_error->SetFromComError(ADO_E_NOTSUPPORTED, L"The rows do not come from one table.",
+                                 L"ADODB.Recordset");
         return 0;
     }
     const std::vector<VARIANT>& row = m_rows.rows.back();

@@ -41,7 +41,9 @@ int CDataBaseCtrl::SetKind(int kind) {
     return 1;
 }
 
-static std::wstring Brace(const std::wstring& value) { return L"{" + ReplaceAllText(value, L"}", L"}}") + L"}"; }
+static std::wstring Brace(const std::wstring& value) {
+    return L"{" + ReplaceAllText(value, L"}", L"}}") + L"}";
+}
 
 static bool HasConnectionSyntax(const std::wstring& value) {
     return value.find_first_of(L";{}") != std::wstring::npos || value.find(L'\0') != std::wstring::npos;
@@ -81,7 +83,8 @@ std::wstring CDataBaseCtrl::MakeSQLiteConnectString(std::wstring driverName, std
 }
 
 std::wstring CDataBaseCtrl::MakeMySQLConnectString(std::wstring driverName, std::wstring ip, int port,
-                                                   std::wstring user, std::wstring password, std::wstring database) {
+                                                   std::wstring user, std::wstring password,
+                                                   std::wstring database) {
     if (HasConnectionSyntax(driverName) || HasConnectionSyntax(ip)) {
         return std::wstring();
     }
@@ -116,8 +119,9 @@ int CDataBaseCtrl::Open(std::wstring connectString) {
     }
     if (m_kind == DataBaseKind_MySQL) {
         // Backslashes in literals are plain characters, so that a doubled quote is the whole escape.
-        if (!m_connection->Execute(L"SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')",
-                                   nullptr, adCmdText)) {
+        if (!m_connection->Execute(
+                L"SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')", nullptr,
+                adCmdText)) {
             m_connection->Close();
             return 0;
         }
@@ -140,7 +144,9 @@ int CDataBaseCtrl::Close() {
     return 1;
 }
 
-int CDataBaseCtrl::IsOpen() { return m_connection != nullptr && m_connection->IsOpen() ? 1 : 0; }
+int CDataBaseCtrl::IsOpen() {
+    return m_connection != nullptr && m_connection->IsOpen() ? 1 : 0;
+}
 
 int CDataBaseCtrl::GetLastErrorText(std::wstring& text) {
     if (m_connection == nullptr) {
@@ -164,7 +170,8 @@ CADORecordset* CDataBaseCtrl::OpenRecordset(std::wstring statement) {
     }
     auto* recordset = new CADORecordset;
     recordset->SetActiveConnection(m_connection);
-    if (!recordset->Open(statement, nullptr, adOpenStatic, adLockOptimistic, adCmdText) || !recordset->IsOpen()) {
+    if (!recordset->Open(statement, nullptr, adOpenStatic, adLockOptimistic, adCmdText) ||
+        !recordset->IsOpen()) {
         // The statement's error is the connection's, for GetLastErrorText.
         CErrorCtrl* error = recordset->GetErrorCtrl();
         if (error->GetNumber() != 0) {
@@ -186,7 +193,8 @@ static std::wstring QuoteIdentifier(int kind, const std::wstring& name) {
 }
 
 int CDataBaseCtrl::CreateDataBase(std::wstring name) {
-    if (m_connection == nullptr || !m_connection->IsOpen() || name.empty() || name.find(L'\0') != std::wstring::npos) {
+    if (m_connection == nullptr || !m_connection->IsOpen() || name.empty() ||
+        name.find(L'\0') != std::wstring::npos) {
         return 0;
     }
     if (m_kind == DataBaseKind_SQLServer) {
@@ -201,7 +209,8 @@ int CDataBaseCtrl::CreateDataBase(std::wstring name) {
 }
 
 int CDataBaseCtrl::UseDataBase(std::wstring name) {
-    if (m_connection == nullptr || !m_connection->IsOpen() || name.empty() || name.find(L'\0') != std::wstring::npos) {
+    if (m_connection == nullptr || !m_connection->IsOpen() || name.empty() ||
+        name.find(L'\0') != std::wstring::npos) {
         return 0;
     }
     if (m_kind != DataBaseKind_SQLServer && m_kind != DataBaseKind_MySQL) {
@@ -245,7 +254,8 @@ int CDataBaseCtrl::TableExists(std::wstring tableName) {
     }
     std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
     if (m_kind == DataBaseKind_SQLServer) {
-        return CountRows(L"select name from sysobjects where name = " + QuoteSQLText(tableName) + L" and type='u'");
+        return CountRows(L"select name from sysobjects where name = " + QuoteSQLText(tableName) +
+                         L" and type='u'");
     }
     if (m_kind == DataBaseKind_MySQL) {
         return CountRows(L"select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_SCHEMA = " +

@@ -36,9 +36,11 @@ public:
     // string (which no connection accepts).
     static std::wstring MakeSQLServerConnectString(std::wstring ip, int port, std::wstring user,
                                                    std::wstring password, std::wstring database);
-    static std::wstring MakeSQLiteConnectString(std::wstring driverName, std::wstring path, std::wstring password);
+    static std::wstring MakeSQLiteConnectString(std::wstring driverName, std::wstring path,
+                                                std::wstring password);
     static std::wstring MakeMySQLConnectString(std::wstring driverName, std::wstring ip, int port,
-                                               std::wstring user, std::wstring password, std::wstring database);
+                                               std::wstring user, std::wstring password,
+                                               std::wstring database);
 
     // Opening with the string of the open connection does nothing; another string reconnects.
     int Open(std::wstring connectString);

@@ -63,9 +63,13 @@ int CDataBaseEngine::RegisterDriver(const wchar_t* name, const wchar_t* file) {
     return RegisterODBCDriver(name, path);
 }
 
-int CDataBaseEngine::RegisterSQLiteDriver() { return RegisterDriver(kSQLiteDriverName, kSQLiteDriverFile); }
+int CDataBaseEngine::RegisterSQLiteDriver() {
+    return RegisterDriver(kSQLiteDriverName, kSQLiteDriverFile);
+}
 
-int CDataBaseEngine::RegisterMySQLDriver() { return RegisterDriver(kMySQLDriverName, kMySQLDriverFile); }
+int CDataBaseEngine::RegisterMySQLDriver() {
+    return RegisterDriver(kMySQLDriverName, kMySQLDriverFile);
+}
 
 int CDataBaseEngine::RegisterSQLServerDriver() {
     // FreeTDS is named by its file in the connection string: no entry is needed.
@@ -90,10 +94,11 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
         }
         connectString = CDataBaseCtrl::MakeSQLiteConnectString(driverName, dataBaseName, password);
     } else if (kind == DataBaseKind_SQLServer) {
-        connectString = CDataBaseCtrl::MakeSQLServerConnectString(serverAddress, port, userName, password, L"master");
-    } else if (kind == DataBaseKind_MySQL) {
         connectString =
-            CDataBaseCtrl::MakeMySQLConnectString(driverName, serverAddress, port, userName, password, L"mysql");
+            CDataBaseCtrl::MakeSQLServerConnectString(serverAddress, port, userName, password, L"master");
+    } else if (kind == DataBaseKind_MySQL) {
+        connectString = CDataBaseCtrl::MakeMySQLConnectString(driverName, serverAddress, port, userName,
+                                                              password, L"mysql");
     }
     auto fail = [&](bool close) {
         if (errorText != nullptr) {

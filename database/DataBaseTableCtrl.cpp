@@ -94,7 +94,9 @@ CDataBaseTableCtrl::~CDataBaseTableCtrl() {
     ClearColumns();
 }
 
-int CDataBaseTableCtrl::Kind() const { return m_connection != nullptr ? m_connection->GetKind() : 0; }
+int CDataBaseTableCtrl::Kind() const {
+    return m_connection != nullptr ? m_connection->GetKind() : 0;
+}
 
 int CDataBaseTableCtrl::Init(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName) {
     m_connection = connection;
@@ -119,7 +121,9 @@ int CDataBaseTableCtrl::Uninit() {
     return 1;
 }
 
-std::wstring CDataBaseTableCtrl::GetFullTableName() { return m_tableName + m_subName; }
+std::wstring CDataBaseTableCtrl::GetFullTableName() {
+    return m_tableName + m_subName;
+}
 
 int CDataBaseTableCtrl::Exists() {
     if (m_connection == nullptr || !m_initialised) {
@@ -217,12 +221,16 @@ std::wstring CDataBaseTableCtrl::MakeCreateTableSQL() {
     }
     std::wstring fields;
     for (size_t i = 0; i < m_columns.size(); i++) {
-        fields += std::wstring(m_columns[i]->name) + L" " + TypeText(m_columns[i]->type, m_columns[i]->size, Kind(), false);
+        fields += std::wstring(m_columns[i]->name) + L" " +
+                  TypeText(m_columns[i]->type, m_columns[i]->size, Kind(), false);
         fields += i + 1 < m_columns.size() ? L" not null,\n" : L" not null\n";
     }
-    return FillSQLTemplate(
-        L" Create Table @TableName@SubName (\n@TableName_ID Integer Primary Key @TableIdent, \n@TableFields);\n",
-        {{L"@TableName", m_tableName}, {L"@SubName", m_subName}, {L"@TableIdent", ident}, {L"@TableFields", fields}});
+    return FillSQLTemplate(L" Create Table @TableName@SubName (\n@TableName_ID Integer Primary Key "
+                           L"@TableIdent, \n@TableFields);\n",
+                           {{L"@TableName", m_tableName},
+                            {L"@SubName", m_subName},
+                            {L"@TableIdent", ident},
+                            {L"@TableFields", fields}});
 }
 
 int CDataBaseTableCtrl::CreateTable() {
@@ -324,10 +332,13 @@ std::wstring CDataBaseTableCtrl::MakeAppendProcSQL() {
     RemoveLastChar(values);
     std::wstring names = ReplaceAllText(values, L"@", L"");
     return FillSQLTemplate(
-        L" Create Proc Append@TableName@SubName \n@ProcParamList \n@@TableName_ID Integer Output \nWith Encryption "
+        L" Create Proc Append@TableName@SubName \n@ProcParamList \n@@TableName_ID Integer Output \nWith "
+        L"Encryption "
         L"\nAs \nBegin \n\tSet @@TableName_ID=0 \n    Begin Transaction TA_@TableName \n\tInsert Into "
-        L"@TableName@SubName(@FieldNameList) Values(@FieldValueList) \n\tif @@Error!=0 or @@RowCount=0 \n\tBegin "
-        L"\n\t\tRollback Transaction TA_@TableName \n\t\tprint 'Proc_Append@TableName@SubName Error' \n\t\tPRINT "
+        L"@TableName@SubName(@FieldNameList) Values(@FieldValueList) \n\tif @@Error!=0 or @@RowCount=0 "
+        L"\n\tBegin "
+        L"\n\t\tRollback Transaction TA_@TableName \n\t\tprint 'Proc_Append@TableName@SubName Error' "
+        L"\n\t\tPRINT "
         L"@@Error \n\t\tPRINT @@RowCount \n\t\treturn \n\tEnd\t\tCommit Transaction TA_@TableName \n    Set "
         L"@@TableName_ID=@@Identity \n\treturn \nEnd\n",
         {{L"@TableName", m_tableName},
@@ -339,10 +350,13 @@ std::wstring CDataBaseTableCtrl::MakeAppendProcSQL() {
 
 std::wstring CDataBaseTableCtrl::MakeRemoveProcSQL() {
     return FillSQLTemplate(
-        L" Create Proc Remove@TableName@SubName \n@@TableName_ID Integer \nWith Encryption \nAs \nBegin \n    Begin "
-        L"Transaction TR_@TableName \n\tDelete From @TableName@SubName Where @TableName_ID=@@TableName_ID \n\tif "
+        L" Create Proc Remove@TableName@SubName \n@@TableName_ID Integer \nWith Encryption \nAs \nBegin \n   "
+        L" Begin "
+        L"Transaction TR_@TableName \n\tDelete From @TableName@SubName Where @TableName_ID=@@TableName_ID "
+        L"\n\tif "
         L"@@Error!=0 or @@RowCount=0 \n\tBegin \n\t\tRollback Transaction TR_@TableName \n\t\tprint "
-        L"'Proc_Remove@TableName@SubName Error' \n\t\tPRINT @@Error \n\t\tPRINT @@RowCount \n\t\treturn \n\tEnd\t\n  "
+        L"'Proc_Remove@TableName@SubName Error' \n\t\tPRINT @@Error \n\t\tPRINT @@RowCount \n\t\treturn "
+        L"\n\tEnd\t\n  "
         L"  Commit Transaction TR_@TableName \n\treturn \nEnd\n",
         {{L"@TableName", m_tableName}, {L"@SubName", m_subName}});
 }
@@ -354,11 +368,14 @@ std::wstring CDataBaseTableCtrl::MakeModifyProcSQL() {
     }
     RemoveLastChar(assignments);
     return FillSQLTemplate(
-        L" Create Proc Modify@TableName@SubName \n@@TableName_ID Integer, \n@ProcParamList \nWith Encryption \nAs "
-        L"\nBegin \n    Begin Transaction TM_@TableName \n\tUpdate @TableName@SubName Set @ModifyFieldValueList "
+        L" Create Proc Modify@TableName@SubName \n@@TableName_ID Integer, \n@ProcParamList \nWith Encryption "
+        L"\nAs "
+        L"\nBegin \n    Begin Transaction TM_@TableName \n\tUpdate @TableName@SubName Set "
+        L"@ModifyFieldValueList "
         L"Where @TableName_ID=@@TableName_ID \n\tif @@Error!=0 or @@RowCount=0 \n\tBegin \n\t\tRollback "
         L"Transaction TM_@TableName \n\t\tprint 'Proc_Modify@TableName@SubName Error' \n\t\tPRINT @@Error "
-        L"\n\t\tPRINT @@RowCount \n\t\treturn \n\tEnd\t    Commit Transaction TM_@TableName \n\treturn \nEnd\n",
+        L"\n\t\tPRINT @@RowCount \n\t\treturn \n\tEnd\t    Commit Transaction TM_@TableName \n\treturn "
+        L"\nEnd\n",
         {{L"@TableName", m_tableName},
          {L"@SubName", m_subName},
          {L"@ProcParamList", ProcParamList(true)},
@@ -366,9 +383,10 @@ std::wstring CDataBaseTableCtrl::MakeModifyProcSQL() {
 }
 
 std::wstring CDataBaseTableCtrl::MakeQueryProcSQL() {
-    return FillSQLTemplate(L" Create Proc Query@TableName@SubName \n@QuerySQL Varchar(1024) \nAs \nBegin \nexec "
-                           L"(@QuerySQL) \nEnd\n",
-                           {{L"@TableName", m_tableName}, {L"@SubName", m_subName}});
+    return FillSQLTemplate(
+        L" Create Proc Query@TableName@SubName \n@QuerySQL Varchar(1024) \nAs \nBegin \nexec "
+        L"(@QuerySQL) \nEnd\n",
+        {{L"@TableName", m_tableName}, {L"@SubName", m_subName}});
 }
 
 int CDataBaseTableCtrl::CreateAppendProc() {
@@ -409,23 +427,32 @@ static std::wstring DropText(const wchar_t* which, const std::wstring& table, co
 }
 
 int CDataBaseTableCtrl::DropAppendProc() {
-    return m_connection != nullptr ? m_connection->Execute(DropText(L"Append", m_tableName, m_subName), nullptr) : 0;
+    return m_connection != nullptr
+               ? m_connection->Execute(DropText(L"Append", m_tableName, m_subName), nullptr)
+               : 0;
 }
 
 int CDataBaseTableCtrl::DropRemoveProc() {
-    return m_connection != nullptr ? m_connection->Execute(DropText(L"Remove", m_tableName, m_subName), nullptr) : 0;
+    return m_connection != nullptr
+               ? m_connection->Execute(DropText(L"Remove", m_tableName, m_subName), nullptr)
+               : 0;
 }
 
 int CDataBaseTableCtrl::DropModifyProc() {
-    return m_connection != nullptr ? m_connection->Execute(DropText(L"Modify", m_tableName, m_subName), nullptr) : 0;
+    return m_connection != nullptr
+               ? m_connection->Execute(DropText(L"Modify", m_tableName, m_subName), nullptr)
+               : 0;
 }
 
 int CDataBaseTableCtrl::DropQueryProc() {
-    return m_connection != nullptr ? m_connection->Execute(DropText(L"Query", m_tableName, m_subName), nullptr) : 0;
+    return m_connection != nullptr
+               ? m_connection->Execute(DropText(L"Query", m_tableName, m_subName), nullptr)
+               : 0;
 }
 
 std::wstring CDataBaseTableCtrl::MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition,
-                                               int offset, int count, std::wstring orderField, int ascending) {
+                                               int offset, int count, std::wstring orderField,
+                                               int ascending) {
     const int kind = Kind();
     const bool limitDialect = kind == DataBaseKind_SQLite || kind == DataBaseKind_MySQL;
     std::wstring top;
@@ -543,7 +570,8 @@ int CDataBaseTableCtrl::InsertBySQL(int* identity, const CDataBaseTableValues& v
 }
 
 int CDataBaseTableCtrl::InsertByProc(int* identity, const CDataBaseTableValues& values) {
-    if (m_connection == nullptr || !m_initialised || identity == nullptr || values.size() != m_columns.size()) {
+    if (m_connection == nullptr || !m_initialised || identity == nullptr ||
+        values.size() != m_columns.size()) {
         return 0;
     }
     CADOCommand command;
@@ -563,7 +591,8 @@ int CDataBaseTableCtrl::InsertByProc(int* identity, const CDataBaseTableValues& 
         CADOParameter* p = nullptr;
         switch (m_columns[i]->type) {
         case DataBaseColumnType_SmallInt:
-            p = command.CreateShortParameter(name, adParamInput, static_cast<short>(ValueAsInteger(v) & 0xffff));
+            p = command.CreateShortParameter(name, adParamInput,
+                                             static_cast<short>(ValueAsInteger(v) & 0xffff));
             break;
         case DataBaseColumnType_Integer:
             p = command.CreateIntParameter(name, adParamInput, static_cast<int>(ValueAsInteger(v)));
@@ -604,16 +633,18 @@ int CDataBaseTableCtrl::InsertByProc(int* identity, const CDataBaseTableValues& 
 }
 
 int CDataBaseTableCtrl::InsertByRecordset(int* identity, const CDataBaseTableValues& values) {
-    if (m_connection == nullptr || !m_initialised || identity == nullptr || values.size() != m_columns.size()) {
+    if (m_connection == nullptr || !m_initialised || identity == nullptr ||
+        values.size() != m_columns.size()) {
         return 0;
     }
     // An empty, updatable result of the table: "Top 0" on SQL Server, a false condition elsewhere.
     std::wstring statement = FillSQLTemplate(
-        kSelectTemplate, {{L"@TableName", m_tableName},
-                          {L"@SubName", m_subName},
-                          {L"@TopVal", Kind() == DataBaseKind_SQLite || Kind() == DataBaseKind_MySQL ? L"" : L"Top 0"},
-                          {L"@FieldList", L"*"},
-                          {L"@JoinTable", L""}});
+        kSelectTemplate,
+        {{L"@TableName", m_tableName},
+         {L"@SubName", m_subName},
+         {L"@TopVal", Kind() == DataBaseKind_SQLite || Kind() == DataBaseKind_MySQL ? L"" : L"Top 0"},
+         {L"@FieldList", L"*"},
+         {L"@JoinTable", L""}});
     if (Kind() == DataBaseKind_SQLite || Kind() == DataBaseKind_MySQL) {
         statement += L" Where 1=0";
     }
@@ -699,11 +730,12 @@ int CDataBaseTableCtrl::UpdateBySQL(const wchar_t* condition, const wchar_t* fie
         return 0;
     }
     RemoveLastChar(assignments);
-    std::wstring statement = FillSQLTemplate(L"Update @TableName@SubName Set @ModifyFieldValueList Where @Condition\n",
-                                             {{L"@TableName", m_tableName},
-                                              {L"@SubName", m_subName},
-                                              {L"@ModifyFieldValueList", assignments},
-                                              {L"@Condition", condition != nullptr ? condition : L""}});
+    std::wstring statement =
+        FillSQLTemplate(L"Update @TableName@SubName Set @ModifyFieldValueList Where @Condition\n",
+                        {{L"@TableName", m_tableName},
+                         {L"@SubName", m_subName},
+                         {L"@ModifyFieldValueList", assignments},
+                         {L"@Condition", condition != nullptr ? condition : L""}});
     return m_connection->Execute(statement, nullptr);
 }
 
@@ -753,8 +785,8 @@ int CDataBaseTableCtrl::SelectBySQL(CADORecordset** out, std::wstring fields, st
     if (m_connection == nullptr || !m_initialised) {
         return 0;
     }
-    CADORecordset* recordset =
-        m_connection->OpenRecordset(MakeSelectSQL(fields, join, condition, offset, count, orderField, ascending));
+    CADORecordset* recordset = m_connection->OpenRecordset(
+        MakeSelectSQL(fields, join, condition, offset, count, orderField, ascending));
     if (recordset == nullptr) {
         return 0;
     }
@@ -763,8 +795,8 @@ int CDataBaseTableCtrl::SelectBySQL(CADORecordset** out, std::wstring fields, st
 }
 
 int CDataBaseTableCtrl::SelectByRecordset(CADORecordset** out, std::wstring fields, std::wstring join,
-                                          std::wstring condition, int offset, int count, std::wstring orderField,
-                                          int ascending) {
+                                          std::wstring condition, int offset, int count,
+                                          std::wstring orderField, int ascending) {
     return SelectBySQL(out, fields, join, condition, offset, count, orderField, ascending);
 }
 
@@ -785,7 +817,8 @@ int CDataBaseTableCtrl::SelectByProc(CADORecordset** out, std::wstring fields, s
         return 0;
     }
     parameters->Append(command.CreateVarCharParameter(
-        L"@QuerySQL", adParamInput, 1024, MakeSelectSQL(fields, join, condition, offset, count, orderField, ascending)));
+        L"@QuerySQL", adParamInput, 1024,
+        MakeSelectSQL(fields, join, condition, offset, count, orderField, ascending)));
     CADORecordset* recordset = command.ExecuteQuery(nullptr);
     if (recordset == nullptr) {
         return 0;
@@ -803,16 +836,18 @@ int CDataBaseTableCtrl::CloseRecordset(CADORecordset** recordset) {
     return 1;
 }
 
-int CDataBaseTableCtrl::Count(std::wstring /*fields*/, std::wstring join, std::wstring condition, int* count) {
+int CDataBaseTableCtrl::Count(std::wstring /*fields*/, std::wstring join, std::wstring condition,
+                              int* count) {
     if (m_connection == nullptr || !m_initialised || count == nullptr) {
         return 0;
     }
     *count = 0;
-    std::wstring text = FillSQLTemplate(kSelectTemplate, {{L"@TableName", m_tableName},
-                                                          {L"@SubName", m_subName},
-                                                          {L"@TopVal", L""},
-                                                          {L"@FieldList", L"Count(" + m_tableName + L"_ID) as RecordCount"},
-                                                          {L"@JoinTable", join}});
+    std::wstring text =
+        FillSQLTemplate(kSelectTemplate, {{L"@TableName", m_tableName},
+                                          {L"@SubName", m_subName},
+                                          {L"@TopVal", L""},
+                                          {L"@FieldList", L"Count(" + m_tableName + L"_ID) as RecordCount"},
+                                          {L"@JoinTable", join}});
     if (!condition.empty()) {
         text += L" Where " + condition;
     }
@@ -842,11 +877,13 @@ int CDataBaseTableCtrl::GetLastIdentity(int& identity, CADORecordset* lent) {
     if (m_connection == nullptr || m_connection->GetConnection() == nullptr) {
         return 0;
     }
-    const std::wstring statement = Kind() == DataBaseKind_SQLite ? L"select last_insert_rowid() as RecordIdentity;"
-                                                                  : L"Select @@IDENTITY as RecordIdentity";
+    const std::wstring statement = Kind() == DataBaseKind_SQLite
+                                       ? L"select last_insert_rowid() as RecordIdentity;"
+                                       : L"Select @@IDENTITY as RecordIdentity";
     CADORecordset own;
     CADORecordset* recordset = lent != nullptr ? lent : &own;
-    if (!recordset->Open(statement, m_connection->GetConnection(), adOpenForwardOnly, adLockReadOnly, adCmdText)) {
+    if (!recordset->Open(statement, m_connection->GetConnection(), adOpenForwardOnly, adLockReadOnly,
+                         adCmdText)) {
         return 0;
     }
     int value = 0;

@@ -86,8 +86,8 @@ public:
     int DropRemoveProc();
     int DropModifyProc();
     int DropQueryProc();
-    std::wstring MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition, int offset, int count,
-                               std::wstring orderField, int ascending);
+    std::wstring MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition, int offset,
+                               int count, std::wstring orderField, int ascending);
     int TableExists(std::wstring fullName);
 
     // Statement texts, for the operations above and for tests.
@@ -106,10 +106,10 @@ public:
     // The order field must be empty, the identity column or one of the table's columns.
     int Select(CADORecordset** out, int mode, std::wstring fields, std::wstring join, std::wstring condition,
                int offset, int count, std::wstring orderField, int ascending);
-    int SelectBySQL(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition, int offset,
-                    int count, std::wstring orderField, int ascending);
-    int SelectByProc(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition, int offset,
-                     int count, std::wstring orderField, int ascending);
+    int SelectBySQL(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
+                    int offset, int count, std::wstring orderField, int ascending);
+    int SelectByProc(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
+                     int offset, int count, std::wstring orderField, int ascending);
     int SelectByRecordset(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
                           int offset, int count, std::wstring orderField, int ascending);
     int CloseRecordset(CADORecordset** recordset);

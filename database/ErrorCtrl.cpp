@@ -18,8 +18,8 @@ int CErrorCtrl::GetErrorText(std::wstring& text) {
     if (m_number == 0) {
         return 1;
     }
-    text = L"ErrorNumber=" + std::to_wstring(static_cast<uint32_t>(m_number)) + L"\nErrorMessage=" + m_message +
-           L"\nErrorDescription=" + m_description + L"\nErrorSource=" + m_source;
+    text = L"ErrorNumber=" + std::to_wstring(static_cast<uint32_t>(m_number)) + L"\nErrorMessage=" +
+           m_message + L"\nErrorDescription=" + m_description + L"\nErrorSource=" + m_source;
     return 1;
 }
 
@@ -53,6 +53,7 @@ std::wstring CErrorCtrl::MessageForNumber(HRESULT number) {
         return L"The connection cannot be used to perform this operation. It is either closed or invalid in "
                L"this context.";
     default:
-        return FormatText(64, L"Unknown error 0x%0lX", static_cast<unsigned long>(static_cast<uint32_t>(number)));
+        return FormatText(64, L"Unknown error 0x%0lX",
+                          static_cast<unsigned long>(static_cast<uint32_t>(number)));
     }
 }

@@ -15,10 +15,12 @@
 
 CMonthTableCore::CMonthTableCore() = default;
 
-CMonthTableCore::~CMonthTableCore() { Close(); }
+CMonthTableCore::~CMonthTableCore() {
+    Close();
+}
 
-std::wstring CMonthTableCore::MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year, int month,
-                                            std::wstring& tableName, std::wstring& subName) {
+std::wstring CMonthTableCore::MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year,
+                                            int month, std::wstring& tableName, std::wstring& subName) {
     tableName = std::wstring(prefix) + merchantId;
     subName = FormatText(32, L"D%04d%02d", year, month);
     return tableName + subName;
@@ -47,8 +49,8 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
         }
         const std::wstring full = m_table->GetFullTableName();
         for (size_t i = 0; i < indexes.size(); i++) {
-            m_table->ExecuteSQL(L"CREATE INDEX " + full + L"_Index" + std::to_wstring(i) + L" ON " + full + L"(" +
-                                    indexes[i] + L")",
+            m_table->ExecuteSQL(L"CREATE INDEX " + full + L"_Index" + std::to_wstring(i) + L" ON " + full +
+                                    L"(" + indexes[i] + L")",
                                 nullptr);
         }
         // A table that existed after all (made meanwhile by the payment service) still opens.
@@ -86,8 +88,8 @@ std::wstring CMonthTableCore::GetFullTableName() {
     return m_table != nullptr ? m_table->GetFullTableName() : std::wstring();
 }
 
-int CMonthTableCore::LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
-                                   CADORecordset** recordset) {
+int CMonthTableCore::LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset,
+                                   int count, CADORecordset** recordset) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
@@ -115,7 +117,8 @@ static void CopyText(const std::wstring& text, wchar_t* target, size_t capacity)
     target[n] = L'\0';
 }
 
-void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads, void* record) {
+void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads,
+                                 void* record) {
     CADOFields* fields = recordset->GetFields();
     if (fields == nullptr) {
         return;
@@ -174,9 +177,10 @@ void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMo
     }
 }
 
-int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
-                              int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                              size_t recordSize, std::vector<void*>& records) {
+int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
+                              const std::wstring& orderField, int ascending, int offset, int count,
+                              const std::vector<CMonthFieldRead>& reads, size_t recordSize,
+                              std::vector<void*>& records) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
@@ -184,8 +188,8 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count, orderField,
-                         ascending)) {
+    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count,
+                         orderField, ascending)) {
         m_mutex->Unlock();
         return 0;
     }
@@ -218,7 +222,9 @@ std::wstring MonthEquals(const std::wstring& column, const std::wstring& value) 
     return column + L"=" + QuoteSQLText(value);
 }
 
-std::wstring MonthEquals(const std::wstring& column, int value) { return column + L"=" + IntToText(value); }
+std::wstring MonthEquals(const std::wstring& column, int value) {
+    return column + L"=" + IntToText(value);
+}
 
 std::wstring MonthAmountCondition(const std::wstring& column, int code, double amount, double upperAmount) {
     const std::wstring a = DoubleToText(amount, 2);

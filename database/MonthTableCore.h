@@ -41,8 +41,9 @@ public:
                                       std::wstring& tableName, std::wstring& subName);
     // The table name must be letters, digits and underscores (it becomes part of table, index and
     // column names); the sub-name too, or empty.
-    int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName, const wchar_t* mutexLabel,
-             const std::vector<CMonthColumnSpec>& columns, const std::vector<const wchar_t*>& indexes);
+    int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
+             const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
+             const std::vector<const wchar_t*>& indexes);
     int Close();
     int IsOpen() const { return m_open; }
     std::wstring GetFullTableName();
@@ -51,8 +52,8 @@ public:
     // Under the object's mutex: selects and appends one record per row to records. 1 also with
     // no rows; 0 when not open, the lock fails or the select fails (records untouched then).
     int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
-                 int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads, size_t recordSize,
-                 std::vector<void*>& records);
+                 int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
+                 size_t recordSize, std::vector<void*>& records);
     template <typename Record>
     int ReadRecords(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                     int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
@@ -61,7 +62,8 @@ public:
             return 0;
         }
         std::vector<void*> rows;
-        int result = ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record), rows);
+        int result =
+            ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record), rows);
         for (void* row : rows) {
             records->push_back(static_cast<Record*>(row));
         }
@@ -71,7 +73,8 @@ public:
     int CountRows(const std::wstring& condition, int* count);
     // Under the mutex: opens a select and hands it to read, then gives the recordset back.
     template <typename Reader>
-    int WithSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count, Reader read) {
+    int WithSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
+                   Reader read) {
         CADORecordset* recordset = nullptr;
         if (!LockAndSelect(fields, condition, offset, count, &recordset)) {
             return 0;

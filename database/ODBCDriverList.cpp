@@ -42,9 +42,13 @@ std::wstring DefaultFolder() {
     return Utf8ToWide(base + "/BrisqPayData/ODBC");
 }
 
-bool SameName(const std::string& a, const std::string& b) { return ToLowerTextA(a) == ToLowerTextA(b); }
+bool SameName(const std::string& a, const std::string& b) {
+    return ToLowerTextA(a) == ToLowerTextA(b);
+}
 
-std::string Trim(const std::string& text) { return TrimTextA(TrimTextA(text, " ", -1, 1), "\t", -1, 1); }
+std::string Trim(const std::string& text) {
+    return TrimTextA(TrimTextA(text, " ", -1, 1), "\t", -1, 1);
+}
 
 std::vector<IniSection> ParseIni(const std::string& text) {
     std::vector<IniSection> sections;

@@ -57,7 +57,8 @@ int RecordOdbcError(CErrorCtrl* error, short handleType, void* handle) {
         SQLINTEGER native = 0;
         SQLCHAR message[1024] = {};
         SQLSMALLINT length = 0;
-        SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, state, &native, message, sizeof(message), &length);
+        SQLRETURN rc =
+            SQLGetDiagRec(handleType, handle, record, state, &native, message, sizeof(message), &length);
         if (!SQL_SUCCEEDED(rc)) {
             break;
         }
@@ -140,7 +141,8 @@ static int ReadText(SQLHSTMT stmt, SQLUSMALLINT column, std::string& out) {
         if (indicator == SQL_NULL_DATA) {
             return 2;
         }
-        if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof(buffer)))) {
+        if (rc == SQL_SUCCESS_WITH_INFO &&
+            (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof(buffer)))) {
             out.append(buffer, sizeof(buffer) - 1);
             continue;
         }
@@ -314,7 +316,8 @@ static int BindParameter(SQLHSTMT stmt, SQLUSMALLINT index, CADOParameterData& p
         int64_t v = 0;
         VariantToInt64(p.value, v);
         b.integer = v;
-        SQLSMALLINT sqlType = p.type == adBigInt ? SQL_BIGINT : (p.type == adInteger ? SQL_INTEGER : SQL_SMALLINT);
+        SQLSMALLINT sqlType =
+            p.type == adBigInt ? SQL_BIGINT : (p.type == adInteger ? SQL_INTEGER : SQL_SMALLINT);
         rc = SQLBindParameter(stmt, index, io, SQL_C_SBIGINT, sqlType, 0, 0, &b.integer, 0, &b.indicator);
         break;
     }
@@ -408,8 +411,8 @@ int ExecuteOdbcStatement(void* dbc, const std::wstring& statement,
         return RecordOdbcError(error, SQL_HANDLE_DBC, dbc);
     }
     if (timeoutSeconds > 0) {
-        SQLSetStmtAttr(stmt.handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)),
-                       0);
+        SQLSetStmtAttr(stmt.handle, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
     }
     std::vector<ParameterBuffer> buffers;
     if (parameters != nullptr) {
@@ -425,7 +428,8 @@ int ExecuteOdbcStatement(void* dbc, const std::wstring& statement,
         error->SetFromComError(E_INVALIDARG, L"The statement is not valid text.", L"ODBC");
         return 0;
     }
-    SQLRETURN rc = SQLExecDirect(stmt.handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    SQLRETURN rc =
+        SQLExecDirect(stmt.handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
     if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
         return RecordOdbcError(error, SQL_HANDLE_STMT, stmt.handle);
     }

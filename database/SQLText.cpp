@@ -38,7 +38,8 @@ int IsSQLIdentifier(const std::wstring& name) {
         return 0;
     }
     for (wchar_t c : name) {
-        bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+        bool ok =
+            (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
         if (!ok) {
             return 0;
         }

@@ -9,11 +9,16 @@ namespace {
 
 const std::vector<CMonthColumnSpec>& Columns() {
     static const std::vector<CMonthColumnSpec> columns = {
-        {L"MerchantID", DataBaseColumnType_VarChar, 50},    {L"TradeNo", DataBaseColumnType_VarChar, 50},
-        {L"TradeToken", DataBaseColumnType_VarChar, 50},    {L"TradePayMethod", DataBaseColumnType_Integer, 0},
-        {L"SettleNo", DataBaseColumnType_VarChar, 50},      {L"SettleBeginTime", DataBaseColumnType_DateTime, 0},
-        {L"SettleEndinTime", DataBaseColumnType_DateTime, 0}, {L"SettleExpire", DataBaseColumnType_Integer, 0},
-        {L"SettleToken", DataBaseColumnType_VarChar, 50},   {L"SettleStatus", DataBaseColumnType_Integer, 0},
+        {L"MerchantID", DataBaseColumnType_VarChar, 50},
+        {L"TradeNo", DataBaseColumnType_VarChar, 50},
+        {L"TradeToken", DataBaseColumnType_VarChar, 50},
+        {L"TradePayMethod", DataBaseColumnType_Integer, 0},
+        {L"SettleNo", DataBaseColumnType_VarChar, 50},
+        {L"SettleBeginTime", DataBaseColumnType_DateTime, 0},
+        {L"SettleEndinTime", DataBaseColumnType_DateTime, 0},
+        {L"SettleExpire", DataBaseColumnType_Integer, 0},
+        {L"SettleToken", DataBaseColumnType_VarChar, 50},
+        {L"SettleStatus", DataBaseColumnType_Integer, 0},
     };
     return columns;
 }
@@ -22,10 +27,12 @@ const std::vector<CMonthColumnSpec>& Columns() {
 
 CSettleInfoTable_X::CSettleInfoTable_X() = default;
 
-CSettleInfoTable_X::~CSettleInfoTable_X() { Close(); }
+CSettleInfoTable_X::~CSettleInfoTable_X() {
+    Close();
+}
 
-std::wstring CSettleInfoTable_X::MakeTableName(std::wstring merchantId, int year, int month, std::wstring& tableName,
-                                               std::wstring& subName) {
+std::wstring CSettleInfoTable_X::MakeTableName(std::wstring merchantId, int year, int month,
+                                               std::wstring& tableName, std::wstring& subName) {
     return CMonthTableCore::MakeTableName(L"SettleInfo_", merchantId, year, month, tableName, subName);
 }
 
@@ -34,17 +41,24 @@ int CSettleInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName, 
                        {L"TradeNo", L"MerchantID,TradeNo", L"SettleNo"});
 }
 
-int CSettleInfoTable_X::Close() { return m_core.Close(); }
+int CSettleInfoTable_X::Close() {
+    return m_core.Close();
+}
 
-int CSettleInfoTable_X::CreateMonthTable() { return m_core.IsOpen() ? 1 : 0; }
+int CSettleInfoTable_X::CreateMonthTable() {
+    return m_core.IsOpen() ? 1 : 0;
+}
 
-std::wstring CSettleInfoTable_X::GetFullTableName() { return m_core.GetFullTableName(); }
+std::wstring CSettleInfoTable_X::GetFullTableName() {
+    return m_core.GetFullTableName();
+}
 
 int CSettleInfoTable_X::SelectByTrade(std::wstring merchantId, std::wstring tradeNo, std::wstring& tradeToken,
                                       int& payMethod, std::wstring& settleNo, SYSTEMTIME& settleBeginTime,
-                                      SYSTEMTIME& settleEndinTime, int& settleExpire, std::wstring& settleToken,
-                                      int& settleStatus) {
-    std::wstring condition = MonthEquals(L"TradeNo", tradeNo) + L" And " + MonthEquals(L"MerchantID", merchantId);
+                                      SYSTEMTIME& settleEndinTime, int& settleExpire,
+                                      std::wstring& settleToken, int& settleStatus) {
+    std::wstring condition =
+        MonthEquals(L"TradeNo", tradeNo) + L" And " + MonthEquals(L"MerchantID", merchantId);
     return m_core.WithSelect(L"", condition, 0, 1, [&](CADORecordset* recordset) {
         if (recordset->GetRecordCount() <= 0) {
             return 0;

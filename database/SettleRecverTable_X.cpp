@@ -8,11 +8,16 @@ namespace {
 
 const std::vector<CMonthColumnSpec>& Columns() {
     static const std::vector<CMonthColumnSpec> columns = {
-        {L"MerchantID", DataBaseColumnType_VarChar, 50},         {L"TradeNo", DataBaseColumnType_VarChar, 50},
-        {L"SettleNo", DataBaseColumnType_VarChar, 50},           {L"RecverNo", DataBaseColumnType_VarChar, 50},
-        {L"SettleRecverType", DataBaseColumnType_Integer, 0},    {L"SettleRecverName", DataBaseColumnType_VarChar, 50},
-        {L"SettleRecverAccount", DataBaseColumnType_VarChar, 50}, {L"SettleRecverAmount", DataBaseColumnType_Double, 0},
-        {L"SettleRecverDesc", DataBaseColumnType_VarChar, 80},   {L"SettleRecverStatus", DataBaseColumnType_Integer, 0},
+        {L"MerchantID", DataBaseColumnType_VarChar, 50},
+        {L"TradeNo", DataBaseColumnType_VarChar, 50},
+        {L"SettleNo", DataBaseColumnType_VarChar, 50},
+        {L"RecverNo", DataBaseColumnType_VarChar, 50},
+        {L"SettleRecverType", DataBaseColumnType_Integer, 0},
+        {L"SettleRecverName", DataBaseColumnType_VarChar, 50},
+        {L"SettleRecverAccount", DataBaseColumnType_VarChar, 50},
+        {L"SettleRecverAmount", DataBaseColumnType_Double, 0},
+        {L"SettleRecverDesc", DataBaseColumnType_VarChar, 80},
+        {L"SettleRecverStatus", DataBaseColumnType_Integer, 0},
     };
     return columns;
 }
@@ -37,7 +42,9 @@ const std::vector<CMonthFieldRead>& Reads() {
 
 CSettleRecverTable_X::CSettleRecverTable_X() = default;
 
-CSettleRecverTable_X::~CSettleRecverTable_X() { Close(); }
+CSettleRecverTable_X::~CSettleRecverTable_X() {
+    Close();
+}
 
 std::wstring CSettleRecverTable_X::MakeTableName(std::wstring merchantId, int year, int month,
                                                  std::wstring& tableName, std::wstring& subName) {
@@ -48,15 +55,22 @@ int CSettleRecverTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName
     return m_core.Open(connection, tableName, subName, L"SettleRecverTable", Columns(), {L"SettleNo"});
 }
 
-int CSettleRecverTable_X::Close() { return m_core.Close(); }
+int CSettleRecverTable_X::Close() {
+    return m_core.Close();
+}
 
-int CSettleRecverTable_X::CreateMonthTable() { return m_core.IsOpen() ? 1 : 0; }
+int CSettleRecverTable_X::CreateMonthTable() {
+    return m_core.IsOpen() ? 1 : 0;
+}
 
-std::wstring CSettleRecverTable_X::GetFullTableName() { return m_core.GetFullTableName(); }
+std::wstring CSettleRecverTable_X::GetFullTableName() {
+    return m_core.GetFullTableName();
+}
 
 int CSettleRecverTable_X::SelectBySettle(std::wstring merchantId, std::wstring tradeNo, std::wstring settleNo,
                                          std::vector<SettleRecverRecord*>* records) {
-    std::wstring condition = MonthEquals(L"MerchantID", merchantId) + L" And " + MonthEquals(L"TradeNo", tradeNo);
+    std::wstring condition =
+        MonthEquals(L"MerchantID", merchantId) + L" And " + MonthEquals(L"TradeNo", tradeNo);
     if (!settleNo.empty()) {
         condition += L" And " + MonthEquals(L"SettleNo", settleNo);
     }

@@ -61,7 +61,9 @@ int CSystemConfigTable::Uninit() {
     return 1;
 }
 
-int CSystemConfigTable::Open() { return m_table != nullptr ? m_table->Open() : 0; }
+int CSystemConfigTable::Open() {
+    return m_table != nullptr ? m_table->Open() : 0;
+}
 
 int CSystemConfigTable::Close() {
     if (m_table != nullptr) {
@@ -94,15 +96,19 @@ int CSystemConfigTable::WriteDefaultRows(unsigned int accountId) {
         ip = L"127.0.0.1";
     }
     const std::pair<const wchar_t*, const wchar_t*> names[] = {
-        {L"DataBaseVersion", L"数据结构的版本"},   {L"UserAccountID", L"数据所属用户ID"},
-        {L"TessmorDomain", L"服务绑定域名"},       {L"TessmorServiceIP", L"服务监听IP地址"},
-        {L"TessmorServicePort", L"服务监听端口号"}, {L"TessmorServiceMode", L"服务运行模式"},
-        {L"TessmorTaskBarICO", L"最小化任务栏"},   {L"TessmorLockPassword", L"系统锁定密码"},
-        {L"TessmorAutoStart", L"开启自动启动"},     {L"TessmorServiceGuard", L"自动守护服务"},
+        {L"DataBaseVersion", L"数据结构的版本"},       {L"UserAccountID", L"数据所属用户ID"},
+        {L"TessmorDomain", L"服务绑定域名"},           {L"TessmorServiceIP", L"服务监听IP地址"},
+        {L"TessmorServicePort", L"服务监听端口号"},    {L"TessmorServiceMode", L"服务运行模式"},
+        {L"TessmorTaskBarICO", L"最小化任务栏"},       {L"TessmorLockPassword", L"系统锁定密码"},
+        {L"TessmorAutoStart", L"开启自动启动"},        {L"TessmorServiceGuard", L"自动守护服务"},
         {L"TessmorServiceOpenClose", L"服务运行开关"}, {L"TessmorServiceStatus", L"服务运行状态"},
     };
-    const std::wstring values[] = {L"01000001", std::to_wstring(accountId), L"", ip, L"8888", L"Process",
-                                   L"true",     L"",                        L"true", L"true", L"false", L"NULL"};
+    const std::wstring values[] = {L"01000001", std::to_wstring(accountId),
+                                   L"",         ip,
+                                   L"8888",     L"Process",
+                                   L"true",     L"",
+                                   L"true",     L"true",
+                                   L"false",    L"NULL"};
     for (size_t i = 0; i < std::size(names); i++) {
         int identity = 0;
         m_table->WriteRow(DataBaseAccessMode_SQL, &identity, {names[i].first, names[i].second, values[i], 1});
@@ -126,7 +132,8 @@ int CSystemConfigTable::LoadRows(std::map<std::wstring, std::wstring>& values) {
         return 1;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, L"*", L"", L" SystemConfigStatus=1", 0, 0, L"", 1)) {
+    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, L"*", L"", L" SystemConfigStatus=1", 0, 0, L"",
+                         1)) {
         return 1;
     }
     int count = recordset->GetRecordCount();
@@ -167,15 +174,21 @@ int CSystemConfigTable::UpdateValue(const wchar_t* key, const std::wstring& valu
     return m_table->UpdateRow(condition.c_str(), L"SystemConfigValue", {value}) != 0 ? 1 : 0;
 }
 
-static const wchar_t* FlagText(int flag) { return flag != 0 ? L"true" : L"false"; }
+static const wchar_t* FlagText(int flag) {
+    return flag != 0 ? L"true" : L"false";
+}
 
 int CSystemConfigTable::UpdateTessmorLockPassword(std::wstring value) {
     return UpdateValue(L"TessmorLockPassword", value);
 }
 
-int CSystemConfigTable::UpdateTessmorServiceGuard(int flag) { return UpdateValue(L"TessmorServiceGuard", FlagText(flag)); }
+int CSystemConfigTable::UpdateTessmorServiceGuard(int flag) {
+    return UpdateValue(L"TessmorServiceGuard", FlagText(flag));
+}
 
-int CSystemConfigTable::UpdateTessmorAutoStart(int flag) { return UpdateValue(L"TessmorAutoStart", FlagText(flag)); }
+int CSystemConfigTable::UpdateTessmorAutoStart(int flag) {
+    return UpdateValue(L"TessmorAutoStart", FlagText(flag));
+}
 
 int CSystemConfigTable::UpdateTessmorServiceStatus(std::wstring value) {
     return UpdateValue(L"TessmorServiceStatus", value);
@@ -193,6 +206,10 @@ int CSystemConfigTable::UpdateTessmorServicePort(unsigned int port) {
     return UpdateValue(L"TessmorServicePort", std::to_wstring(port));
 }
 
-int CSystemConfigTable::UpdateTessmorServiceIP(std::wstring value) { return UpdateValue(L"TessmorServiceIP", value); }
+int CSystemConfigTable::UpdateTessmorServiceIP(std::wstring value) {
+    return UpdateValue(L"TessmorServiceIP", value);
+}
 
-int CSystemConfigTable::UpdateTessmorDomain(std::wstring value) { return UpdateValue(L"TessmorDomain", value); }
+int CSystemConfigTable::UpdateTessmorDomain(std::wstring value) {
+    return UpdateValue(L"TessmorDomain", value);
+}

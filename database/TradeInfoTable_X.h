@@ -29,55 +29,57 @@ public:
     int SelectPage(std::wstring condition, std::wstring orderField, int ascending, int offset, int count,
                    std::vector<TradeInfoRecord*>* records);
 
-    int SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                      std::wstring orderField, int ascending, int offset, int count,
+    int SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, std::wstring orderField, int ascending, int offset, int count,
                       std::vector<TradeInfoRecord*>* records);
-    int CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                 int* count);
+    int CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                 std::wstring endTime, int* count);
     int SelectPageByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
-                            std::wstring endTime, std::wstring tradeNo, std::wstring orderField, int ascending,
-                            int offset, int count, std::vector<TradeInfoRecord*>* records);
-    int CountByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                       std::wstring tradeNo, int* count);
+                            std::wstring endTime, std::wstring tradeNo, std::wstring orderField,
+                            int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                       std::wstring endTime, std::wstring tradeNo, int* count);
     int SelectPageByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
-                              std::wstring endTime, int payMethod, std::wstring orderField, int ascending, int offset,
-                              int count, std::vector<TradeInfoRecord*>* records);
+                              std::wstring endTime, int payMethod, std::wstring orderField, int ascending,
+                              int offset, int count, std::vector<TradeInfoRecord*>* records);
     int CountByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                          std::wstring endTime, int payMethod, int* count);
     int SelectPageByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
-                            std::wstring endTime, int payMode, std::wstring orderField, int ascending, int offset,
-                            int count, std::vector<TradeInfoRecord*>* records);
-    int CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                       int payMode, int* count);
+                            std::wstring endTime, int payMode, std::wstring orderField, int ascending,
+                            int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                       std::wstring endTime, int payMode, int* count);
     int SelectPageByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
-                           std::wstring endTime, int status, std::wstring orderField, int ascending, int offset,
-                           int count, std::vector<TradeInfoRecord*>* records);
-    int CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                      int status, int* count);
+                           std::wstring endTime, int status, std::wstring orderField, int ascending,
+                           int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, int status, int* count);
     int SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
-                                std::wstring endTime, std::wstring mobile, std::wstring orderField, int ascending,
-                                int offset, int count, std::vector<TradeInfoRecord*>* records);
+                                std::wstring endTime, std::wstring mobile, std::wstring orderField,
+                                int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
     int CountByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                            std::wstring endTime, std::wstring mobile, int* count);
     int SelectPageByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                            std::wstring endTime, int amountCondition, double amount, double upperAmount,
                            std::wstring orderField, int ascending, int offset, int count,
                            std::vector<TradeInfoRecord*>* records);
-    int CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime, std::wstring endTime,
-                      int amountCondition, double amount, double upperAmount, int* count);
+    int CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, int amountCondition, double amount, double upperAmount,
+                      int* count);
 
     // An empty list matches nothing: 1 and no records, without a query.
     int SelectByTradeNoList(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                             std::wstring endTime, std::vector<std::wstring> tradeNos, std::wstring orderField,
                             int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
-    int GetTradeStatistics(std::wstring merchantId, std::wstring beginTime, std::wstring endTime, int payMethod,
-                           int status, int* tradeCount, double* totalAmount);
+    int GetTradeStatistics(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                           int payMethod, int status, int* tradeCount, double* totalAmount);
 
 private:
     std::wstring Condition(const std::wstring& merchantId, const std::wstring& productId,
-                           const std::wstring& beginTime, const std::wstring& endTime, const std::wstring& extra);
-    int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset, int count,
-             std::vector<TradeInfoRecord*>* records);
+                           const std::wstring& beginTime, const std::wstring& endTime,
+                           const std::wstring& extra);
+    int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
+             int count, std::vector<TradeInfoRecord*>* records);
 
     CMonthTableCore m_core;
     CDataBaseCtrl* m_connection = nullptr;

@@ -36,7 +36,9 @@ const std::vector<CMonthFieldRead>& Reads() {
 
 CTradeProductInfoTable_X::CTradeProductInfoTable_X() = default;
 
-CTradeProductInfoTable_X::~CTradeProductInfoTable_X() { Close(); }
+CTradeProductInfoTable_X::~CTradeProductInfoTable_X() {
+    Close();
+}
 
 std::wstring CTradeProductInfoTable_X::MakeTableName(std::wstring merchantId, int year, int month,
                                                      std::wstring& tableName, std::wstring& subName) {
@@ -48,15 +50,22 @@ int CTradeProductInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring table
                        {L"ProductID", L"TradeNo,ProductID"});
 }
 
-int CTradeProductInfoTable_X::Close() { return m_core.Close(); }
+int CTradeProductInfoTable_X::Close() {
+    return m_core.Close();
+}
 
-int CTradeProductInfoTable_X::CreateMonthTable() { return m_core.IsOpen() ? 1 : 0; }
+int CTradeProductInfoTable_X::CreateMonthTable() {
+    return m_core.IsOpen() ? 1 : 0;
+}
 
-std::wstring CTradeProductInfoTable_X::GetFullTableName() { return m_core.GetFullTableName(); }
+std::wstring CTradeProductInfoTable_X::GetFullTableName() {
+    return m_core.GetFullTableName();
+}
 
 int CTradeProductInfoTable_X::QueryTradeProducts(std::wstring merchantId, std::wstring tradeNo, int grouped,
                                                  std::vector<TradeProductInfoRecord*>* records) {
-    std::wstring condition = MonthEquals(L"MerchantID", merchantId) + L" And " + MonthEquals(L"TradeNo", tradeNo);
+    std::wstring condition =
+        MonthEquals(L"MerchantID", merchantId) + L" And " + MonthEquals(L"TradeNo", tradeNo);
     std::wstring fields;
     if (grouped == 1) {
         condition += L" Group By MerchantID,TradeNo,ProductID,ProductName ";

@@ -9,13 +9,20 @@ namespace {
 
 const std::vector<CMonthColumnSpec>& Columns() {
     static const std::vector<CMonthColumnSpec> columns = {
-        {L"MerchantID", DataBaseColumnType_VarChar, 50},        {L"TransferNo", DataBaseColumnType_VarChar, 50},
-        {L"TransferPayMethod", DataBaseColumnType_Integer, 0},  {L"TransferAmount", DataBaseColumnType_Double, 0},
-        {L"TransferDesc", DataBaseColumnType_VarChar, 100},     {L"TransferType", DataBaseColumnType_Integer, 0},
-        {L"TransferBankType", DataBaseColumnType_Integer, 0},   {L"TransferAccount", DataBaseColumnType_VarChar, 100},
-        {L"TransferRealName", DataBaseColumnType_VarChar, 80},  {L"TransferBeginTime", DataBaseColumnType_DateTime, 0},
-        {L"TransferEndinTime", DataBaseColumnType_DateTime, 0}, {L"TransferExpire", DataBaseColumnType_Integer, 0},
-        {L"TransferToken", DataBaseColumnType_VarChar, 50},     {L"TransferStatus", DataBaseColumnType_Integer, 0},
+        {L"MerchantID", DataBaseColumnType_VarChar, 50},
+        {L"TransferNo", DataBaseColumnType_VarChar, 50},
+        {L"TransferPayMethod", DataBaseColumnType_Integer, 0},
+        {L"TransferAmount", DataBaseColumnType_Double, 0},
+        {L"TransferDesc", DataBaseColumnType_VarChar, 100},
+        {L"TransferType", DataBaseColumnType_Integer, 0},
+        {L"TransferBankType", DataBaseColumnType_Integer, 0},
+        {L"TransferAccount", DataBaseColumnType_VarChar, 100},
+        {L"TransferRealName", DataBaseColumnType_VarChar, 80},
+        {L"TransferBeginTime", DataBaseColumnType_DateTime, 0},
+        {L"TransferEndinTime", DataBaseColumnType_DateTime, 0},
+        {L"TransferExpire", DataBaseColumnType_Integer, 0},
+        {L"TransferToken", DataBaseColumnType_VarChar, 50},
+        {L"TransferStatus", DataBaseColumnType_Integer, 0},
     };
     return columns;
 }
@@ -45,7 +52,9 @@ const std::vector<CMonthFieldRead>& Reads() {
 
 CTransferInfoTable_X::CTransferInfoTable_X() = default;
 
-CTransferInfoTable_X::~CTransferInfoTable_X() { Close(); }
+CTransferInfoTable_X::~CTransferInfoTable_X() {
+    Close();
+}
 
 std::wstring CTransferInfoTable_X::MakeTableName(std::wstring merchantId, int year, int month,
                                                  std::wstring& tableName, std::wstring& subName) {
@@ -57,16 +66,22 @@ int CTransferInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName
                        {L"TransferNo", L"MerchantID,TransferNo"});
 }
 
-int CTransferInfoTable_X::Close() { return m_core.Close(); }
+int CTransferInfoTable_X::Close() {
+    return m_core.Close();
+}
 
-int CTransferInfoTable_X::CreateMonthTable() { return m_core.IsOpen() ? 1 : 0; }
+int CTransferInfoTable_X::CreateMonthTable() {
+    return m_core.IsOpen() ? 1 : 0;
+}
 
-std::wstring CTransferInfoTable_X::GetFullTableName() { return m_core.GetFullTableName(); }
+std::wstring CTransferInfoTable_X::GetFullTableName() {
+    return m_core.GetFullTableName();
+}
 
-int CTransferInfoTable_X::MakeBaseCondition(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                            std::wstring& condition) {
-    condition = MonthEquals(L"MerchantID", merchantId) + L" And TransferBeginTime>=" + QuoteSQLText(beginTime) +
-                L" And TransferEndinTime<=" + QuoteSQLText(endTime);
+int CTransferInfoTable_X::MakeBaseCondition(std::wstring merchantId, std::wstring beginTime,
+                                            std::wstring endTime, std::wstring& condition) {
+    condition = MonthEquals(L"MerchantID", merchantId) + L" And TransferBeginTime>=" +
+                QuoteSQLText(beginTime) + L" And TransferEndinTime<=" + QuoteSQLText(endTime);
     return 1;
 }
 
@@ -80,59 +95,64 @@ std::wstring CTransferInfoTable_X::Condition(const std::wstring& merchantId, con
     return condition;
 }
 
-int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderField, int ascending, int offset,
-                                     int count, std::vector<TransferInfoRecord*>* records) {
+int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderField, int ascending,
+                                     int offset, int count, std::vector<TransferInfoRecord*>* records) {
     return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records);
 }
 
 int CTransferInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         std::wstring orderField, int ascending, int offset, int count,
                                         std::vector<TransferInfoRecord*>* records) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count, records);
+    return SelectPage(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count,
+                      records);
 }
 
-int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime, int* count) {
+int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                   int* count) {
     return m_core.CountRows(Condition(merchantId, beginTime, endTime, L""), count);
 }
 
 int CTransferInfoTable_X::SelectPageByTransferNo(std::wstring merchantId, std::wstring beginTime,
                                                  std::wstring endTime, std::wstring transferNo,
-                                                 std::wstring orderField, int ascending, int offset, int count,
-                                                 std::vector<TransferInfoRecord*>* records) {
-    return SelectPage(
-        Condition(merchantId, beginTime, endTime, MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
-        orderField, ascending, offset, count, records);
+                                                 std::wstring orderField, int ascending, int offset,
+                                                 int count, std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime,
+                                MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
+                      orderField, ascending, offset, count, records);
 }
 
-int CTransferInfoTable_X::CountByTransferNo(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                            std::wstring transferNo, int* count) {
-    return m_core.CountRows(
-        Condition(merchantId, beginTime, endTime, MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
-        count);
+int CTransferInfoTable_X::CountByTransferNo(std::wstring merchantId, std::wstring beginTime,
+                                            std::wstring endTime, std::wstring transferNo, int* count) {
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime,
+                                      MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
+                            count);
 }
 
-int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                                int payMethod, std::wstring orderField, int ascending, int offset,
-                                                int count, std::vector<TransferInfoRecord*>* records) {
+int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstring beginTime,
+                                                std::wstring endTime, int payMethod, std::wstring orderField,
+                                                int ascending, int offset, int count,
+                                                std::vector<TransferInfoRecord*>* records) {
     return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
                       orderField, ascending, offset, count, records);
 }
 
-int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                           int payMethod, int* count) {
-    return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
-                            count);
+int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
+                                           std::wstring endTime, int payMethod, int* count) {
+    return m_core.CountRows(
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)), count);
 }
 
-int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                             int amountCondition, double amount, double upperAmount,
-                                             std::wstring orderField, int ascending, int offset, int count,
+int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime,
+                                             std::wstring endTime, int amountCondition, double amount,
+                                             double upperAmount, std::wstring orderField, int ascending,
+                                             int offset, int count,
                                              std::vector<TransferInfoRecord*>* records) {
     std::wstring extra = MonthAmountCondition(L"TransferAmount", amountCondition, amount, upperAmount);
     if (extra.empty()) {
         return 0;
     }
-    return SelectPage(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count, records);
+    return SelectPage(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
+                      records);
 }
 
 int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -144,27 +164,30 @@ int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring be
     return m_core.CountRows(Condition(merchantId, beginTime, endTime, extra), count);
 }
 
-int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                              std::wstring account, std::wstring orderField, int ascending,
-                                              int offset, int count, std::vector<TransferInfoRecord*>* records) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)), orderField,
-                      ascending, offset, count, records);
+int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstring beginTime,
+                                              std::wstring endTime, std::wstring account,
+                                              std::wstring orderField, int ascending, int offset, int count,
+                                              std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
+                      orderField, ascending, offset, count, records);
 }
 
-int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                         std::wstring account, int* count) {
-    return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
-                            count);
+int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime,
+                                         std::wstring endTime, std::wstring account, int* count) {
+    return m_core.CountRows(
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)), count);
 }
 
-int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                             int status, std::wstring orderField, int ascending, int offset, int count,
+int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring beginTime,
+                                             std::wstring endTime, int status, std::wstring orderField,
+                                             int ascending, int offset, int count,
                                              std::vector<TransferInfoRecord*>* records) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)), orderField,
-                      ascending, offset, count, records);
+    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
+                      orderField, ascending, offset, count, records);
 }
 
 int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         int status, int* count) {
-    return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)), count);
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
+                            count);
 }

@@ -19,7 +19,8 @@ TEST(ErrorCtrl, TextFormAndUntouchedBeforeAnyError) {
     EXPECT_EQ(text, L"keep");
     error.SetFromComError(E_FAIL, L"", L"");
     error.GetErrorText(text);
-    EXPECT_EQ(text, L"ErrorNumber=2147500037\nErrorMessage=Unspecified error\nErrorDescription=\nErrorSource=");
+    EXPECT_EQ(text,
+              L"ErrorNumber=2147500037\nErrorMessage=Unspecified error\nErrorDescription=\nErrorSource=");
     error.SetFromComError(static_cast<HRESULT>(0x80001234u), L"d", L"s");
     error.GetErrorText(text);
     EXPECT_NE(text.find(L"ErrorMessage=Unknown error 0x80001234"), std::wstring::npos);
@@ -28,8 +29,11 @@ TEST(ErrorCtrl, TextFormAndUntouchedBeforeAnyError) {
 TEST(AdoConnection, MissingDriverGivesEFail) {
     CDataBaseCtrl db;
     db.Init(DataBaseKind_SQLite);
-    EXPECT_EQ(db.Open(CDataBaseCtrl::MakeSQLiteConnectString(L"BrisqPay No Such Driver", L"/tmp/x.sqlite", L"")), 0);
-    EXPECT_NE(dbtest::LastError(db).find("ErrorNumber=2147500037\n"), std::string::npos) << dbtest::LastError(db);
+    EXPECT_EQ(
+        db.Open(CDataBaseCtrl::MakeSQLiteConnectString(L"BrisqPay No Such Driver", L"/tmp/x.sqlite", L"")),
+        0);
+    EXPECT_NE(dbtest::LastError(db).find("ErrorNumber=2147500037\n"), std::string::npos)
+        << dbtest::LastError(db);
     // An empty connection string fails the same way.
     EXPECT_EQ(db.Open(L""), 0);
     EXPECT_EQ(dbtest::LastError(db).rfind("ErrorNumber=2147500037", 0), 0u);
@@ -41,7 +45,9 @@ protected:
     void SetUp() override {
         m_db.Init(GetParam());
         ASSERT_EQ(dbtest::OpenDialect(m_db, GetParam()), 1) << dbtest::LastError(m_db);
-        ASSERT_EQ(m_db.Execute(L"create table T(a Integer, b VarChar(20), c DateTime, d Bit, e Double)", nullptr), 1);
+        ASSERT_EQ(
+            m_db.Execute(L"create table T(a Integer, b VarChar(20), c DateTime, d Bit, e Double)", nullptr),
+            1);
     }
     void TearDown() override { m_db.Uninit(); }
     CDataBaseCtrl m_db;
@@ -49,7 +55,8 @@ protected:
 
 TEST_P(AdoDialect, NullValuesReadAsEmptyAndTextRoundTrips) {
     ASSERT_EQ(m_db.Execute(L"insert into T values(NULL, NULL, NULL, NULL, NULL)", nullptr), 1);
-    ASSERT_EQ(m_db.Execute(L"insert into T values(7, '中文''\\%', '2024-03-05 10:11:12', 1, 12.5)", nullptr), 1);
+    ASSERT_EQ(m_db.Execute(L"insert into T values(7, '中文''\\%', '2024-03-05 10:11:12', 1, 12.5)", nullptr),
+              1);
     CADORecordset* rs = m_db.OpenRecordset(L"select a, b, c, d, e from T order by a");
     ASSERT_NE(rs, nullptr);
     ASSERT_EQ(rs->GetRecordCount(), 2);
@@ -121,9 +128,14 @@ TEST_P(AdoDialect, NewRowThroughRecordsetAndEmptyTextStoresNull) {
     EXPECT_EQ(fields->GetItemByName(L"c")->SetDateTime(&t), 1);
     EXPECT_EQ(fields->GetItemByName(L"d")->SetBool(2), 1);
     EXPECT_EQ(fields->GetItemByName(L"e")->SetDouble(0.25), 1);
-    ASSERT_EQ(rs->Update(), 1) << [&] { std::wstring e; rs->GetErrorCtrl()->GetErrorText(e); return std::string(e.begin(), e.end()); }();
+    ASSERT_EQ(rs->Update(), 1) << [&] {
+        std::wstring e;
+        rs->GetErrorCtrl()->GetErrorText(e);
+        return std::string(e.begin(), e.end());
+    }();
     delete rs;
-    rs = m_db.OpenRecordset(L"select a, b, c, d, e, count(*) as n from T where b is null group by a, b, c, d, e");
+    rs = m_db.OpenRecordset(
+        L"select a, b, c, d, e, count(*) as n from T where b is null group by a, b, c, d, e");
     ASSERT_NE(rs, nullptr);
     ASSERT_EQ(rs->GetRecordCount(), 1);
     fields = rs->GetFields();
@@ -146,15 +158,19 @@ TEST(AdoCommand, StoredProcedureWithInputOutputAndRows) {
     CDataBaseCtrl db;
     db.Init(DataBaseKind_MySQL);
     ASSERT_EQ(dbtest::OpenMariaDb(db), 1) << dbtest::LastError(db);
-    ASSERT_EQ(db.Execute(L"create table P(id Integer Primary Key auto_increment, v VarChar(20) not null)", nullptr), 1);
-    ASSERT_EQ(db.Execute(L"create procedure AppendP(IN pv VarChar(20), OUT pid Integer) begin insert into P(v) "
-                         L"values(pv); set pid = last_insert_id(); end",
-                         nullptr),
-              1)
+    ASSERT_EQ(
+        db.Execute(L"create table P(id Integer Primary Key auto_increment, v VarChar(20) not null)", nullptr),
+        1);
+    ASSERT_EQ(
+        db.Execute(L"create procedure AppendP(IN pv VarChar(20), OUT pid Integer) begin insert into P(v) "
+                   L"values(pv); set pid = last_insert_id(); end",
+                   nullptr),
+        1)
         << dbtest::LastError(db);
-    ASSERT_EQ(db.Execute(L"create procedure QueryP(IN pv VarChar(20)) begin select id, v from P where v = pv; end",
-                         nullptr),
-              1);
+    ASSERT_EQ(
+        db.Execute(L"create procedure QueryP(IN pv VarChar(20)) begin select id, v from P where v = pv; end",
+                   nullptr),
+        1);
     for (const wchar_t* value : {L"a'b", L"", L"a'b"}) {
         CADOCommand command;
         command.SetCommandText(L"AppendP");
@@ -166,7 +182,11 @@ TEST(AdoCommand, StoredProcedureWithInputOutputAndRows) {
         ASSERT_EQ(parameters->Append(command.CreateVarCharParameter(L"@pv", 1, 20, value)), 1);
         ASSERT_EQ(parameters->Append(command.CreateIntParameter(L"@pid", 2, 0)), 1);
         EXPECT_EQ(command.MakeCallText(), L"{call AppendP(?,?)}");
-        ASSERT_EQ(command.Execute(nullptr), 1) << [&] { std::wstring e; command.GetErrorCtrl()->GetErrorText(e); return std::string(e.begin(), e.end()); }();
+        ASSERT_EQ(command.Execute(nullptr), 1) << [&] {
+            std::wstring e;
+            command.GetErrorCtrl()->GetErrorText(e);
+            return std::string(e.begin(), e.end());
+        }();
         int id = 0;
         ASSERT_EQ(parameters->GetItemByName(L"@PID")->GetInt(id), 1);
         EXPECT_GT(id, 0);

@@ -12,8 +12,9 @@ TEST(ConnectString, ServerKindsBraceQuoteEveryValue) {
     std::wstring sql = CDataBaseCtrl::MakeSQLServerConnectString(L"10.0.0.5", 1433, L"sa", L"p;w}d", L"");
     EXPECT_NE(sql.find(L";Server={10.0.0.5};Port=1433;UID={sa};PWD={p;w}}d};"), std::wstring::npos) << sql;
     EXPECT_EQ(sql.find(L"Database="), std::wstring::npos);
-    EXPECT_NE(CDataBaseCtrl::MakeSQLServerConnectString(L"h", 1, L"u", L"p", L"shop").find(L";Database={shop}"),
-              std::wstring::npos);
+    EXPECT_NE(
+        CDataBaseCtrl::MakeSQLServerConnectString(L"h", 1, L"u", L"p", L"shop").find(L";Database={shop}"),
+        std::wstring::npos);
     EXPECT_EQ(CDataBaseCtrl::MakeSQLServerConnectString(L"h;Driver=x", 1, L"u", L"p", L""), L"");
 
     EXPECT_EQ(CDataBaseCtrl::MakeMySQLConnectString(L"D", L"127.0.0.1", 3306, L"root", L"a}b", L""),
@@ -27,7 +28,8 @@ TEST(ConnectString, SQLiteDefaultsAndRefusals) {
     EXPECT_EQ(CDataBaseCtrl::MakeSQLiteConnectString(L"", L"/data/a.sqlite", L""),
               L"DRIVER={SQLite3 ODBC Driver};Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;Database=/data/"
               L"a.sqlite;");
-    EXPECT_NE(CDataBaseCtrl::MakeSQLiteConnectString(L"D", L"/a", L"pw").find(L"PWD=pw;"), std::wstring::npos);
+    EXPECT_NE(CDataBaseCtrl::MakeSQLiteConnectString(L"D", L"/a", L"pw").find(L"PWD=pw;"),
+              std::wstring::npos);
     // The SQLite driver knows no braces: values that would end the value early are refused.
     EXPECT_EQ(CDataBaseCtrl::MakeSQLiteConnectString(L"D", L"/a;Database=/etc/x", L""), L"");
     EXPECT_EQ(CDataBaseCtrl::MakeSQLiteConnectString(L"D", L"/a", L"p;x"), L"");
@@ -127,7 +129,8 @@ TEST_P(ConnectionDialect, CloseThenStatementsFail) {
     EXPECT_EQ(m_db.Close(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, ConnectionDialect, ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),
+INSTANTIATE_TEST_SUITE_P(Dialects, ConnectionDialect,
+                         ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),
                          [](const auto& info) { return dbtest::DialectName(info.param); });
 
 TEST(Connection, SQLiteHasNoDataBaseStatements) {
@@ -176,8 +179,8 @@ TEST(Connection, MariaDbTableExistsNeedsACurrentDataBase) {
     CMariaDbServer& server = CMariaDbServer::Shared();
     ASSERT_TRUE(server.IsRunning()) << server.Failure();
     ASSERT_EQ(db.Open(CDataBaseCtrl::MakeMySQLConnectString(dbtest::kMySQLDriver, L"127.0.0.1", server.Port(),
-                                                            Utf8ToWide(server.User()), Utf8ToWide(server.Password()),
-                                                            L"mysql")),
+                                                            Utf8ToWide(server.User()),
+                                                            Utf8ToWide(server.Password()), L"mysql")),
               1)
         << dbtest::LastError(db);
     EXPECT_EQ(db.TableExists(L"user"), 0);

@@ -18,9 +18,13 @@ static CTempFolder& Root() {
     return folder;
 }
 
-std::filesystem::path ProgramFolder() { return std::filesystem::path(BRISQ_BINARY_DIR) / "bin"; }
+std::filesystem::path ProgramFolder() {
+    return std::filesystem::path(BRISQ_BINARY_DIR) / "bin";
+}
 
-std::filesystem::path TempRoot() { return Root().Path(); }
+std::filesystem::path TempRoot() {
+    return Root().Path();
+}
 
 std::filesystem::path NewSQLitePath(const std::string& stem) {
     static std::atomic<int> counter{0};
@@ -59,8 +63,8 @@ int OpenMariaDb(CDataBaseCtrl& db, std::wstring* databaseName) {
     std::wstring name = L"brisq_test_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(counter++);
     db.SetKind(DataBaseKind_MySQL);
     if (!db.Open(CDataBaseCtrl::MakeMySQLConnectString(kMySQLDriver, L"127.0.0.1", server.Port(),
-                                                       Utf8ToWide(server.User()), Utf8ToWide(server.Password()),
-                                                       L"mysql"))) {
+                                                       Utf8ToWide(server.User()),
+                                                       Utf8ToWide(server.Password()), L"mysql"))) {
         return 0;
     }
     if (!db.CreateDataBase(name) || !db.UseDataBase(name)) {
@@ -83,7 +87,9 @@ int OpenDialect(CDataBaseCtrl& db, int kind) {
     return OpenSQLite(db, NewSQLitePath("dialect"));
 }
 
-std::string DialectName(int kind) { return kind == DataBaseKind_MySQL ? "MariaDB" : "SQLite"; }
+std::string DialectName(int kind) {
+    return kind == DataBaseKind_MySQL ? "MariaDB" : "SQLite";
+}
 
 std::string LastError(CDataBaseCtrl& db) {
     std::wstring text;

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::wstring ProgramPath() { return Utf8ToWide(dbtest::ProgramFolder().string()) + L"/"; }
+std::wstring ProgramPath() {
+    return Utf8ToWide(dbtest::ProgramFolder().string()) + L"/";
+}
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -24,8 +26,8 @@ protected:
     }
     int OpenMariaDb(const std::wstring& name, const std::wstring& password, std::wstring* error) {
         CMariaDbServer& server = CMariaDbServer::Shared();
-        return m_engine.Open(DataBaseKind_MySQL, CDataBaseEngine::kMySQLDriverName, L"127.0.0.1", server.Port(),
-                             Utf8ToWide(server.User()), password, name, 77, error);
+        return m_engine.Open(DataBaseKind_MySQL, CDataBaseEngine::kMySQLDriverName, L"127.0.0.1",
+                             server.Port(), Utf8ToWide(server.User()), password, name, 77, error);
     }
     CDataBaseEngine m_engine;
 };
@@ -65,9 +67,10 @@ TEST_F(EngineFixture, MissingSQLiteFileIsMadeWithTheDefaultRows) {
     EXPECT_EQ(values[L"TessmorServiceGuard"], L"true");
     EXPECT_EQ(values[L"TessmorLockPassword"], L"p'w\\d");
     // A disabled row is not loaded; the map type of the settings object works too.
-    ASSERT_EQ(m_engine.GetDataBaseCtrl()->Execute(
-                  L"Update SystemConfig Set SystemConfigStatus=0 Where SystemConfigName='TessmorDomain'", nullptr),
-              1);
+    ASSERT_EQ(
+        m_engine.GetDataBaseCtrl()->Execute(
+            L"Update SystemConfig Set SystemConfigStatus=0 Where SystemConfigName='TessmorDomain'", nullptr),
+        1);
     CMapCtrl<std::wstring, std::wstring> map;
     config->LoadAll(&map);
     EXPECT_EQ(map.Size(), 11);
@@ -109,7 +112,8 @@ TEST_F(EngineFixture, FailuresResetTheSettingsAndLeaveNothingOpen) {
     EXPECT_EQ(m_engine.IsOpen(), 0);
     // A database that cannot be made closes the connection instead of staying on "mysql".
     error.clear();
-    EXPECT_EQ(OpenMariaDb(std::wstring(80, L'x'), Utf8ToWide(CMariaDbServer::Shared().Password()), &error), 0);
+    EXPECT_EQ(OpenMariaDb(std::wstring(80, L'x'), Utf8ToWide(CMariaDbServer::Shared().Password()), &error),
+              0);
     EXPECT_EQ(error.rfind(L"ErrorNumber=", 0), 0u);
     EXPECT_EQ(m_engine.GetDataBaseCtrl()->IsOpen(), 0);
     // A kind without a connection string fails with the driver manager's error.

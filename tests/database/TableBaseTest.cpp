@@ -22,11 +22,14 @@ TEST(TableStatements, DialectTextsOfCreateAndSelect) {
     CDataBaseTableCtrl table;
     table.Init(&db, L"TradeInfo_1001", L"D202403");
     table.AddColumn(L"Amount", DataBaseColumnType_Double, 0);
-    EXPECT_EQ(table.MakeCreateTableSQL(), L" Create Table TradeInfo_1001D202403 (\nTradeInfo_1001_ID Integer Primary "
-                                          L"Key Identity(1,1), \nAmount  Float  not null\n);\n");
-    EXPECT_EQ(table.MakeSelectSQL(L"", L"", L"", 0, 1, L"", 1), L"Select Top 1 * From TradeInfo_1001D202403  \n");
+    EXPECT_EQ(table.MakeCreateTableSQL(),
+              L" Create Table TradeInfo_1001D202403 (\nTradeInfo_1001_ID Integer Primary "
+              L"Key Identity(1,1), \nAmount  Float  not null\n);\n");
+    EXPECT_EQ(table.MakeSelectSQL(L"", L"", L"", 0, 1, L"", 1),
+              L"Select Top 1 * From TradeInfo_1001D202403  \n");
     EXPECT_EQ(table.MakeSelectSQL(L"a", L"", L"x=1", 40, 20, L"Amount", 0),
-              L"Select  a From TradeInfo_1001D202403  \n Where x=1 Order By Amount DESC OFFSET 40 ROWS FETCH NEXT 20 "
+              L"Select  a From TradeInfo_1001D202403  \n Where x=1 Order By Amount DESC OFFSET 40 ROWS FETCH "
+              L"NEXT 20 "
               L"ROWS ONLY");
     EXPECT_NE(table.MakeAppendProcSQL().find(L"@Amount Float,"), std::wstring::npos);
     EXPECT_NE(table.MakeAppendProcSQL().find(L"Set @TradeInfo_1001_ID=@@Identity"), std::wstring::npos);
@@ -83,7 +86,7 @@ TEST_P(TableDialect, CreateWriteUpdateCountAndLearn) {
     table.Init(&m_db, L"Sample", L"D202401");
     int id = 0;
     EXPECT_EQ(table.WriteRow(0, &id, {L"a", 1.0, 1}), 0); // not open
-    EXPECT_EQ(table.CreateTable(), 0);                   // no columns
+    EXPECT_EQ(table.CreateTable(), 0);                    // no columns
     Declare(table);
     ASSERT_EQ(table.Create(0), 1) << dbtest::LastError(m_db);
     EXPECT_EQ(table.WriteRow(3, &id, {L"a", 1.0, 1}), 0);

@@ -176,7 +176,9 @@ CMariaDbServer::CMariaDbServer() {
     }
 }
 
-CMariaDbServer::~CMariaDbServer() { Stop(); }
+CMariaDbServer::~CMariaDbServer() {
+    Stop();
+}
 
 bool CMariaDbServer::Start() {
     std::string server = FindProgram({"/usr/sbin/mariadbd", "/usr/sbin/mysqld"});
