@@ -1,0 +1,163 @@
+#include "database/DataBaseEngine.h"
+
+#include "database/DataBaseCtrl.h"
+#include "database/ODBCDriverList.h"
+#include "database/SystemConfigTable.h"
+#include "foundation/TextHelpers.h"
+
+#include <filesystem>
+
+CDataBaseEngine::CDataBaseEngine() = default;
+
+CDataBaseEngine::~CDataBaseEngine() = default;
+
+void CDataBaseEngine::ResetSettings() {
+    m_kind = 0;
+    m_port = 0;
+    m_driverName.clear();
+    m_serverAddress.clear();
+    m_userName.clear();
+    m_password.clear();
+    m_dataBaseName.clear();
+}
+
+int CDataBaseEngine::Init(std::wstring programPath, std::wstring resourcePath) {
+    m_programPath = std::move(programPath);
+    m_resourcePath = std::move(resourcePath);
+    m_kind = 0;
+    m_connection = new CDataBaseCtrl;
+    m_connection->Init(0);
+    m_systemConfig = new CSystemConfigTable;
+    if (!m_systemConfig->Init(this)) {
+        return 0;
+    }
+    m_initialised = 1;
+    return 1;
+}
+
+int CDataBaseEngine::Uninit() {
+    m_initialised = 0;
+    m_open = 0;
+    ResetSettings();
+    if (m_systemConfig != nullptr) {
+        m_systemConfig->Uninit();
+        delete m_systemConfig;
+        m_systemConfig = nullptr;
+    }
+    if (m_connection != nullptr) {
+        m_connection->Uninit();
+        delete m_connection;
+        m_connection = nullptr;
+    }
+    return 1;
+}
+
+int CDataBaseEngine::RegisterDriver(const wchar_t* name, const wchar_t* file) {
+    const std::wstring path = m_programPath + file;
+    int registered = 0;
+    IsODBCDriverRegistered(name, path, registered);
+    if (registered == 1) {
+        return 1;
+    }
+    RemoveODBCDriver(name);
+    return RegisterODBCDriver(name, path);
+}
+
+int CDataBaseEngine::RegisterSQLiteDriver() {
+    return RegisterDriver(kSQLiteDriverName, kSQLiteDriverFile);
+}
+
+int CDataBaseEngine::RegisterMySQLDriver() {
+    return RegisterDriver(kMySQLDriverName, kMySQLDriverFile);
+}
+
+int CDataBaseEngine::RegisterSQLServerDriver() {
+    // FreeTDS is named by its file in the connection string: no entry is needed.
+    return 1;
+}
+
+int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring serverAddress, int port,
+                          std::wstring userName, std::wstring password, std::wstring dataBaseName,
+                          unsigned accountId, std::wstring* errorText) {
+    if (!m_initialised) {
+        return 0;
+    }
+    bool exists = true;
+    std::wstring connectString;
+    if (kind == DataBaseKind_SQLite) {
+        const std::string path = WideToUtf8(dataBaseName);
+        std::error_code ec;
+        if (!path.empty() && !std::filesystem::exists(path, ec)) {
+            std::filesystem::copy_file(WideToUtf8(m_resourcePath + kEmptySQLiteFile), path,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            exists = false;
+        }
+        connectString = CDataBaseCtrl::MakeSQLiteConnectString(driverName, dataBaseName, password);
+    } else if (kind == DataBaseKind_SQLServer) {
+        connectString =
+            CDataBaseCtrl::MakeSQLServerConnectString(serverAddress, port, userName, password, L"master");
+    } else if (kind == DataBaseKind_MySQL) {
+        connectString = CDataBaseCtrl::MakeMySQLConnectString(driverName, serverAddress, port, userName,
+                                                              password, L"mysql");
+    }
+    auto fail = [&](bool close) {
+        if (errorText != nullptr) {
+            m_connection->GetLastErrorText(*errorText);
+        }
+        // Never left open on the server's first database after a failed switch.
+        if (close) {
+            m_connection->Close();
+        }
+        ResetSettings();
+        return 0;
+    };
+    m_connection->SetKind(kind);
+    if (!m_connection->Open(connectString)) {
+        return fail(false);
+    }
+    const bool serverKind = kind != DataBaseKind_SQLite;
+    if (serverKind) {
+        exists = m_connection->DataBaseExists(dataBaseName) == 1;
+    }
+    if (!exists) {
+        if (!CreateNewDataBase(kind, dataBaseName, accountId)) {
+            return fail(serverKind);
+        }
+    } else if (serverKind) {
+        if (!m_connection->UseDataBase(dataBaseName)) {
+            return fail(true);
+        }
+    }
+    m_systemConfig->Open();
+    m_kind = kind;
+    m_driverName = driverName;
+    m_serverAddress = serverAddress;
+    m_port = port;
+    m_userName = userName;
+    m_password = password;
+    m_dataBaseName = dataBaseName;
+    m_open = 1;
+    return 1;
+}
+
+int CDataBaseEngine::CreateNewDataBase(int kind, std::wstring dataBaseName, unsigned accountId) {
+    if (kind != DataBaseKind_SQLite) {
+        if (!m_connection->CreateDataBase(dataBaseName)) {
+            return 0;
+        }
+        if (!m_connection->UseDataBase(dataBaseName)) {
+            return 0;
+        }
+    }
+    return m_systemConfig->Create(accountId) ? 1 : 0;
+}
+
+int CDataBaseEngine::CloseDataBase() {
+    if (!m_initialised) {
+        return 0;
+    }
+    m_open = 0;
+    m_systemConfig->Close();
+    m_connection->Close();
+    return 1;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDataBaseCtrl;
+class CADORecordset;
+
+// Column type codes through which every table is described, created and queried.
+enum DataBaseColumnType {
+    DataBaseColumnType_SmallInt = 0,
+    DataBaseColumnType_Integer = 1,
+    DataBaseColumnType_VarChar = 2,
+    DataBaseColumnType_DateTime = 3,
+    DataBaseColumnType_Bit = 4,
+    DataBaseColumnType_Double = 5,
+    DataBaseColumnType_Bigint = 6,
+};
+
+// How a row operation reaches its table: a statement, a stored procedure (SQL Server), or an
+// updatable recordset.
+enum DataBaseAccessMode {
+    DataBaseAccessMode_SQL = 0,
+    DataBaseAccessMode_Procedure = 1,
+    DataBaseAccessMode_Recordset = 2,
+};
+
+struct DATABASETABLECTRL_COLUMN {
+    wchar_t name[50];
+    int type;
+    int size;
+};
+
+// One value of a row, in the order of the table's columns; converted as the column's type says.
+struct CDataBaseTableValue {
+    enum Kind { Integer, Integer64, Real, Text };
+    CDataBaseTableValue(int value) : kind(Integer), integer(value) {}
+    CDataBaseTableValue(unsigned value) : kind(Integer64), integer(value) {}
+    CDataBaseTableValue(int64_t value) : kind(Integer64), integer(value) {}
+    CDataBaseTableValue(double value) : kind(Real), real(value) {}
+    CDataBaseTableValue(const wchar_t* value) : kind(Text), text(value != nullptr ? value : L"") {}
+    CDataBaseTableValue(std::wstring value) : kind(Text), text(std::move(value)) {}
+
+    Kind kind;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::wstring text;
+};
+using CDataBaseTableValues = std::vector<CDataBaseTableValue>;
+
+// The one class through which a table is described, created and reached: its columns, the
+// statements of its dialect (SQLite, SQL Server, MySQL), its rows and queries. Values enter
+// statements only as quoted literals or numbers; templates are filled in one pass.
+class CDataBaseTableCtrl {
+public:
+    CDataBaseTableCtrl();
+    virtual ~CDataBaseTableCtrl();
+    CDataBaseTableCtrl(const CDataBaseTableCtrl&) = delete;
+    CDataBaseTableCtrl& operator=(const CDataBaseTableCtrl&) = delete;
+
+    int Init(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName);
+    int Uninit();
+    std::wstring GetFullTableName();
+    std::wstring GetIdentityName() const { return m_tableName + L"_ID"; }
+    int Exists();
+    int Open();
+    int Close();
+    int IsOpen() const { return m_open; }
+
+    // A name of 50 characters or more does not fit the column record and is refused.
+    int AddColumn(std::wstring name, int type, int size);
+    int GetColumn(std::wstring name, int& type, int& size);
+    int ClearColumns();
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+
+    int Create(int withProcedures);
+    int CreateTable();
+    int LoadColumns();
+    int CreateProcedures();
+    int CreateAppendProc();
+    int CreateModifyProc();
+    int CreateRemoveProc();
+    int CreateQueryProc();
+    int DropAppendProc();
+    int DropRemoveProc();
+    int DropModifyProc();
+    int DropQueryProc();
+    std::wstring MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition, int offset,
+                               int count, std::wstring orderField, int ascending);
+    int TableExists(std::wstring fullName);
+
+    // Statement texts, for the operations above and for tests.
+    std::wstring MakeCreateTableSQL();
+    std::wstring MakeAppendProcSQL();
+    std::wstring MakeRemoveProcSQL();
+    std::wstring MakeModifyProcSQL();
+    std::wstring MakeQueryProcSQL();
+
+    int WriteRow(int mode, int* identity, const CDataBaseTableValues& values);
+    int UpdateRow(const wchar_t* condition, const wchar_t* fieldList, const CDataBaseTableValues& values);
+    int InsertBySQL(int* identity, const CDataBaseTableValues& values);
+    int InsertByProc(int* identity, const CDataBaseTableValues& values);
+    int InsertByRecordset(int* identity, const CDataBaseTableValues& values);
+    int UpdateBySQL(const wchar_t* condition, const wchar_t* fieldList, const CDataBaseTableValues& values);
+    // The order field must be empty, the identity column or one of the table's columns.
+    int Select(CADORecordset** out, int mode, std::wstring fields, std::wstring join, std::wstring condition,
+               int offset, int count, std::wstring orderField, int ascending);
+    int SelectBySQL(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
+                    int offset, int count, std::wstring orderField, int ascending);
+    int SelectByProc(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
+                     int offset, int count, std::wstring orderField, int ascending);
+    int SelectByRecordset(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
+                          int offset, int count, std::wstring orderField, int ascending);
+    int CloseRecordset(CADORecordset** recordset);
+    int Count(std::wstring fields, std::wstring join, std::wstring condition, int* count);
+    int ExecuteSQL(std::wstring statement, long* recordsAffected);
+    int GetLastIdentity(int& identity, CADORecordset* lent = nullptr);
+
+    // The SQL text of one value for a column of the given type (quoted text, decimal numbers).
+    static std::wstring ValueToSQL(int type, const CDataBaseTableValue& value);
+
+private:
+    int Kind() const;
+    int IsKnownOrderField(const std::wstring& field);
+    std::wstring ProcParamList(bool dropLastComma);
+
+    int m_initialised = 0;
+    CDataBaseCtrl* m_connection = nullptr;
+    int m_open = 0;
+    std::wstring m_tableName;
+    std::wstring m_subName;
+    std::vector<DATABASETABLECTRL_COLUMN*> m_columns;
+    bool m_haveColumnList = false;
+};

@@ -1,0 +1,247 @@
+#include "database/MonthTableCore.h"
+
+#include "database/ADOField.h"
+#include "database/ADOFields.h"
+#include "database/ADORecordset.h"
+#include "database/DataBaseCtrl.h"
+#include "database/DataBaseTableCtrl.h"
+#include "database/SQLText.h"
+#include "foundation/DateTimeHelpers.h"
+#include "foundation/MutexCtrl.h"
+#include "foundation/NumberText.h"
+#include "foundation/TextHelpers.h"
+
+#include <cwchar>
+
+CMonthTableCore::CMonthTableCore() = default;
+
+CMonthTableCore::~CMonthTableCore() {
+    Close();
+}
+
+std::wstring CMonthTableCore::MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year,
+                                            int month, std::wstring& tableName, std::wstring& subName) {
+    tableName = std::wstring(prefix) + merchantId;
+    subName = FormatText(32, L"D%04d%02d", year, month);
+    return tableName + subName;
+}
+
+int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
+                          const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
+                          const std::vector<const wchar_t*>& indexes) {
+    if (m_open || m_table != nullptr || m_mutex != nullptr) {
+        Close();
+    }
+    if (!IsSQLIdentifier(tableName) || (!subName.empty() && !IsSQLIdentifier(subName)) ||
+        !IsSQLIdentifier(tableName + subName + L"_Index9")) {
+        return 0;
+    }
+    m_mutex = new CMutexCtrl;
+    m_mutex->Create(mutexLabel, L"", 0, nullptr);
+    m_table = new CDataBaseTableCtrl;
+    m_table->Init(connection, tableName, subName);
+    if (m_table->Exists() == 0) {
+        for (const auto& column : columns) {
+            m_table->AddColumn(column.name, column.type, column.size);
+        }
+        if (!m_table->Create(0)) {
+            return 0;
+        }
+        const std::wstring full = m_table->GetFullTableName();
+        for (size_t i = 0; i < indexes.size(); i++) {
+            m_table->ExecuteSQL(L"CREATE INDEX " + full + L"_Index" + std::to_wstring(i) + L" ON " + full +
+                                    L"(" + indexes[i] + L")",
+                                nullptr);
+        }
+        // A table that existed after all (made meanwhile by the payment service) still opens.
+        if (!m_table->IsOpen() && !m_table->Open()) {
+            return 0;
+        }
+    } else if (!m_table->Open()) {
+        return 0;
+    }
+    m_tableName = tableName;
+    m_subName = subName;
+    m_open = 1;
+    return 1;
+}
+
+int CMonthTableCore::Close() {
+    if (m_table != nullptr) {
+        m_table->Close();
+        m_table->Uninit();
+        delete m_table;
+        m_table = nullptr;
+    }
+    if (m_mutex != nullptr) {
+        m_mutex->Close();
+        delete m_mutex;
+        m_mutex = nullptr;
+    }
+    m_tableName.clear();
+    m_subName.clear();
+    m_open = 0;
+    return 1;
+}
+
+std::wstring CMonthTableCore::GetFullTableName() {
+    return m_table != nullptr ? m_table->GetFullTableName() : std::wstring();
+}
+
+int CMonthTableCore::LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset,
+                                   int count, CADORecordset** recordset) {
+    if (!m_open || m_mutex == nullptr || m_table == nullptr) {
+        return 0;
+    }
+    if (m_mutex->Lock(INFINITE) != 0) {
+        return 0;
+    }
+    if (!m_table->Select(recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count, L"", 1)) {
+        m_mutex->Unlock();
+        return 0;
+    }
+    return 1;
+}
+
+void CMonthTableCore::ReleaseSelect(CADORecordset** recordset) {
+    m_table->CloseRecordset(recordset);
+    m_mutex->Unlock();
+}
+
+static void CopyText(const std::wstring& text, wchar_t* target, size_t capacity) {
+    if (capacity == 0) {
+        return;
+    }
+    size_t n = std::min(text.size(), capacity - 1);
+    wmemcpy(target, text.data(), n);
+    target[n] = L'\0';
+}
+
+void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads,
+                                 void* record) {
+    CADOFields* fields = recordset->GetFields();
+    if (fields == nullptr) {
+        return;
+    }
+    auto* base = static_cast<char*>(record);
+    if (CADOField* id = fields->GetItemByIndex(0)) {
+        int value = 0;
+        id->GetInt(value);
+        *reinterpret_cast<int*>(base) = value;
+    }
+    for (const auto& read : reads) {
+        CADOField* field = fields->GetItemByName(read.column);
+        if (field == nullptr) {
+            continue;
+        }
+        char* target = base + read.offset;
+        switch (read.kind) {
+        case CMonthFieldRead::Text: {
+            std::wstring text;
+            field->GetString(text);
+            CopyText(text, reinterpret_cast<wchar_t*>(target), read.capacity);
+            break;
+        }
+        case CMonthFieldRead::Int: {
+            int value = 0;
+            field->GetInt(value);
+            *reinterpret_cast<int*>(target) = value;
+            break;
+        }
+        case CMonthFieldRead::Double: {
+            double value = 0;
+            field->GetDouble(value);
+            *reinterpret_cast<double*>(target) = value;
+            break;
+        }
+        case CMonthFieldRead::Float: {
+            double value = 0;
+            field->GetDouble(value);
+            *reinterpret_cast<float*>(target) = static_cast<float>(value);
+            break;
+        }
+        case CMonthFieldRead::DateText: {
+            SYSTEMTIME time = {};
+            if (field->GetDateTime(time) && time.wYear != 0) {
+                CopyText(FormatDateTime(time, 0), reinterpret_cast<wchar_t*>(target), read.capacity);
+            }
+            break;
+        }
+        case CMonthFieldRead::SystemTime: {
+            SYSTEMTIME time = {};
+            field->GetDateTime(time);
+            *reinterpret_cast<SYSTEMTIME*>(target) = time;
+            break;
+        }
+        }
+    }
+}
+
+int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
+                              const std::wstring& orderField, int ascending, int offset, int count,
+                              const std::vector<CMonthFieldRead>& reads, size_t recordSize,
+                              std::vector<void*>& records) {
+    if (!m_open || m_mutex == nullptr || m_table == nullptr) {
+        return 0;
+    }
+    if (m_mutex->Lock(INFINITE) != 0) {
+        return 0;
+    }
+    CADORecordset* recordset = nullptr;
+    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count,
+                         orderField, ascending)) {
+        m_mutex->Unlock();
+        return 0;
+    }
+    int rows = recordset->GetRecordCount();
+    if (rows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            void* record = calloc(1, recordSize);
+            if (record == nullptr) {
+                break;
+            }
+            ReadRecord(recordset, reads, record);
+            records.push_back(record);
+            recordset->MoveNext();
+        }
+    }
+    m_table->CloseRecordset(&recordset);
+    m_mutex->Unlock();
+    return 1;
+}
+
+int CMonthTableCore::CountRows(const std::wstring& condition, int* count) {
+    if (!m_open || m_table == nullptr || count == nullptr) {
+        return 0;
+    }
+    return m_table->Count(L"", L"", condition, count);
+}
+
+std::wstring MonthEquals(const std::wstring& column, const std::wstring& value) {
+    return column + L"=" + QuoteSQLText(value);
+}
+
+std::wstring MonthEquals(const std::wstring& column, int value) {
+    return column + L"=" + IntToText(value);
+}
+
+std::wstring MonthAmountCondition(const std::wstring& column, int code, double amount, double upperAmount) {
+    const std::wstring a = DoubleToText(amount, 2);
+    switch (code) {
+    case 0:
+        return column + L"=" + a;
+    case 1:
+        return column + L"<" + a;
+    case 2:
+        return column + L"<=" + a;
+    case 3:
+        return column + L">" + a;
+    case 4:
+        return column + L">=" + a;
+    case 5:
+        return column + L">=" + a + L" And " + column + L"<=" + DoubleToText(upperAmount, 2);
+    default:
+        return std::wstring();
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+class CADORecordset;
+class CDataBaseCtrl;
+class CDataBaseTableCtrl;
+class CMutexCtrl;
+
+// A column of a monthly table as its kind declares it.
+struct CMonthColumnSpec {
+    const wchar_t* name;
+    int type;
+    int size;
+};
+
+// How one record field is read from a row: the column, the field's kind, where it lies in the
+// record and (for texts) its size in characters, terminator included.
+struct CMonthFieldRead {
+    enum Kind { Text, Int, Double, Float, DateText, SystemTime };
+    const wchar_t* column;
+    Kind kind;
+    size_t offset;
+    size_t capacity;
+};
+
+// What the five monthly table classes share: naming, opening (creating a missing month's table
+// with its columns and indexes), closing, the object's mutex, condition texts, the row-reading
+// query and the counting query.
+class CMonthTableCore {
+public:
+    CMonthTableCore();
+    ~CMonthTableCore();
+    CMonthTableCore(const CMonthTableCore&) = delete;
+    CMonthTableCore& operator=(const CMonthTableCore&) = delete;
+
+    static std::wstring MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year, int month,
+                                      std::wstring& tableName, std::wstring& subName);
+    // The table name must be letters, digits and underscores (it becomes part of table, index and
+    // column names); the sub-name too, or empty.
+    int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
+             const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
+             const std::vector<const wchar_t*>& indexes);
+    int Close();
+    int IsOpen() const { return m_open; }
+    std::wstring GetFullTableName();
+    CDataBaseTableCtrl* GetTable() { return m_table; }
+
+    // Under the object's mutex: selects and appends one record per row to records. 1 also with
+    // no rows; 0 when not open, the lock fails or the select fails (records untouched then).
+    int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
+                 int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
+                 size_t recordSize, std::vector<void*>& records);
+    template <typename Record>
+    int ReadRecords(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
+                    int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
+                    std::vector<Record*>* records) {
+        if (records == nullptr) {
+            return 0;
+        }
+        std::vector<void*> rows;
+        int result =
+            ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record), rows);
+        for (void* row : rows) {
+            records->push_back(static_cast<Record*>(row));
+        }
+        return result;
+    }
+    // Without the lock: the number of rows that match the condition.
+    int CountRows(const std::wstring& condition, int* count);
+    // Under the mutex: opens a select and hands it to read, then gives the recordset back.
+    template <typename Reader>
+    int WithSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
+                   Reader read) {
+        CADORecordset* recordset = nullptr;
+        if (!LockAndSelect(fields, condition, offset, count, &recordset)) {
+            return 0;
+        }
+        int result = read(recordset);
+        ReleaseSelect(&recordset);
+        return result;
+    }
+
+    // Reads the fields of the current row into a zeroed record.
+    static void ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads, void* record);
+
+private:
+    int LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
+                      CADORecordset** recordset);
+    void ReleaseSelect(CADORecordset** recordset);
+
+    int m_open = 0;
+    std::wstring m_tableName;
+    std::wstring m_subName;
+    CMutexCtrl* m_mutex = nullptr;
+    CDataBaseTableCtrl* m_table = nullptr;
+};
+
+// Condition parts; every text value is a quoted literal.
+std::wstring MonthEquals(const std::wstring& column, const std::wstring& value);
+std::wstring MonthEquals(const std::wstring& column, int value);
+// The amount comparisons of the record windows (0 equal, 1 less, 2 at most, 3 greater, 4 at least,
+// 5 from amount to upperAmount); empty for any other code.
+std::wstring MonthAmountCondition(const std::wstring& column, int code, double amount, double upperAmount);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "database/MonthRecords.h"
+#include "database/MonthTableCore.h"
+
+#include <string>
+#include <vector>
+
+class CDataBaseCtrl;
+
+// The monthly trade table of one merchant ("TradeInfo_" + merchant + "D%04d%02d"): searches by
+// seven conditions with their counts, the latest trades by number, and the trade statistics.
+class CTradeInfoTable_X {
+public:
+    CTradeInfoTable_X();
+    virtual ~CTradeInfoTable_X();
+    CTradeInfoTable_X(const CTradeInfoTable_X&) = delete;
+    CTradeInfoTable_X& operator=(const CTradeInfoTable_X&) = delete;
+
+    static std::wstring MakeTableName(std::wstring merchantId, int year, int month, std::wstring& tableName,
+                                      std::wstring& subName);
+    int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName);
+    int Close();
+    int CreateMonthTable();
+    std::wstring GetFullTableName();
+
+    int MakeBaseCondition(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                          std::wstring endTime, std::wstring& condition);
+    int SelectPage(std::wstring condition, std::wstring orderField, int ascending, int offset, int count,
+                   std::vector<TradeInfoRecord*>* records);
+
+    int SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, std::wstring orderField, int ascending, int offset, int count,
+                      std::vector<TradeInfoRecord*>* records);
+    int CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                 std::wstring endTime, int* count);
+    int SelectPageByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                            std::wstring endTime, std::wstring tradeNo, std::wstring orderField,
+                            int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                       std::wstring endTime, std::wstring tradeNo, int* count);
+    int SelectPageByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                              std::wstring endTime, int payMethod, std::wstring orderField, int ascending,
+                              int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                         std::wstring endTime, int payMethod, int* count);
+    int SelectPageByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                            std::wstring endTime, int payMode, std::wstring orderField, int ascending,
+                            int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                       std::wstring endTime, int payMode, int* count);
+    int SelectPageByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                           std::wstring endTime, int status, std::wstring orderField, int ascending,
+                           int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, int status, int* count);
+    int SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                                std::wstring endTime, std::wstring mobile, std::wstring orderField,
+                                int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int CountByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                           std::wstring endTime, std::wstring mobile, int* count);
+    int SelectPageByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                           std::wstring endTime, int amountCondition, double amount, double upperAmount,
+                           std::wstring orderField, int ascending, int offset, int count,
+                           std::vector<TradeInfoRecord*>* records);
+    int CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                      std::wstring endTime, int amountCondition, double amount, double upperAmount,
+                      int* count);
+
+    // An empty list matches nothing: 1 and no records, without a query.
+    int SelectByTradeNoList(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
+                            std::wstring endTime, std::vector<std::wstring> tradeNos, std::wstring orderField,
+                            int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+    int GetTradeStatistics(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                           int payMethod, int status, int* tradeCount, double* totalAmount);
+
+private:
+    std::wstring Condition(const std::wstring& merchantId, const std::wstring& productId,
+                           const std::wstring& beginTime, const std::wstring& endTime,
+                           const std::wstring& extra);
+    int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
+             int count, std::vector<TradeInfoRecord*>* records);
+
+    CMonthTableCore m_core;
+    CDataBaseCtrl* m_connection = nullptr;
+};

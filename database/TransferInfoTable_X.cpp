@@ -1,0 +1,193 @@
+#include "database/TransferInfoTable_X.h"
+
+#include "database/DataBaseTableCtrl.h"
+#include "database/SQLText.h"
+
+#include <cstddef>
+
+namespace {
+
+const std::vector<CMonthColumnSpec>& Columns() {
+    static const std::vector<CMonthColumnSpec> columns = {
+        {L"MerchantID", DataBaseColumnType_VarChar, 50},
+        {L"TransferNo", DataBaseColumnType_VarChar, 50},
+        {L"TransferPayMethod", DataBaseColumnType_Integer, 0},
+        {L"TransferAmount", DataBaseColumnType_Double, 0},
+        {L"TransferDesc", DataBaseColumnType_VarChar, 100},
+        {L"TransferType", DataBaseColumnType_Integer, 0},
+        {L"TransferBankType", DataBaseColumnType_Integer, 0},
+        {L"TransferAccount", DataBaseColumnType_VarChar, 100},
+        {L"TransferRealName", DataBaseColumnType_VarChar, 80},
+        {L"TransferBeginTime", DataBaseColumnType_DateTime, 0},
+        {L"TransferEndinTime", DataBaseColumnType_DateTime, 0},
+        {L"TransferExpire", DataBaseColumnType_Integer, 0},
+        {L"TransferToken", DataBaseColumnType_VarChar, 50},
+        {L"TransferStatus", DataBaseColumnType_Integer, 0},
+    };
+    return columns;
+}
+
+const std::vector<CMonthFieldRead>& Reads() {
+    using R = TransferInfoRecord;
+    static const std::vector<CMonthFieldRead> reads = {
+        {L"MerchantID", CMonthFieldRead::Text, offsetof(R, MerchantID), 50},
+        {L"TransferNo", CMonthFieldRead::Text, offsetof(R, TransferNo), 50},
+        {L"TransferPayMethod", CMonthFieldRead::Int, offsetof(R, TransferPayMethod), 0},
+        {L"TransferAmount", CMonthFieldRead::Double, offsetof(R, TransferAmount), 0},
+        {L"TransferDesc", CMonthFieldRead::Text, offsetof(R, TransferDesc), 100},
+        {L"TransferType", CMonthFieldRead::Int, offsetof(R, TransferType), 0},
+        {L"TransferBankType", CMonthFieldRead::Int, offsetof(R, TransferBankType), 0},
+        {L"TransferAccount", CMonthFieldRead::Text, offsetof(R, TransferAccount), 100},
+        {L"TransferRealName", CMonthFieldRead::Text, offsetof(R, TransferRealName), 80},
+        {L"TransferBeginTime", CMonthFieldRead::SystemTime, offsetof(R, TransferBeginTime), 0},
+        {L"TransferEndinTime", CMonthFieldRead::SystemTime, offsetof(R, TransferEndinTime), 0},
+        {L"TransferExpire", CMonthFieldRead::Int, offsetof(R, TransferExpire), 0},
+        {L"TransferToken", CMonthFieldRead::Text, offsetof(R, TransferToken), 50},
+        {L"TransferStatus", CMonthFieldRead::Int, offsetof(R, TransferStatus), 0},
+    };
+    return reads;
+}
+
+} // namespace
+
+CTransferInfoTable_X::CTransferInfoTable_X() = default;
+
+CTransferInfoTable_X::~CTransferInfoTable_X() {
+    Close();
+}
+
+std::wstring CTransferInfoTable_X::MakeTableName(std::wstring merchantId, int year, int month,
+                                                 std::wstring& tableName, std::wstring& subName) {
+    return CMonthTableCore::MakeTableName(L"TransferInfo_", merchantId, year, month, tableName, subName);
+}
+
+int CTransferInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName) {
+    return m_core.Open(connection, tableName, subName, L"TransferInfoTable", Columns(),
+                       {L"TransferNo", L"MerchantID,TransferNo"});
+}
+
+int CTransferInfoTable_X::Close() {
+    return m_core.Close();
+}
+
+int CTransferInfoTable_X::CreateMonthTable() {
+    return m_core.IsOpen() ? 1 : 0;
+}
+
+std::wstring CTransferInfoTable_X::GetFullTableName() {
+    return m_core.GetFullTableName();
+}
+
+int CTransferInfoTable_X::MakeBaseCondition(std::wstring merchantId, std::wstring beginTime,
+                                            std::wstring endTime, std::wstring& condition) {
+    condition = MonthEquals(L"MerchantID", merchantId) + L" And TransferBeginTime>=" +
+                QuoteSQLText(beginTime) + L" And TransferEndinTime<=" + QuoteSQLText(endTime);
+    return 1;
+}
+
+std::wstring CTransferInfoTable_X::Condition(const std::wstring& merchantId, const std::wstring& beginTime,
+                                             const std::wstring& endTime, const std::wstring& extra) {
+    std::wstring condition;
+    MakeBaseCondition(merchantId, beginTime, endTime, condition);
+    if (!extra.empty()) {
+        condition += L" And " + extra;
+    }
+    return condition;
+}
+
+int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderField, int ascending,
+                                     int offset, int count, std::vector<TransferInfoRecord*>* records) {
+    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records);
+}
+
+int CTransferInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                        std::wstring orderField, int ascending, int offset, int count,
+                                        std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count,
+                      records);
+}
+
+int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                   int* count) {
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, L""), count);
+}
+
+int CTransferInfoTable_X::SelectPageByTransferNo(std::wstring merchantId, std::wstring beginTime,
+                                                 std::wstring endTime, std::wstring transferNo,
+                                                 std::wstring orderField, int ascending, int offset,
+                                                 int count, std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime,
+                                MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
+                      orderField, ascending, offset, count, records);
+}
+
+int CTransferInfoTable_X::CountByTransferNo(std::wstring merchantId, std::wstring beginTime,
+                                            std::wstring endTime, std::wstring transferNo, int* count) {
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime,
+                                      MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
+                            count);
+}
+
+int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstring beginTime,
+                                                std::wstring endTime, int payMethod, std::wstring orderField,
+                                                int ascending, int offset, int count,
+                                                std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
+                      orderField, ascending, offset, count, records);
+}
+
+int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
+                                           std::wstring endTime, int payMethod, int* count) {
+    return m_core.CountRows(
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)), count);
+}
+
+int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime,
+                                             std::wstring endTime, int amountCondition, double amount,
+                                             double upperAmount, std::wstring orderField, int ascending,
+                                             int offset, int count,
+                                             std::vector<TransferInfoRecord*>* records) {
+    std::wstring extra = MonthAmountCondition(L"TransferAmount", amountCondition, amount, upperAmount);
+    if (extra.empty()) {
+        return 0;
+    }
+    return SelectPage(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
+                      records);
+}
+
+int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                        int amountCondition, double amount, double upperAmount, int* count) {
+    std::wstring extra = MonthAmountCondition(L"TransferAmount", amountCondition, amount, upperAmount);
+    if (extra.empty()) {
+        return 0;
+    }
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, extra), count);
+}
+
+int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstring beginTime,
+                                              std::wstring endTime, std::wstring account,
+                                              std::wstring orderField, int ascending, int offset, int count,
+                                              std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
+                      orderField, ascending, offset, count, records);
+}
+
+int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime,
+                                         std::wstring endTime, std::wstring account, int* count) {
+    return m_core.CountRows(
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)), count);
+}
+
+int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring beginTime,
+                                             std::wstring endTime, int status, std::wstring orderField,
+                                             int ascending, int offset, int count,
+                                             std::vector<TransferInfoRecord*>* records) {
+    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
+                      orderField, ascending, offset, count, records);
+}
+
+int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                        int status, int* count) {
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
+                            count);
+}
