@@ -5,40 +5,8 @@
 #include "database/ADORecordset.h"
 #include "database/DataBaseEngine.h"
 #include "database/DataBaseTableCtrl.h"
+#include "foundation/NetworkEnvironment.h"
 #include "foundation/TextHelpers.h"
-
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-
-namespace {
-
-// The first IPv4 address of the machine's interfaces that are up, loopback last; empty when none.
-std::wstring FirstLocalIPv4() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) {
-        return std::wstring();
-    }
-    std::wstring first;
-    std::wstring loopback;
-    for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
-        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP)) {
-            continue;
-        }
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof(text));
-        if (a->ifa_flags & IFF_LOOPBACK) {
-            loopback = Utf8ToWide(text);
-        } else if (first.empty()) {
-            first = Utf8ToWide(text);
-        }
-    }
-    freeifaddrs(list);
-    return first.empty() ? loopback : first;
-}
-
-} // namespace
 
 CSystemConfigTable::CSystemConfigTable() = default;
 
@@ -91,9 +59,10 @@ int CSystemConfigTable::WriteDefaultRows(unsigned int accountId) {
     if (m_table == nullptr) {
         return 0;
     }
-    std::wstring ip = FirstLocalIPv4();
-    if (ip.empty()) {
-        ip = L"127.0.0.1";
+    std::vector<std::wstring> addresses;
+    std::wstring ip = L"127.0.0.1";
+    if (GetLocalIPList(addresses) && !addresses.empty()) {
+        ip = addresses.front();
     }
     const std::pair<const wchar_t*, const wchar_t*> names[] = {
         {L"DataBaseVersion", L"数据结构的版本"},       {L"UserAccountID", L"数据所属用户ID"},
