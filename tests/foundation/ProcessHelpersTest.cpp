@@ -187,13 +187,15 @@ TEST(ProcessHelpersTest, KillNeverEndsTheCallingProcess) {
 
 TEST(ProcessHelpersTest, RunProcessPassesArgumentsAndReportsTheExitCode) {
     CTempFolder folder("brisq-run");
+    // A private copy: the kill test, which may run at the same time, ends the built probe.
+    const std::wstring probe = Utf8ToWide(CopyProbe(folder.Path(), "probe").string());
     const fs::path out = folder / "args.txt";
     DWORD pid = 0, tid = 0, code = 0;
     HANDLE process = nullptr, thread = nullptr;
     const std::wstring commandLine = L"probe echo \"" + Utf8ToWide(out.string()) +
                                      L"\" \"two words\" $(touch " + Utf8ToWide((folder / "pwned").string()) +
                                      L") a\\\"b";
-    ASSERT_EQ(1, RunProcess(Utf8ToWide(kProbe), commandLine, 1, &pid, &tid, &process, &thread, 1, &code));
+    ASSERT_EQ(1, RunProcess(probe, commandLine, 1, &pid, &tid, &process, &thread, 1, &code));
     EXPECT_EQ(7u, code);
     EXPECT_GT(pid, 0u);
     EXPECT_EQ(pid, tid);
@@ -210,8 +212,8 @@ TEST(ProcessHelpersTest, RunProcessPassesArgumentsAndReportsTheExitCode) {
                             nullptr, 1, nullptr));
     // Not waited for: the call returns at once and the child is reaped in the background.
     const fs::path later = folder / "later.txt";
-    EXPECT_EQ(1, RunProcess(Utf8ToWide(kProbe), L"probe echo " + Utf8ToWide(later.string()), 0, nullptr,
-                            nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(1, RunProcess(probe, L"probe echo " + Utf8ToWide(later.string()), 0, nullptr, nullptr, nullptr,
+                            nullptr, 0, nullptr));
     EXPECT_TRUE(WaitForFile(later));
 }
 
