@@ -211,6 +211,7 @@ int CHTTPClientCtrl::Connect(std::wstring host, unsigned short port, std::wstrin
                              SSL_set1_host(ssl, verifyName.c_str()) == 1;
                 if (setUp) {
                     int rc = SSL_connect(ssl);
+                    m_lastVerifyResult = SSL_get_verify_result(ssl);
                     if (rc == 1) {
                         const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
                         m_cipherName = cipher ? SSL_CIPHER_get_name(cipher) : "";
