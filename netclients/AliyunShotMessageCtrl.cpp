@@ -67,9 +67,9 @@ std::string CAliyunShotMessageCtrl::EncodeSignText(const std::wstring& text) {
     return ReplaceAllTextA(encoded, "%7E", "~");
 }
 
-std::wstring CAliyunShotMessageCtrl::ComputeSignature(const std::vector<std::pair<std::wstring, std::wstring>>& params,
-                                                      const std::wstring& secret, int isPost,
-                                                      std::string* stringToSign) {
+std::wstring
+CAliyunShotMessageCtrl::ComputeSignature(const std::vector<std::pair<std::wstring, std::wstring>>& params,
+                                         const std::wstring& secret, int isPost, std::string* stringToSign) {
     std::vector<std::string> pairs;
     for (const auto& [name, value] : params) {
         if (name != L"Signature") {
@@ -84,7 +84,8 @@ std::wstring CAliyunShotMessageCtrl::ComputeSignature(const std::vector<std::pai
         }
         canonical += pair;
     }
-    std::string toSign = std::string(isPost ? "POST" : "GET") + "&%2F&" + EncodeSignText(Utf8ToWide(canonical));
+    std::string toSign =
+        std::string(isPost ? "POST" : "GET") + "&%2F&" + EncodeSignText(Utf8ToWide(canonical));
     if (stringToSign) {
         *stringToSign = toSign;
     }
@@ -100,14 +101,10 @@ int CAliyunShotMessageCtrl::SignRequest(CHTTPClientWTPCtrl& client) {
     time_t now = time(nullptr);
     tm utc{};
     gmtime_r(&now, &utc);
-    SYSTEMTIME st{static_cast<uint16_t>(utc.tm_year + 1900),
-                  static_cast<uint16_t>(utc.tm_mon + 1),
-                  static_cast<uint16_t>(utc.tm_wday),
-                  static_cast<uint16_t>(utc.tm_mday),
-                  static_cast<uint16_t>(utc.tm_hour),
-                  static_cast<uint16_t>(utc.tm_min),
-                  static_cast<uint16_t>(utc.tm_sec),
-                  0};
+    SYSTEMTIME st{static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+                  static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
+                  static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
+                  static_cast<uint16_t>(utc.tm_sec),         0};
     std::wstring timestamp = ReplaceAllText(FormatDateTime(st, 0), L" ", L"T");
     client.AddFormField(L"Timestamp", timestamp);
     client.AddFormField(L"AccessKeyId", m_accessKeyId);
@@ -131,7 +128,8 @@ int CAliyunShotMessageCtrl::SignRequest(CHTTPClientWTPCtrl& client) {
     return 1;
 }
 
-int CAliyunShotMessageCtrl::Exchange(int sms, const std::vector<std::pair<std::wstring, std::wstring>>& fields,
+int CAliyunShotMessageCtrl::Exchange(int sms,
+                                     const std::vector<std::pair<std::wstring, std::wstring>>& fields,
                                      const char* fragment, int& found, std::wstring& resultText) {
     found = 0;
     std::unique_ptr<char[]> reply(new char[512]());
@@ -149,7 +147,8 @@ int CAliyunShotMessageCtrl::Exchange(int sms, const std::vector<std::pair<std::w
             }
             SignRequest(*client);
             int size = 0;
-            if (client->SendRequest() && client->ReceiveResponse() && client->ReadResponseData(reply.get(), 512, size)) {
+            if (client->SendRequest() && client->ReceiveResponse() &&
+                client->ReadResponseData(reply.get(), 512, size)) {
                 int code = 0;
                 client->GetStatusCode(code);
                 resultText = L"HTTP:" + IntToText(code) + L" " + client->GetReasonText() + L"\n";
@@ -170,14 +169,12 @@ int CAliyunShotMessageCtrl::Exchange(int sms, const std::vector<std::pair<std::w
 }
 
 int CAliyunShotMessageCtrl::SendShortMessage(std::wstring phoneNumbers, std::wstring signName,
-                                             std::wstring templateCode, const std::vector<std::wstring>* templateItems,
+                                             std::wstring templateCode,
+                                             const std::vector<std::wstring>* templateItems,
                                              std::wstring outId, std::wstring& resultText) {
     std::vector<std::pair<std::wstring, std::wstring>> fields = {
-        {L"PhoneNumbers", phoneNumbers},
-        {L"SignName", signName},
-        {L"TemplateCode", templateCode},
-        {L"Action", L"SendSms"},
-        {L"Version", L"2017-05-25"},
+        {L"PhoneNumbers", phoneNumbers}, {L"SignName", signName},     {L"TemplateCode", templateCode},
+        {L"Action", L"SendSms"},         {L"Version", L"2017-05-25"},
     };
     if (!outId.empty()) {
         fields.emplace_back(L"OutId", outId);

@@ -36,8 +36,8 @@ public:
                                          const std::wstring& secret, int isPost, std::string* stringToSign);
 
 private:
-    int Exchange(int sms, const std::vector<std::pair<std::wstring, std::wstring>>& fields, const char* fragment,
-                 int& found, std::wstring& resultText);
+    int Exchange(int sms, const std::vector<std::pair<std::wstring, std::wstring>>& fields,
+                 const char* fragment, int& found, std::wstring& resultText);
 
     int m_ready = 0;
     std::wstring m_accessKeyId;

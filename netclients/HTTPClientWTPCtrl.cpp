@@ -51,8 +51,8 @@ bool IsSafeHostText(const std::string& host) {
         return false;
     }
     for (char ch : host) {
-        bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' ||
-                  ch == '-' || ch == '_';
+        bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                  ch == '.' || ch == '-' || ch == '_';
         if (!ok) {
             return false;
         }
@@ -62,7 +62,8 @@ bool IsSafeHostText(const std::string& host) {
 
 bool IsReceiveError(CURLcode code) {
     return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
-           code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_PARTIAL_FILE || code == CURLE_WEIRD_SERVER_REPLY;
+           code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_PARTIAL_FILE ||
+           code == CURLE_WEIRD_SERVER_REPLY;
 }
 
 } // namespace
@@ -204,8 +205,8 @@ void CHTTPClientWTPCtrl::ClearCookies() {
     m_cookies->Clear();
 }
 
-int CHTTPClientWTPCtrl::PrepareRequest(int method, std::wstring path, std::wstring version, std::wstring referrer,
-                                       unsigned flags) {
+int CHTTPClientWTPCtrl::PrepareRequest(int method, std::wstring path, std::wstring version,
+                                       std::wstring referrer, unsigned flags) {
     if (m_headers) {
         m_headers->Clear();
     }
@@ -278,7 +279,8 @@ int CHTTPClientWTPCtrl::BuildBody(std::string& body) {
         std::wstring name;
         CDataParam* field = nullptr;
         m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-        std::string disposition = "Content-Disposition: form-data; name=\"" + UrlEncode(WideToUtf8(name), 1, 1) + "\"";
+        std::string disposition =
+            "Content-Disposition: form-data; name=\"" + UrlEncode(WideToUtf8(name), 1, 1) + "\"";
         body += delimiter;
         if (field->m_kind == 2) {
             std::string value;
@@ -294,7 +296,8 @@ int CHTTPClientWTPCtrl::BuildBody(std::string& body) {
         } else {
             std::string fileName;
             std::string contentType;
-            if (!ToCodePage936(field->m_value, fileName) || !ToCodePage936(field->m_contentType, contentType)) {
+            if (!ToCodePage936(field->m_value, fileName) ||
+                !ToCodePage936(field->m_contentType, contentType)) {
                 return 0;
             }
             body += "\r\n" + disposition + "; filename=\"" + EscapeQuotedText(fileName) +
@@ -556,7 +559,8 @@ int CHTTPClientWTPCtrl::ReceiveResponse() {
 }
 
 int CHTTPClientWTPCtrl::ReadResponseData(void* buffer, int capacity, int& size) {
-    if (m_request == nullptr || m_exchange == nullptr || capacity < 0 || (capacity > 0 && buffer == nullptr)) {
+    if (m_request == nullptr || m_exchange == nullptr || capacity < 0 ||
+        (capacity > 0 && buffer == nullptr)) {
         return 0;
     }
     if (m_exchange->code != CURLE_OK) {
@@ -579,7 +583,9 @@ int CHTTPClientWTPCtrl::GetStatusCode(int& code) {
     return 1;
 }
 
-int CHTTPClientWTPCtrl::GetHeader(std::wstring name, std::wstring& value) { return FindHeader(name, value); }
+int CHTTPClientWTPCtrl::GetHeader(std::wstring name, std::wstring& value) {
+    return FindHeader(name, value);
+}
 
 int CHTTPClientWTPCtrl::GetCookie(std::wstring name, CookieInfoWTP& cookie) {
     CookieInfoWTP* stored = nullptr;

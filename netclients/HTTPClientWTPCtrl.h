@@ -31,7 +31,8 @@ public:
     // The user name and password are accepted and not used.
     int Connect(std::wstring host, int port, std::wstring userName, std::wstring password, int secure);
     // method 1: POST built from the form fields; any other value: GET with them as the query.
-    int PrepareRequest(int method, std::wstring path, std::wstring version, std::wstring referrer, unsigned flags);
+    int PrepareRequest(int method, std::wstring path, std::wstring version, std::wstring referrer,
+                       unsigned flags);
     int AddFormField(std::wstring name, std::wstring value);
     int SendRequest();
     int PostData(const void* data, int size);
@@ -66,9 +67,9 @@ private:
 
     int m_open = 0;
     int m_secure = 0;
-    void* m_session = nullptr;    // the shared settings of this client's requests
+    void* m_session = nullptr; // the shared settings of this client's requests
     int m_connected = 0;
-    void* m_request = nullptr;    // CURL easy handle of the current request
+    void* m_request = nullptr; // CURL easy handle of the current request
     uint8_t* m_workBuffer = nullptr;
     int m_method = 0;
     std::wstring m_objectPath;

@@ -7,7 +7,7 @@
 
 // The contents of a PFX (PKCS#12) file after import: its certificates and private key.
 struct PFXCertStore {
-    STACK_OF(X509)* certificates = nullptr;
+    STACK_OF(X509) * certificates = nullptr;
     EVP_PKEY* privateKey = nullptr;
 };
 

@@ -151,7 +151,8 @@ TEST_F(WtpTest, ResponseStatusHeadersAndCookies) {
 }
 
 TEST_F(WtpTest, BodyLongerThanTheCapacityIsCutAndTheReadEnds) {
-    server.SetHandler([](const StandinHttpRequest&, StandinHttpResponse& r) { r.body = std::string(5000, 'x'); });
+    server.SetHandler(
+        [](const StandinHttpRequest&, StandinHttpResponse& r) { r.body = std::string(5000, 'x'); });
     client.PrepareRequest(0, L"/", L"HTTP/1.1", L"", 0);
     ASSERT_EQ(1, client.SendRequest());
     ASSERT_EQ(1, client.ReceiveResponse());
@@ -295,15 +296,15 @@ TEST(PFXCertificate, LoadsModernAndLegacyFilesAndRefusesWrongPasswords) {
         ASSERT_FALSE(pfx.empty()) << legacy;
         PFXCertStore* store = nullptr;
         X509* cert = nullptr;
-        EXPECT_EQ(1, LoadPFXCertificate(reinterpret_cast<const uint8_t*>(pfx.data()), static_cast<int>(pfx.size()),
-                                        L"密码pw", store, cert))
+        EXPECT_EQ(1, LoadPFXCertificate(reinterpret_cast<const uint8_t*>(pfx.data()),
+                                        static_cast<int>(pfx.size()), L"密码pw", store, cert))
             << legacy;
         EXPECT_NE(nullptr, store);
         EXPECT_NE(nullptr, cert);
         EXPECT_EQ(1, FreePFXCertificate(cert, store));
 
-        EXPECT_EQ(0, LoadPFXCertificate(reinterpret_cast<const uint8_t*>(pfx.data()), static_cast<int>(pfx.size()),
-                                        L"wrong", store, cert));
+        EXPECT_EQ(0, LoadPFXCertificate(reinterpret_cast<const uint8_t*>(pfx.data()),
+                                        static_cast<int>(pfx.size()), L"wrong", store, cert));
         EXPECT_EQ(nullptr, store);
         EXPECT_EQ(nullptr, cert);
         FreePFXCertificate(cert, store);
