@@ -10,10 +10,13 @@ preset="${1:-default}"
 bash scripts/install-deps.sh
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
 
+targets=()
 filter=()
 if [ "$preset" = "tsan" ]; then
+    targets=(--target foundation_tests)
     filter=(-R '^foundation\.')
 fi
+cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
+
 ctest --preset "$preset" "${filter[@]}"

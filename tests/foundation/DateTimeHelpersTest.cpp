@@ -63,6 +63,13 @@ private:
     std::optional<std::string> m_old;
 };
 
+// The clock the helpers read; time() may lag it by a tick.
+int64_t RealSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec);
+}
+
 constexpr const char* kChinaZone = "CST-8";
 constexpr const char* kBerlinZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
@@ -220,7 +227,7 @@ TEST(DateTimeHelpers, NowIsTheLocalClock) {
     ZoneScope zone(kChinaZone);
     EXPECT_EQ(GetLocalUtcOffset(), 28800);
 
-    int64_t before = static_cast<int64_t>(time(nullptr));
+    int64_t before = RealSeconds();
     SYSTEMTIME now{};
     EXPECT_EQ(GetNowTime(now), 1);
     std::wstring padded, unpadded, withMillis, clock, clockMillis, stamp, unix;
@@ -231,7 +238,7 @@ TEST(DateTimeHelpers, NowIsTheLocalClock) {
     EXPECT_EQ(GetNowTimeText(clockMillis, 1), 1);
     EXPECT_EQ(GetNowStampText(stamp), 1);
     EXPECT_EQ(GetUnixTimeText(unix), 1);
-    int64_t after = static_cast<int64_t>(time(nullptr));
+    int64_t after = RealSeconds();
 
     // The local reading, taken as UTC, lies 8 hours ahead of the Unix time.
     auto inWindow = [&](const SYSTEMTIME& t) {

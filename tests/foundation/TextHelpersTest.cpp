@@ -28,7 +28,7 @@ TEST(TextHelpers, TrimRemovesWholePatterns) {
         std::wstring expected;
     } cases[] = {
         {L"##a#b##", L"#", -1, 1, L"a#b"}, {L"##a#b##", L"#", -1, 0, L"#a#b#"}, {L"#", L"#", 0, 0, L""},
-        {L"#", L"#", 7, 0, L""},           {L"a", L"abc", -1, 1, L"a"},          {L"aaa", L"a", 1, 1, L""},
+        {L"#", L"#", 7, 0, L""},           {L"a", L"abc", -1, 1, L"a"},         {L"aaa", L"a", 1, 1, L""},
         {L"xyxya", L"xy", 0, 1, L"a"},     {L"#a#", L"#", 5, 1, L"#a#"},
     };
     for (const auto& c : cases) {
@@ -119,6 +119,8 @@ TEST(TextHelpers, CodePage936Conversions) {
     EXPECT_EQ(NarrowToWide("\x81"), L"");
     EXPECT_EQ(WideToNarrow(std::wstring(L"ab\0cd", 5)), "ab");
     EXPECT_EQ(Utf8ToWide(WideToUtf8(chinese)), chinese);
+    EXPECT_EQ(WideToUtf8(std::wstring(L"a\0b", 3)), "a");
+    EXPECT_EQ(Utf8ToWide(std::string("a\0b", 3)), L"a");
     EXPECT_EQ(WideToUtf16LE(L"A中"), std::string("A\0\x2d\x4e", 4));
     EXPECT_EQ(Utf16LEToWide(std::string("A\0\x2d\x4e", 4)), L"A中");
 }
