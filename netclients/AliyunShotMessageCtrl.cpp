@@ -2,6 +2,7 @@
 
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/EncodingHelpers.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/HashHelpers.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -111,7 +112,9 @@ int CAliyunShotMessageCtrl::SignRequest(CHTTPClientWTPCtrl& client) {
     client.AddFormField(L"RegionId", L"cn-hangzhou");
     client.AddFormField(L"SignatureMethod", L"HMAC-SHA1");
     client.AddFormField(L"Format", L"XML");
-    client.AddFormField(L"SignatureNonce", MakeGuidTextNet());
+    std::wstring nonce;
+    CreateGuidText(nonce, 0);
+    client.AddFormField(L"SignatureNonce", nonce);
     client.AddFormField(L"SignatureVersion", L"1.0");
     std::vector<std::pair<std::wstring, std::wstring>> params;
     CMapCtrl<std::wstring, CDataParam*>* fields = client.FormFields();

@@ -2,6 +2,7 @@
 
 #include "foundation/EncodingHelpers.h"
 #include "foundation/NumberText.h"
+#include "foundation/RandomText.h"
 #include "foundation/TextHelpers.h"
 #include "netclients/NetHelpers.h"
 #include "netclients/TlsTrust.h"
@@ -271,7 +272,10 @@ int CHTTPClientWTPCtrl::BuildBody(std::string& body) {
         }
         return 1;
     }
-    std::wstring boundary = MakeBoundaryText();
+    std::wstring boundary;
+    if (!MakeRandomText(32, boundary, RandomDigits | RandomLower)) {
+        return 0;
+    }
     m_boundaryDelimiter = L"--" + boundary;
     SetHeader(L"Content-Type", L"multipart/form-data; boundary=" + boundary);
     std::string delimiter = WideToNarrow(m_boundaryDelimiter);
