@@ -33,3 +33,19 @@ using BSTR = wchar_t*;
 BSTR SysAllocStringLen(const wchar_t* text, uint32_t length);
 void SysFreeString(BSTR text);
 uint32_t SysStringLen(BSTR text);
+
+// Each of the following may be declared again by another header of ours: the repeated
+// declarations are identical and therefore harmless.
+typedef int BOOL;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+// Wait without time-out.
+#ifndef INFINITE
+#define INFINITE 0xFFFFFFFFu
+#endif
+// Access rights of a kernel object; nothing here reads them, so the type stays incomplete.
+struct SECURITY_ATTRIBUTES;

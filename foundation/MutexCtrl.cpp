@@ -1,0 +1,114 @@
+#include "foundation/MutexCtrl.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+// A recursive mutex with timed waits and a known holder. Built on a plain mutex and a condition
+// variable so that a foreign release is refused instead of being undefined, and so that thread
+// checkers see every wait.
+struct CMutexCtrl::MutexObject {
+    std::mutex state;
+    std::condition_variable released;
+    std::thread::id owner;
+    int depth = 0;
+};
+
+namespace {
+
+// Named mutexes of this process: one object per name while any CMutexCtrl uses it.
+std::mutex g_NamedMutexesLock;
+std::map<std::wstring, std::weak_ptr<CMutexCtrl::MutexObject>> g_NamedMutexes;
+
+} // namespace
+
+CMutexCtrl::CMutexCtrl() = default;
+
+CMutexCtrl::~CMutexCtrl() {
+    Close();
+}
+
+int CMutexCtrl::Create(std::wstring name, std::wstring objectName, BOOL initialOwner,
+                       SECURITY_ATTRIBUTES* attributes) {
+    (void)attributes;
+    Close();
+    std::shared_ptr<MutexObject> object;
+    bool created = true;
+    if (objectName.empty()) {
+        object = std::make_shared<MutexObject>();
+    } else {
+        std::lock_guard<std::mutex> guard(g_NamedMutexesLock);
+        for (auto it = g_NamedMutexes.begin(); it != g_NamedMutexes.end();) {
+            it = it->second.expired() ? g_NamedMutexes.erase(it) : std::next(it);
+        }
+        object = g_NamedMutexes[objectName].lock();
+        if (object) {
+            created = false;
+        } else {
+            object = std::make_shared<MutexObject>();
+            g_NamedMutexes[objectName] = object;
+        }
+    }
+    if (initialOwner && created) {
+        object->owner = std::this_thread::get_id();
+        object->depth = 1;
+    }
+    m_Handle = std::move(object);
+    m_Name = std::move(name);
+    m_LockCount = 0;
+    return 1;
+}
+
+int CMutexCtrl::Close() {
+    // The last user of a mutex gives it up whoever holds it; other users keep it as it is.
+    m_Handle.reset();
+    m_Name.clear();
+    return 1;
+}
+
+int CMutexCtrl::Lock(DWORD timeout) {
+    if (!m_Handle) {
+        return 3;
+    }
+    MutexObject& object = *m_Handle;
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(object.state);
+    auto isFree = [&] { return object.depth == 0; };
+    if (object.depth == 0 || object.owner != self) {
+        if (timeout == INFINITE) {
+            object.released.wait(lock, isFree);
+        } else if (!object.released.wait_for(lock, std::chrono::milliseconds(timeout), isFree)) {
+            return 2;
+        }
+        object.owner = self;
+    }
+    ++object.depth;
+    ++m_LockCount;
+    return 0;
+}
+
+int CMutexCtrl::Unlock() {
+    if (!m_Handle) {
+        return 0;
+    }
+    MutexObject& object = *m_Handle;
+    {
+        std::lock_guard<std::mutex> lock(object.state);
+        if (object.depth == 0 || object.owner != std::this_thread::get_id()) {
+            return 0;
+        }
+        --m_LockCount;
+        if (--object.depth > 0) {
+            return 1;
+        }
+        object.owner = std::thread::id();
+    }
+    object.released.notify_one();
+    return 1;
+}
+
+int CMutexCtrl::GetLockCount() const {
+    return m_LockCount.load(std::memory_order_relaxed);
+}
