@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QTransform>
 
-uintptr_t GdiplusStart() { return 1; }
+uintptr_t GdiplusStart() {
+    return 1;
+}
 
 void GdiplusShutdown(uintptr_t) {}
 
@@ -17,7 +19,8 @@ int GetEncoderClsid(const std::wstring& mimeType, QByteArray* encoder) {
         const char* format;
     };
     static const Entry kEncoders[] = {
-        {L"image/bmp", "BMP"}, {L"image/jpeg", "JPEG"}, {L"image/png", "PNG"}, {L"image/gif", "GIF"}, {L"image/tiff", "TIFF"},
+        {L"image/bmp", "BMP"}, {L"image/jpeg", "JPEG"}, {L"image/png", "PNG"},
+        {L"image/gif", "GIF"}, {L"image/tiff", "TIFF"},
     };
     for (const Entry& entry : kEncoders) {
         if (mimeType == entry.mime) {
@@ -52,7 +55,8 @@ HBITMAP CreateDIB32(int width, HDC, int height, void** bits, int* stride) {
 }
 
 int BlitBitmap(HDC dc, const HBITMAP& bitmap, int stretch, const WINDOWSUI_SKINRECT& destination,
-               const WINDOWSUI_SKINRECT& source, int alphaMode, int alpha, int colourKeyMode, COLORREF colourKey) {
+               const WINDOWSUI_SKINRECT& source, int alphaMode, int alpha, int colourKeyMode,
+               COLORREF colourKey) {
     if (!dc || bitmap.isNull() || !dc->isActive())
         return 0;
     const QRect sourceRect(source.x, source.y, std::abs(source.width), std::abs(source.height));

@@ -56,6 +56,7 @@ HBITMAP CreateDIB32(int width, HDC dc, int height, void** bits, int* stride);
 // Puts a part of a bitmap on a painter: alphaMode 1 blends with the constant alpha and the
 // per-pixel alpha; else colourKeyMode 1 leaves out the pixels of the key colour; else copies.
 int BlitBitmap(HDC dc, const HBITMAP& bitmap, int stretch, const WINDOWSUI_SKINRECT& destination,
-               const WINDOWSUI_SKINRECT& source, int alphaMode, int alpha, int colourKeyMode, COLORREF colourKey);
+               const WINDOWSUI_SKINRECT& source, int alphaMode, int alpha, int colourKeyMode,
+               COLORREF colourKey);
 // Turns the painter's world about the centre by degrees (clockwise on screen for positive angles).
 int RotateDC(HDC dc, float centreX, float centreY, float degrees);

@@ -15,7 +15,9 @@ int CGDIPlus_BitmapCtrl::Create(int pixelFormat, int width, int height) {
     return 1;
 }
 
-int CGDIPlus_BitmapCtrl::ResetDrawSettings() { return 1; }
+int CGDIPlus_BitmapCtrl::ResetDrawSettings() {
+    return 1;
+}
 
 int CGDIPlus_BitmapCtrl::LoadFromHBITMAP(void* ignored, const HBITMAP& bitmap) {
     if (m_bCreated)
@@ -26,7 +28,9 @@ int CGDIPlus_BitmapCtrl::LoadFromHBITMAP(void* ignored, const HBITMAP& bitmap) {
     return 1;
 }
 
-int CGDIPlus_BitmapCtrl::LoadFromMemory(const void*, size_t) { return 0; }
+int CGDIPlus_BitmapCtrl::LoadFromMemory(const void*, size_t) {
+    return 0;
+}
 
 int CGDIPlus_BitmapCtrl::LoadFromFile(const std::wstring& path) {
     if (m_bCreated)
@@ -38,9 +42,13 @@ int CGDIPlus_BitmapCtrl::LoadFromFile(const std::wstring& path) {
     return 1;
 }
 
-int CGDIPlus_BitmapCtrl::LoadFromResource(HINSTANCE, const std::wstring&) { return 0; }
+int CGDIPlus_BitmapCtrl::LoadFromResource(HINSTANCE, const std::wstring&) {
+    return 0;
+}
 
-int CGDIPlus_BitmapCtrl::LoadFromResourceOfType(HINSTANCE, const std::wstring&, const std::wstring&) { return 0; }
+int CGDIPlus_BitmapCtrl::LoadFromResourceOfType(HINSTANCE, const std::wstring&, const std::wstring&) {
+    return 0;
+}
 
 int CGDIPlus_BitmapCtrl::GetFormat(int* code) {
     if (code)

@@ -20,7 +20,9 @@ void HexagonPoints(float centreX, float centreY, int radius, QPointF points[6]) 
 
 CGDIPlus_BrushCtrl::CGDIPlus_BrushCtrl() = default;
 
-CGDIPlus_BrushCtrl::~CGDIPlus_BrushCtrl() { Release(); }
+CGDIPlus_BrushCtrl::~CGDIPlus_BrushCtrl() {
+    Release();
+}
 
 int CGDIPlus_BrushCtrl::CreateSolid(ARGB colour) {
     m_nKind = 0;
@@ -31,7 +33,7 @@ int CGDIPlus_BrushCtrl::CreateSolid(ARGB colour) {
 }
 
 int CGDIPlus_BrushCtrl::CreateHatch(ARGB foreColour, ARGB backColour, int hatchStyle) {
-    static const Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,  Qt::FDiagPattern,
+    static const Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                              Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     m_nKind = 1;
     m_Colour1 = foreColour;
@@ -42,11 +44,12 @@ int CGDIPlus_BrushCtrl::CreateHatch(ARGB foreColour, ARGB backColour, int hatchS
     return 1;
 }
 
-int CGDIPlus_BrushCtrl::CreateLinearGradient(const WINDOWSUI_SKINRECT& rect, ARGB colour1, ARGB colour2, float angle,
-                                             int) {
+int CGDIPlus_BrushCtrl::CreateLinearGradient(const WINDOWSUI_SKINRECT& rect, ARGB colour1, ARGB colour2,
+                                             float angle, int) {
     const double radians = angle * M_PI / 180.0;
     const QPointF centre(rect.x + rect.width / 2.0, rect.y + rect.height / 2.0);
-    const double half = (std::abs(rect.width * std::cos(radians)) + std::abs(rect.height * std::sin(radians))) / 2;
+    const double half =
+        (std::abs(rect.width * std::cos(radians)) + std::abs(rect.height * std::sin(radians))) / 2;
     const QPointF delta(std::cos(radians) * half, std::sin(radians) * half);
     QLinearGradient gradient(centre - delta, centre + delta);
     gradient.setColorAt(0, QColor::fromRgba(colour1.value));
@@ -139,9 +142,10 @@ int CGDIPlus_BrushCtrl::FillHexagon(GDIPLUS_GRAPHICS* graphics, float centreX, f
     return FillPolygon(graphics, points, 6);
 }
 
-int CGDIPlus_BrushCtrl::FillCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius,
-                                         float start, float sweep) {
-    return FillPie(graphics, QRectF(centreX - radius, centreY - radius, radius * 2, radius * 2), start, sweep);
+int CGDIPlus_BrushCtrl::FillCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY,
+                                         float radius, float start, float sweep) {
+    return FillPie(graphics, QRectF(centreX - radius, centreY - radius, radius * 2, radius * 2), start,
+                   sweep);
 }
 
 int CGDIPlus_BrushCtrl::FillPie(GDIPLUS_GRAPHICS* graphics, const QRectF& rect, float start, float sweep) {

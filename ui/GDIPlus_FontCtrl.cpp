@@ -8,7 +8,9 @@
 
 CGDIPlus_FontCtrl::CGDIPlus_FontCtrl() = default;
 
-CGDIPlus_FontCtrl::~CGDIPlus_FontCtrl() { Release(); }
+CGDIPlus_FontCtrl::~CGDIPlus_FontCtrl() {
+    Release();
+}
 
 int CGDIPlus_FontCtrl::CreateFromHFONT(const HFONT* font) {
     m_pFont = std::make_unique<QFont>(font ? *font : QFont(UIFixedFontFace()));
@@ -49,7 +51,9 @@ int CGDIPlus_FontCtrl::GetTextMetrics(HDC, int* averageWidth, int* maximumWidth,
     return 1;
 }
 
-QFont* CGDIPlus_FontCtrl::GetFont() { return m_pFont.get(); }
+QFont* CGDIPlus_FontCtrl::GetFont() {
+    return m_pFont.get();
+}
 
 int CGDIPlus_FontCtrl::GetLogFont(HDC, LOGFONTW* out) {
     if (!m_pFont || !out)

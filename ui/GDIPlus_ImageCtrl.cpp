@@ -53,7 +53,9 @@ QImage::Format QtFormatOf(int pixelFormat) {
 
 CGDIPlus_ImageCtrl::CGDIPlus_ImageCtrl() = default;
 
-CGDIPlus_ImageCtrl::~CGDIPlus_ImageCtrl() { Unload(); }
+CGDIPlus_ImageCtrl::~CGDIPlus_ImageCtrl() {
+    Unload();
+}
 
 int CGDIPlus_ImageCtrl::SetLoadedImage(QImage image, int formatCode) {
     if (image.isNull())
@@ -66,7 +68,9 @@ int CGDIPlus_ImageCtrl::SetLoadedImage(QImage image, int formatCode) {
     return 1;
 }
 
-void CGDIPlus_ImageCtrl::FreeCachedBitmap() { m_CachedBitmap = HBITMAP(); }
+void CGDIPlus_ImageCtrl::FreeCachedBitmap() {
+    m_CachedBitmap = HBITMAP();
+}
 
 int CGDIPlus_ImageCtrl::Create(int pixelFormat, int width, int height) {
     const QImage::Format format = QtFormatOf(pixelFormat);
@@ -137,7 +141,8 @@ int CGDIPlus_ImageCtrl::LoadFromResource(HINSTANCE module, const std::wstring& n
     return LoadFromResourceOfType(module, type, name);
 }
 
-int CGDIPlus_ImageCtrl::LoadFromResourceOfType(HINSTANCE module, const std::wstring& type, const std::wstring& name) {
+int CGDIPlus_ImageCtrl::LoadFromResourceOfType(HINSTANCE module, const std::wstring& type,
+                                               const std::wstring& name) {
     std::wstring path;
     const unsigned id = unsigned(std::wcstoul(name.c_str(), nullptr, 10));
     if (!UIFindResource(module, id, type, path))
@@ -198,7 +203,9 @@ int CGDIPlus_ImageCtrl::SetImage(QImage* image) {
     return 1;
 }
 
-QImage* CGDIPlus_ImageCtrl::GetImage() { return m_pImage.get(); }
+QImage* CGDIPlus_ImageCtrl::GetImage() {
+    return m_pImage.get();
+}
 
 int CGDIPlus_ImageCtrl::SaveToFile(const std::wstring& path, int formatCode, int quality) {
     if (!m_pImage || m_pImage->isNull())

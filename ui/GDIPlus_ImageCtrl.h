@@ -29,8 +29,8 @@ public:
     int SetImage(QImage* image) override;
     QImage* GetImage() override;
     int SaveToFile(const std::wstring& path, int formatCode, int quality) override;
-    int Draw(GDIPLUS_GRAPHICS* graphics, const WINDOWSUI_SKINRECT& destination, const WINDOWSUI_SKINRECT& source,
-             int stretch) override;
+    int Draw(GDIPLUS_GRAPHICS* graphics, const WINDOWSUI_SKINRECT& destination,
+             const WINDOWSUI_SKINRECT& source, int stretch) override;
     int FillRect(int x, int y, int width, int height, ARGB colour) override;
     int GetDC(HDC* dc, GDIPLUS_GRAPHICS** graphics) override;
     int ReleaseDC(HDC dc, GDIPLUS_GRAPHICS** graphics) override;
@@ -42,7 +42,8 @@ public:
 
     // Draws a part of the picture onto a painter the way the window frame and the skinned
     // controls draw (through the cached 32-bit copy); 1 when drawn.
-    int DrawToDC(HDC dc, int stretch, const WINDOWSUI_SKINRECT& destination, const WINDOWSUI_SKINRECT& source);
+    int DrawToDC(HDC dc, int stretch, const WINDOWSUI_SKINRECT& destination,
+                 const WINDOWSUI_SKINRECT& source);
     // A 32-bit premultiplied copy of the picture; a null picture when nothing is loaded.
     HBITMAP GetHBITMAP();
 

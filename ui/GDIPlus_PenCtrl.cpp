@@ -10,7 +10,9 @@
 
 CGDIPlus_PenCtrl::CGDIPlus_PenCtrl() = default;
 
-CGDIPlus_PenCtrl::~CGDIPlus_PenCtrl() { Release(); }
+CGDIPlus_PenCtrl::~CGDIPlus_PenCtrl() {
+    Release();
+}
 
 int CGDIPlus_PenCtrl::Create(ARGB colour, float width, int dashKind) {
     m_Colour = colour;
@@ -185,7 +187,8 @@ int CGDIPlus_PenCtrl::DrawRoundRect(GDIPLUS_GRAPHICS* graphics, float x, float y
 
 int CGDIPlus_PenCtrl::DrawCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius,
                                        float start, float sweep) {
-    return DrawPie(graphics, QRectF(centreX - radius, centreY - radius, radius * 2, radius * 2), start, sweep);
+    return DrawPie(graphics, QRectF(centreX - radius, centreY - radius, radius * 2, radius * 2), start,
+                   sweep);
 }
 
 int CGDIPlus_PenCtrl::DrawPie(GDIPLUS_GRAPHICS* graphics, const QRectF& rect, float start, float sweep) {

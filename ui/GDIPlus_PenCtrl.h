@@ -28,7 +28,8 @@ public:
     int DrawPolygon(GDIPLUS_GRAPHICS* graphics, const QPointF* points, int count) override;
     int DrawPolygonI(GDIPLUS_GRAPHICS* graphics, const POINT* points, int count) override;
     int DrawHexagon(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, int radius) override;
-    int DrawRoundRect(GDIPLUS_GRAPHICS* graphics, float x, float y, float width, float height, float ratio) override;
+    int DrawRoundRect(GDIPLUS_GRAPHICS* graphics, float x, float y, float width, float height,
+                      float ratio) override;
     int DrawCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius, float start,
                          float sweep) override;
     int DrawPie(GDIPLUS_GRAPHICS* graphics, const QRectF& rect, float start, float sweep) override;

@@ -14,8 +14,12 @@ namespace {
 
 Qt::Alignment AlignmentOf(const GRAPHICS_STRINGFORMAT& format) {
     Qt::Alignment alignment;
-    alignment |= format.horizontal == 1 ? Qt::AlignHCenter : format.horizontal == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    alignment |= format.vertical == 1 ? Qt::AlignVCenter : format.vertical == 2 ? Qt::AlignBottom : Qt::AlignTop;
+    alignment |= format.horizontal == 1   ? Qt::AlignHCenter
+                 : format.horizontal == 2 ? Qt::AlignRight
+                                          : Qt::AlignLeft;
+    alignment |= format.vertical == 1   ? Qt::AlignVCenter
+                 : format.vertical == 2 ? Qt::AlignBottom
+                                        : Qt::AlignTop;
     return alignment;
 }
 
@@ -23,7 +27,9 @@ Qt::Alignment AlignmentOf(const GRAPHICS_STRINGFORMAT& format) {
 
 CGDIPlus_StringCtrl::CGDIPlus_StringCtrl() = default;
 
-CGDIPlus_StringCtrl::~CGDIPlus_StringCtrl() { Release(); }
+CGDIPlus_StringCtrl::~CGDIPlus_StringCtrl() {
+    Release();
+}
 
 int CGDIPlus_StringCtrl::Init(void*, CGDIPlus_FontCtrl* font, ARGB colour, void*) {
     if (m_bCreated)
@@ -110,7 +116,9 @@ int CGDIPlus_StringCtrl::DrawString(GDIPLUS_GRAPHICS* graphics, const std::wstri
     return 1;
 }
 
-GRAPHICS_STRINGFORMAT* CGDIPlus_StringCtrl::GetFormat() { return &m_Format; }
+GRAPHICS_STRINGFORMAT* CGDIPlus_StringCtrl::GetFormat() {
+    return &m_Format;
+}
 
 int CGDIPlus_StringCtrl::SetColor(ARGB colour) {
     m_Colour = colour;
@@ -157,8 +165,9 @@ int CGDIPlus_StringCtrl::MeasureByMetrics(HDC dc, const std::wstring& text, int*
     return 1;
 }
 
-int CGDIPlus_StringCtrl::MeasureInRect(GDIPLUS_GRAPHICS*, const std::wstring& text, const WINDOWSUI_SKINRECT& rect,
-                                       WINDOWSUI_SKINRECT* out, int* linesFilled, int* charactersFitted) {
+int CGDIPlus_StringCtrl::MeasureInRect(GDIPLUS_GRAPHICS*, const std::wstring& text,
+                                       const WINDOWSUI_SKINRECT& rect, WINDOWSUI_SKINRECT* out,
+                                       int* linesFilled, int* charactersFitted) {
     if (!m_pFont || !m_pFont->GetFont())
         return 0;
     QTextLayout layout(QString::fromStdWString(text), *m_pFont->GetFont());
@@ -204,11 +213,14 @@ int CGDIPlus_StringCtrl::MeasureCharacterRange(GDIPLUS_GRAPHICS*, const std::wst
     const double x = rect.x + metrics.horizontalAdvance(before);
     if (out) {
         out->clear();
-        out->emplace_back(int(x), rect.y, int(std::ceil(metrics.horizontalAdvance(part))), int(std::ceil(metrics.height())));
+        out->emplace_back(int(x), rect.y, int(std::ceil(metrics.horizontalAdvance(part))),
+                          int(std::ceil(metrics.height())));
     }
     if (count)
         *count = 1;
     return 1;
 }
 
-CGDIPlus_FontCtrl* CGDIPlus_StringCtrl::GetFont() { return m_pFont; }
+CGDIPlus_FontCtrl* CGDIPlus_StringCtrl::GetFont() {
+    return m_pFont;
+}

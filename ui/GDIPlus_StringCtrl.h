@@ -15,7 +15,8 @@ public:
     int SetTrimming(int trimming) override;
     int SetAlignment(int bits) override;
     int SetFormatFlags(int bits) override;
-    int DrawString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, const WINDOWSUI_SKINRECT& rect) override;
+    int DrawString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text,
+                   const WINDOWSUI_SKINRECT& rect) override;
     GRAPHICS_STRINGFORMAT* GetFormat() override;
     int SetColor(ARGB colour) override;
     int SetFont(CGDIPlus_FontCtrl* font) override;
@@ -26,8 +27,9 @@ public:
     int MeasureByMetrics(HDC dc, const std::wstring& text, int* width, int* height) override;
     int MeasureInRect(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, const WINDOWSUI_SKINRECT& rect,
                       WINDOWSUI_SKINRECT* out, int* linesFilled, int* charactersFitted) override;
-    int MeasureCharacterRange(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, const WINDOWSUI_SKINRECT& rect,
-                              int first, int length, std::vector<WINDOWSUI_SKINRECT>* out, int* count) override;
+    int MeasureCharacterRange(GDIPLUS_GRAPHICS* graphics, const std::wstring& text,
+                              const WINDOWSUI_SKINRECT& rect, int first, int length,
+                              std::vector<WINDOWSUI_SKINRECT>* out, int* count) override;
     CGDIPlus_FontCtrl* GetFont() override;
 
     int IsCreated() const { return m_bCreated; }

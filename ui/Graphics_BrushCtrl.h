@@ -26,8 +26,8 @@ public:
     virtual int FillPolygon(GDIPLUS_GRAPHICS* graphics, const QPointF* points, int count) = 0;
     virtual int FillPolygonI(GDIPLUS_GRAPHICS* graphics, const POINT* points, int count) = 0;
     virtual int FillHexagon(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, int radius) = 0;
-    virtual int FillCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius, float start,
-                                 float sweep) = 0;
+    virtual int FillCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius,
+                                 float start, float sweep) = 0;
     virtual int FillPie(GDIPLUS_GRAPHICS* graphics, const QRectF& rect, float start, float sweep) = 0;
     virtual int Reserved17() { return 1; }
     virtual int Reserved18() { return 1; }

@@ -7,10 +7,11 @@ struct MimeEntry {
 };
 // In the order the texts are compared.
 const MimeEntry kMimeTypes[] = {
-    {L"unknown", IMAGEFORMAT_UNKNOWN}, {L"image/bmp", IMAGEFORMAT_MEMORYBMP}, {L"image/x-emf", IMAGEFORMAT_EMF},
-    {L"image/x-wmf", IMAGEFORMAT_WMF}, {L"image/jpeg", IMAGEFORMAT_JPEG},     {L"image/png", IMAGEFORMAT_PNG},
-    {L"image/gif", IMAGEFORMAT_GIF},   {L"image/tiff", IMAGEFORMAT_TIFF},     {L"image/exif", IMAGEFORMAT_EXIF},
-    {L"image/x-icon", IMAGEFORMAT_ICON},
+    {L"unknown", IMAGEFORMAT_UNKNOWN}, {L"image/bmp", IMAGEFORMAT_MEMORYBMP},
+    {L"image/x-emf", IMAGEFORMAT_EMF}, {L"image/x-wmf", IMAGEFORMAT_WMF},
+    {L"image/jpeg", IMAGEFORMAT_JPEG}, {L"image/png", IMAGEFORMAT_PNG},
+    {L"image/gif", IMAGEFORMAT_GIF},   {L"image/tiff", IMAGEFORMAT_TIFF},
+    {L"image/exif", IMAGEFORMAT_EXIF}, {L"image/x-icon", IMAGEFORMAT_ICON},
 };
 } // namespace
 

@@ -20,7 +20,8 @@ public:
     virtual int LoadFromFile(const std::wstring& path) = 0;
     // name: the resource's decimal identifier; its type is found by walking the module's types.
     virtual int LoadFromResource(HINSTANCE module, const std::wstring& name) = 0;
-    virtual int LoadFromResourceOfType(HINSTANCE module, const std::wstring& type, const std::wstring& name) = 0;
+    virtual int LoadFromResourceOfType(HINSTANCE module, const std::wstring& type,
+                                       const std::wstring& name) = 0;
     virtual int Unload() = 0;
     virtual int GetSize(int* width, int* height) = 0;
     virtual int GetFormat(int* code) = 0;

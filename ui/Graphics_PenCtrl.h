@@ -29,9 +29,10 @@ public:
     virtual int DrawPolygon(GDIPLUS_GRAPHICS* graphics, const QPointF* points, int count) = 0;
     virtual int DrawPolygonI(GDIPLUS_GRAPHICS* graphics, const POINT* points, int count) = 0;
     virtual int DrawHexagon(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, int radius) = 0;
-    virtual int DrawRoundRect(GDIPLUS_GRAPHICS* graphics, float x, float y, float width, float height, float ratio) = 0;
-    virtual int DrawCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius, float start,
-                                 float sweep) = 0;
+    virtual int DrawRoundRect(GDIPLUS_GRAPHICS* graphics, float x, float y, float width, float height,
+                              float ratio) = 0;
+    virtual int DrawCircleSector(GDIPLUS_GRAPHICS* graphics, float centreX, float centreY, float radius,
+                                 float start, float sweep) = 0;
     virtual int DrawPie(GDIPLUS_GRAPHICS* graphics, const QRectF& rect, float start, float sweep) = 0;
     virtual int Reserved21() { return 1; }
     virtual int Reserved22() { return 1; }

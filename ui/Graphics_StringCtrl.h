@@ -29,14 +29,17 @@ public:
     virtual int SetAlignment(int bits) = 0;
     // 0x1 line limit, 0x2 right to left, 0x4 no clipping; replaces the kept flags.
     virtual int SetFormatFlags(int bits) = 0;
-    virtual int DrawString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, const WINDOWSUI_SKINRECT& rect) = 0;
+    virtual int DrawString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text,
+                           const WINDOWSUI_SKINRECT& rect) = 0;
     virtual GRAPHICS_STRINGFORMAT* GetFormat() = 0;
     virtual int SetColor(ARGB colour) = 0;
     virtual int SetFont(CGDIPlus_FontCtrl* font) = 0;
-    virtual int MeasureString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, int* width, int* height) = 0;
+    virtual int MeasureString(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, int* width,
+                              int* height) = 0;
     virtual int MeasureByMetrics(HDC dc, const std::wstring& text, int* width, int* height) = 0;
-    virtual int MeasureInRect(GDIPLUS_GRAPHICS* graphics, const std::wstring& text, const WINDOWSUI_SKINRECT& rect,
-                              WINDOWSUI_SKINRECT* out, int* linesFilled, int* charactersFitted) = 0;
+    virtual int MeasureInRect(GDIPLUS_GRAPHICS* graphics, const std::wstring& text,
+                              const WINDOWSUI_SKINRECT& rect, WINDOWSUI_SKINRECT* out, int* linesFilled,
+                              int* charactersFitted) = 0;
     virtual int MeasureCharacterRange(GDIPLUS_GRAPHICS* graphics, const std::wstring& text,
                                       const WINDOWSUI_SKINRECT& rect, int first, int length,
                                       std::vector<WINDOWSUI_SKINRECT>* out, int* count) = 0;

@@ -22,7 +22,8 @@ int UIFindResource(HINSTANCE module, unsigned id, const std::wstring& type, std:
     for (const wchar_t* candidate : kTypes) {
         if (!type.empty() && type != candidate)
             continue;
-        const QString file = root + QLatin1Char('/') + QString::fromWCharArray(candidate) + QLatin1Char('/') + name;
+        const QString file =
+            root + QLatin1Char('/') + QString::fromWCharArray(candidate) + QLatin1Char('/') + name;
         if (QFileInfo::exists(file)) {
             path = file.toStdWString();
             if (foundType)

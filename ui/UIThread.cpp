@@ -114,7 +114,8 @@ int UIServeCalls() {
 int UIWaitForMutex(CMutexCtrl& mutex, DWORD timeoutMs) {
     if (!UIIsUIThread())
         return mutex.Lock(timeoutMs);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs == INFINITE ? 0 : timeoutMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMs == INFINITE ? 0 : timeoutMs);
     for (;;) {
         const int result = mutex.Lock(0);
         if (result != 2)
@@ -164,7 +165,8 @@ int UIStopThread(CThreadCtrl& thread) {
 }
 
 int UIWaitUntil(std::function<bool()> done, DWORD timeoutMs) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs == INFINITE ? 0 : timeoutMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMs == INFINITE ? 0 : timeoutMs);
     for (;;) {
         if (done())
             return 1;
@@ -214,7 +216,9 @@ void UIPostQuitMessage(int exitCode) {
     g_ModalLoops.back().loop->exit(exitCode);
 }
 
-int UIGetModalDepth() { return int(g_ModalLoops.size()); }
+int UIGetModalDepth() {
+    return int(g_ModalLoops.size());
+}
 
 int UIIsModalLoopRunning(const void* owner) {
     for (const ModalLoop& entry : g_ModalLoops)
@@ -223,9 +227,13 @@ int UIIsModalLoopRunning(const void* owner) {
     return 0;
 }
 
-CUIQuitTargetScope::CUIQuitTargetScope(const void* owner) : m_pPrevious(g_pQuitTarget) { g_pQuitTarget = owner; }
+CUIQuitTargetScope::CUIQuitTargetScope(const void* owner) : m_pPrevious(g_pQuitTarget) {
+    g_pQuitTarget = owner;
+}
 
-CUIQuitTargetScope::~CUIQuitTargetScope() { g_pQuitTarget = m_pPrevious; }
+CUIQuitTargetScope::~CUIQuitTargetScope() {
+    g_pQuitTarget = m_pPrevious;
+}
 
 namespace {
 LRESULT DispatchToControl(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,10 +41,10 @@ template <class F> auto UIInvoke(F&& fn) -> std::invoke_result_t<F&> {
 
 // First statement of a toolkit operation that may be called from any thread: off the
 // user-interface thread the same call is run there and its result returned.
-#define UI_MARSHAL(call)                                                                           \
-    do {                                                                                           \
-        if (!UIIsUIThread())                                                                       \
-            return UIInvoke([&] { return this->call; });                                           \
+#define UI_MARSHAL(call)                                                                                     \
+    do {                                                                                                     \
+        if (!UIIsUIThread())                                                                                 \
+            return UIInvoke([&] { return this->call; });                                                     \
     } while (0)
 
 // Runs the queued cross-thread calls (user-interface thread only); the number run.

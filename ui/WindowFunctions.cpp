@@ -41,7 +41,9 @@ int GetRectInParent(HWND child, HWND parent, RECT* out) {
     return 1;
 }
 
-QString UIFixedFontFace() { return QStringLiteral("WenQuanYi Zen Hei"); }
+QString UIFixedFontFace() {
+    return QStringLiteral("WenQuanYi Zen Hei");
+}
 
 QString UIResolveFontFamily(const std::wstring& family) {
     const QString name = QString::fromStdWString(family);
@@ -50,7 +52,8 @@ QString UIResolveFontFamily(const std::wstring& family) {
     return name;
 }
 
-HFONT CreateSkinFont(const std::wstring&, int height, int italic, int underline, int strikeOut, int, int bold) {
+HFONT CreateSkinFont(const std::wstring&, int height, int italic, int underline, int strikeOut, int,
+                     int bold) {
     QFont font(UIResolveFontFamily(L"宋体"));
     if (height > 0)
         font.setPixelSize(height);

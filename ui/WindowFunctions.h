@@ -16,8 +16,8 @@ int GetWindowPosition(HWND window, int* x, int* y);
 int GetRectInParent(HWND child, HWND parent, RECT* out);
 // The GDI font of the toolkit: always the face "宋体" (the family argument is not used), height
 // in pixels, weight 700 when bold else 400.
-HFONT CreateSkinFont(const std::wstring& family, int height, int italic, int underline, int strikeOut, int quality,
-                     int bold);
+HFONT CreateSkinFont(const std::wstring& family, int height, int italic, int underline, int strikeOut,
+                     int quality, int bold);
 
 // The one CJK face that stands in for "宋体" and for every family that is not installed
 // ("WenQuanYi Zen Hei").

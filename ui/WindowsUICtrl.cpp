@@ -41,7 +41,8 @@ void ReadRect(CTinyXmlCtrl& xml, TiXmlElement* parent, const wchar_t* name, WIND
     rect.Set(left, top, right - left, bottom - top);
 }
 
-void ReadButtonStates(CTinyXmlCtrl& xml, TiXmlElement* parent, const wchar_t* name, WINDOWSUI_BUTTONSTATES& states) {
+void ReadButtonStates(CTinyXmlCtrl& xml, TiXmlElement* parent, const wchar_t* name,
+                      WINDOWSUI_BUTTONSTATES& states) {
     TiXmlElement* element = nullptr;
     if (!parent || !xml.FindElement(parent, name, element, 0) || !element)
         return;
@@ -52,7 +53,8 @@ void ReadButtonStates(CTinyXmlCtrl& xml, TiXmlElement* parent, const wchar_t* na
 }
 
 // Makes the record of one control style element; null for a kind that is not read.
-WINDOWSUICONTROLSTYLEHEAD* ReadControlStyle(CTinyXmlCtrl& xml, TiXmlElement* element, const std::wstring& kind) {
+WINDOWSUICONTROLSTYLEHEAD* ReadControlStyle(CTinyXmlCtrl& xml, TiXmlElement* element,
+                                            const std::wstring& kind) {
     using Reader = std::function<WINDOWSUICONTROLSTYLEHEAD*()>;
     const std::map<std::wstring, Reader> readers = {
         {L"Window",
@@ -173,7 +175,9 @@ int CWindowsUICtrl::Init(HINSTANCE module, const std::wstring& source, int fromR
     return 1;
 }
 
-int CWindowsUICtrl::LockManager() { return m_pManagerMutex && m_pManagerMutex->Lock(INFINITE) == 0 ? 1 : 0; }
+int CWindowsUICtrl::LockManager() {
+    return m_pManagerMutex && m_pManagerMutex->Lock(INFINITE) == 0 ? 1 : 0;
+}
 
 void CWindowsUICtrl::UnlockManager() {
     if (m_pManagerMutex)
@@ -196,7 +200,8 @@ int CWindowsUICtrl::LoadSkin(int fromResource) {
             return 0;
     } else {
         std::error_code error;
-        if (m_strSkinSource.empty() || !std::filesystem::exists(std::filesystem::path(m_strSkinSource), error))
+        if (m_strSkinSource.empty() ||
+            !std::filesystem::exists(std::filesystem::path(m_strSkinSource), error))
             return 0;
         if (!m_pXml->LoadFile(m_strSkinSource))
             return 0;
@@ -216,7 +221,8 @@ int CWindowsUICtrl::ReadSkin() {
         return 0;
     std::wstring* const fields[] = {&m_strSkinName, &m_strSkinEdition, &m_strSkinAuthor, &m_strSkinImageFrom,
                                     &m_strSkinImageFile};
-    const wchar_t* const names[] = {L"SkinName", L"SkinEdition", L"SkinAuthor", L"SkinImageFrom", L"SkinImageFile"};
+    const wchar_t* const names[] = {L"SkinName", L"SkinEdition", L"SkinAuthor", L"SkinImageFrom",
+                                    L"SkinImageFile"};
     for (int i = 0; i < 5; ++i) {
         TiXmlElement* field = nullptr;
         if (!xml.FindElement(desc, names[i], field, 0) || !field)
@@ -299,7 +305,8 @@ int CWindowsUICtrl::LoadSkinImage() {
     auto image = std::make_unique<CGDIPlus_ImageCtrl>();
     if (m_strSkinImageFrom == L"File") {
         const size_t cut = m_strSkinSource.find_last_of(L"/\\");
-        const std::wstring folder = cut == std::wstring::npos ? std::wstring() : m_strSkinSource.substr(0, cut + 1);
+        const std::wstring folder =
+            cut == std::wstring::npos ? std::wstring() : m_strSkinSource.substr(0, cut + 1);
         // The skin may write the picture's relative path with backslashes.
         std::wstring file = m_strSkinImageFile;
         for (wchar_t& c : file)
@@ -366,7 +373,8 @@ int CWindowsUICtrl::DestroyControl(CWindowsUI_UIControl* control) {
     return 1;
 }
 
-WINDOWSUICONTROLSTYLEHEAD* CWindowsUICtrl::FindStyle(const std::wstring& kind, const std::wstring& styleName) {
+WINDOWSUICONTROLSTYLEHEAD* CWindowsUICtrl::FindStyle(const std::wstring& kind,
+                                                     const std::wstring& styleName) {
     if (!LockManager())
         return nullptr;
     WINDOWSUICONTROLSTYLEHEAD* found = nullptr;
@@ -388,12 +396,14 @@ CWindowsUI_FontType* CWindowsUICtrl::GetFontAt(int index) const {
     return index >= 0 && size_t(index) < m_FontList.size() ? m_FontList[size_t(index)] : nullptr;
 }
 
-CWindowsUI_Window* CWindowsUICtrl::CreateWindow(int id, const std::wstring& styleName, const std::wstring& className,
-                                                const std::wstring& caption, CWindowsUI_UIControl* owner, int x,
-                                                int y, int width, int height) {
+CWindowsUI_Window* CWindowsUICtrl::CreateWindow(int id, const std::wstring& styleName,
+                                                const std::wstring& className, const std::wstring& caption,
+                                                CWindowsUI_UIControl* owner, int x, int y, int width,
+                                                int height) {
     return MakeControl<CWindowsUI_Window>(
         nullptr, L"Window", styleName,
-        [&](CWindowsUI_Window* window, HWND, const std::wstring& foundName, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_Window* window, HWND, const std::wstring& foundName,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             window->Create(id, L"Window", foundName, className, caption, owner, x, y, width, height,
                            static_cast<WINDOWSUI_WINDOW_STYLE*>(style), this);
         });

@@ -59,14 +59,15 @@ public:
     // (a window) or null; every other control's parent is the window or group box that will hold
     // it (it is added with CWindowsUI_UICollection::AddControl next).
     CWindowsUI_Window* CreateWindow(int id, const std::wstring& styleName, const std::wstring& className,
-                                    const std::wstring& caption, CWindowsUI_UIControl* owner, int x, int y, int width,
-                                    int height);
+                                    const std::wstring& caption, CWindowsUI_UIControl* owner, int x, int y,
+                                    int width, int height);
     CWindowsUI_Button* CreateButton(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                     const std::wstring& text, int x, int y, int width, int height);
     CWindowsUI_CheckBox* CreateCheckBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                         const std::wstring& text, int x, int y, int width, int height);
-    CWindowsUI_OptionButton* CreateOptionButton(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
-                                                const std::wstring& text, int x, int y, int width, int height);
+    CWindowsUI_OptionButton* CreateOptionButton(CWindowsUI_UIControl* parent, int id,
+                                                const std::wstring& styleName, const std::wstring& text,
+                                                int x, int y, int width, int height);
     CWindowsUI_Label* CreateLabel(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                   const std::wstring& text, int x, int y, int width, int height);
     CWindowsUI_TextEdit* CreateTextEdit(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
@@ -74,24 +75,24 @@ public:
     CWindowsUI_TextArea* CreateTextArea(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                         const std::wstring& text, int x, int y, int width, int height,
                                         int extraStyles);
-    CWindowsUI_ComboBox* CreateComboBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName, int x,
-                                        int y, int width, int height);
-    CWindowsUI_ListBox* CreateListBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName, int x,
-                                      int y, int width, int height);
+    CWindowsUI_ComboBox* CreateComboBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
+                                        int x, int y, int width, int height);
+    CWindowsUI_ListBox* CreateListBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
+                                      int x, int y, int width, int height);
     CWindowsUI_ListView* CreateListView(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                         int extraStyle, int x, int y, int width, int height);
-    CWindowsUI_TreeView* CreateTreeView(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName, int x,
-                                        int y, int width, int height);
-    CWindowsUI_ImageList* CreateImageList(int id, const std::wstring& styleName, int cx, int cy, int initialCount,
-                                          int growCount);
-    CWindowsUI_Calendar* CreateCalendar(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName, int x,
-                                        int y, int width, int height);
+    CWindowsUI_TreeView* CreateTreeView(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
+                                        int x, int y, int width, int height);
+    CWindowsUI_ImageList* CreateImageList(int id, const std::wstring& styleName, int cx, int cy,
+                                          int initialCount, int growCount);
+    CWindowsUI_Calendar* CreateCalendar(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
+                                        int x, int y, int width, int height);
     CWindowsUI_Progress* CreateProgress(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                         int maximum, int position, int x, int y, int width, int height);
     CWindowsUI_GroupBox* CreateGroupBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
                                         const std::wstring& text, int x, int y, int width, int height);
-    CWindowsUI_Image* CreateImage(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName, int stretch,
-                                  int x, int y, int width, int height);
+    CWindowsUI_Image* CreateImage(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
+                                  int stretch, int x, int y, int width, int height);
 
     // The first style of that kind and name (both compared exactly); null when there is none.
     WINDOWSUICONTROLSTYLEHEAD* FindStyle(const std::wstring& kind, const std::wstring& styleName);
@@ -101,7 +102,8 @@ public:
     // styleName, style) is called on the user-interface thread; the object is returned also when
     // its creation failed. For the factories of the control classes.
     template <class T, class CreateFn>
-    T* MakeControl(CWindowsUI_UIControl* parent, const wchar_t* kind, const std::wstring& styleName, CreateFn&& create);
+    T* MakeControl(CWindowsUI_UIControl* parent, const wchar_t* kind, const std::wstring& styleName,
+                   CreateFn&& create);
 
     HINSTANCE GetModuleInstance() const { return m_hModule; }
     CGDIPlus_ImageCtrl* GetSkinImage() const { return m_pSkinImage.get(); }
@@ -147,8 +149,8 @@ private:
 #include "ui/UIThread.h"
 
 template <class T, class CreateFn>
-T* CWindowsUICtrl::MakeControl(CWindowsUI_UIControl* parent, const wchar_t* kind, const std::wstring& styleName,
-                               CreateFn&& create) {
+T* CWindowsUICtrl::MakeControl(CWindowsUI_UIControl* parent, const wchar_t* kind,
+                               const std::wstring& styleName, CreateFn&& create) {
     return UIInvoke([&]() -> T* {
         if (!m_bInit)
             return nullptr;

@@ -56,9 +56,15 @@ struct ARGB {
 constexpr COLORREF RGB(int r, int g, int b) {
     return COLORREF(uint32_t(r & 0xFF) | (uint32_t(g & 0xFF) << 8) | (uint32_t(b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return int(c.value & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return int((c.value >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return int((c.value >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return int(c.value & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return int((c.value >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return int((c.value >> 16) & 0xFF);
+}
 // Drops the alpha and swaps red and blue.
 constexpr COLORREF ArgbToColorRef(ARGB c) {
     return COLORREF(((c.value >> 16) & 0xFF) | (c.value & 0xFF00) | ((c.value & 0xFF) << 16));
@@ -123,9 +129,15 @@ struct NMHDR {
     int code = 0;
 };
 
-constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) { return WPARAM((low & 0xFFFF) | ((high & 0xFFFF) << 16)); }
-constexpr unsigned LOWORD(uintptr_t v) { return unsigned(v & 0xFFFF); }
-constexpr unsigned HIWORD(uintptr_t v) { return unsigned((v >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+    return WPARAM((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
+constexpr unsigned LOWORD(uintptr_t v) {
+    return unsigned(v & 0xFFFF);
+}
+constexpr unsigned HIWORD(uintptr_t v) {
+    return unsigned((v >> 16) & 0xFFFF);
+}
 
 // Message numbers of the toolkit's window procedures. A toolkit window receives them through
 // Qt events and signals; their meaning is that of the system the console was designed for.

@@ -7,7 +7,9 @@
 
 CWindowsUI_FontType::CWindowsUI_FontType() = default;
 
-CWindowsUI_FontType::~CWindowsUI_FontType() { Destroy(); }
+CWindowsUI_FontType::~CWindowsUI_FontType() {
+    Destroy();
+}
 
 int CWindowsUI_FontType::Create(const std::wstring& kind, const std::wstring& styleName,
                                 WINDOWSUI_FONTTYPE_STYLE* style) {
@@ -32,9 +34,13 @@ int CWindowsUI_FontType::Create(const std::wstring& kind, const std::wstring& st
     return 1;
 }
 
-int CWindowsUI_FontType::Attach(CWindowsUI_UIControl*) { return 1; }
+int CWindowsUI_FontType::Attach(CWindowsUI_UIControl*) {
+    return 1;
+}
 
-int CWindowsUI_FontType::Detach() { return 1; }
+int CWindowsUI_FontType::Detach() {
+    return 1;
+}
 
 int CWindowsUI_FontType::Destroy() {
     m_bCreated = 0;
@@ -44,7 +50,9 @@ int CWindowsUI_FontType::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_FontType::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_FontType::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 std::wstring CWindowsUI_FontType::GetName() {
     if (!m_bCreated || !m_pStyle)

@@ -13,13 +13,21 @@ const char* const kClassProperty = "WindowsUIClass";
 
 CWindowsUI_UIControl::~CWindowsUI_UIControl() = default;
 
-int CWindowsUI_UIControl::GetId() { return m_nId; }
+int CWindowsUI_UIControl::GetId() {
+    return m_nId;
+}
 
-HWND CWindowsUI_UIControl::GetHwnd() { return m_hWnd; }
+HWND CWindowsUI_UIControl::GetHwnd() {
+    return m_hWnd;
+}
 
-std::wstring CWindowsUI_UIControl::GetKind() { return m_strKind; }
+std::wstring CWindowsUI_UIControl::GetKind() {
+    return m_strKind;
+}
 
-std::wstring CWindowsUI_UIControl::GetStyleName() { return m_strStyleName; }
+std::wstring CWindowsUI_UIControl::GetStyleName() {
+    return m_strStyleName;
+}
 
 int CWindowsUI_UIControl::Redraw() {
     UI_MARSHAL(Redraw());
@@ -33,7 +41,9 @@ int CWindowsUI_UIControl::SetUserData(intptr_t data) {
     return 1;
 }
 
-intptr_t CWindowsUI_UIControl::GetUserData() { return m_nUserData; }
+intptr_t CWindowsUI_UIControl::GetUserData() {
+    return m_nUserData;
+}
 
 void CWindowsUI_UIControl::BindWidget(QWidget* widget, const wchar_t* className) {
     m_hWnd = widget;
