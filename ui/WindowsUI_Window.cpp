@@ -8,6 +8,7 @@
 #include "ui/WindowsUI_FontType.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -139,7 +140,7 @@ protected:
     }
     bool focusNextPrevChild(bool next) override {
         if (m_pOwner && m_pOwner->m_State.shownModal && UIIsModalLoopRunning(m_pOwner)) {
-            m_pOwner->HandleTabKey(QApplication::focusWidget());
+            m_pOwner->HandleTabKey(focusWidget());
             return true;
         }
         return QWidget::focusNextPrevChild(next);
@@ -633,14 +634,24 @@ int CWindowsUI_Window::SetMenu(HMENU menu) {
         m_State.systemMenu = 1;
         ApplyWindowFlags();
         auto* bar = new QMenuBar(m_pFrame);
+        HWND client = m_hWnd;
+        // Every command item, in sub-menus too, reports its id (its data) as WM_COMMAND.
+        std::function<void(QMenu*)> connectItems = [&](QMenu* source) {
+            for (QAction* action : source->actions()) {
+                if (action->menu()) {
+                    connectItems(action->menu());
+                    continue;
+                }
+                if (action->isSeparator())
+                    continue;
+                QObject::connect(action, &QAction::triggered, bar, [client, action] {
+                    WindowProc(client, WM_COMMAND, MAKEWPARAM(unsigned(action->data().toInt()), 0), 0);
+                });
+            }
+        };
         for (QAction* action : menu->actions())
             bar->addAction(action);
-        HWND client = m_hWnd;
-        QObject::connect(bar, &QMenuBar::triggered, bar, [client](QAction* action) {
-            if (!action || action->menu())
-                return;
-            WindowProc(client, WM_COMMAND, MAKEWPARAM(unsigned(action->data().toInt()), 0), 0);
-        });
+        connectItems(menu);
         bar->show();
         m_pMenuBar = bar;
     }
