@@ -2,7 +2,7 @@
 
 #include "platform/ClipboardProvider.h"
 
-int CClipBoardCtrl::Init(HWND owner) {
+int CClipBoardCtrl::Init(void* owner) {
     m_owner = owner;
     m_initialised = 1;
     return 1;

@@ -11,14 +11,14 @@ public:
     CClipBoardCtrl() = default;
     virtual ~CClipBoardCtrl() = default;
 
-    int Init(HWND owner);
+    int Init(void* owner);
     int Uninit();
     int Open();
     int Close();
     int SetText(std::wstring text);
 
 private:
-    HWND m_owner = nullptr;
+    void* m_owner = nullptr;
     int m_initialised = 0;
     int m_opened = 0;
 };

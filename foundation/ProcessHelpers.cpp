@@ -137,7 +137,7 @@ int RunProcess(std::wstring programPath, std::wstring commandLine, int show, DWO
     return 1;
 }
 
-int ShellExecuteWait(HWND owner, std::wstring file, std::wstring parameters, std::wstring folder, int show,
+int ShellExecuteWait(void* owner, std::wstring file, std::wstring parameters, std::wstring folder, int show,
                      int wait) {
     (void)owner;
     (void)show;

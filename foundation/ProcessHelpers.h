@@ -37,5 +37,5 @@ int RunProcess(std::wstring programPath, std::wstring commandLine, int show, DWO
 // Starts the file as a program with the parameters split into arguments, in the folder given or,
 // when that is empty, the file's own folder; with wait 1 it waits for the end. No command shell is
 // ever started: a file whose name begins with "cmd" is refused. Nonzero on success.
-int ShellExecuteWait(HWND owner, std::wstring file, std::wstring parameters, std::wstring folder, int show,
+int ShellExecuteWait(void* owner, std::wstring file, std::wstring parameters, std::wstring folder, int show,
                      int wait);

@@ -23,12 +23,11 @@ using HBITMAP = QImage;
 using HFONT = QFont;
 using HMENU = QMenu*;
 using HDC = QPainter*;
-using UINT = unsigned int;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
-// A place that holds the program's resources (Part of the toolkit's resource layer): a folder
+// A place that holds the program's resources: a folder
 // with one subfolder per resource type ("RCDATA", "PNG", "BITMAP", "ICON"), each resource a file
 // named by its decimal identifier. The program's own module is the Qt resource folder ":/res".
 struct UIModule {
