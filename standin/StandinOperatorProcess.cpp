@@ -77,7 +77,16 @@ int CStandinOperatorProcess::Stop() {
     if (m_Pid > 0) {
         kill(m_Pid, SIGTERM);
         int status = 0;
-        if (waitpid(m_Pid, &status, 0) == m_Pid) {
+        pid_t done = 0;
+        // Five seconds to end on its own, then it is killed.
+        for (int i = 0; i < 500 && (done = waitpid(m_Pid, &status, WNOHANG)) == 0; ++i) {
+            usleep(10000);
+        }
+        if (done == 0) {
+            kill(m_Pid, SIGKILL);
+            done = waitpid(m_Pid, &status, 0);
+        }
+        if (done == m_Pid) {
             clean = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
         }
         m_Pid = -1;
