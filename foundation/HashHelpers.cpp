@@ -1,6 +1,7 @@
 #include "foundation/HashHelpers.h"
 
 #include "foundation/TextHelpers.h"
+#include "platform/CrashSafe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,59 +82,7 @@ template <typename Char> std::basic_string<Char> HexLower(const uint8_t* bytes, 
     return out;
 }
 
-// MD5 (RFC 1321).
-const uint32_t kMd5T[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-const int kMd5S[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
-
-inline uint32_t Rol(uint32_t value, int bits) {
-    return (value << bits) | (value >> (32 - bits));
-}
-
-void Md5Transform(uint32_t state[4], const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) {
-        x[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) |
-               (uint32_t(block[4 * i + 2]) << 16) | (uint32_t(block[4 * i + 3]) << 24);
-    }
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        int round = i / 16;
-        if (round == 0) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (round == 1) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) & 15;
-        } else if (round == 2) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-        }
-        uint32_t temp = d;
-        d = c;
-        c = b;
-        b = b + Rol(a + f + kMd5T[i] + x[g], kMd5S[round * 4 + (i & 3)]);
-        a = temp;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    Wipe(x, sizeof(x));
-}
-
+// MD5 (RFC 1321) over the crash handler's block step, which is signal-safe and keeps no state.
 void Md5Init(Md5Ctx* ctx) {
     ctx->state[0] = 0x67452301;
     ctx->state[1] = 0xefcdab89;
@@ -155,9 +104,9 @@ void Md5Update(Md5Ctx* ctx, const uint8_t* input, size_t length) {
     size_t i = 0;
     if (length >= partLength) {
         memcpy(ctx->buffer + index, input, partLength);
-        Md5Transform(ctx->state, ctx->buffer);
+        SafeMd5Block(ctx->state, ctx->buffer);
         for (i = partLength; i + 63 < length; i += 64) {
-            Md5Transform(ctx->state, input + i);
+            SafeMd5Block(ctx->state, input + i);
         }
         index = 0;
     }

@@ -112,15 +112,13 @@ void GetSafeLocalTime(long utcOffsetSeconds, SafeLocalTime& out) {
 
 namespace {
 
-struct Md5State {
-    uint32_t a = 0x67452301, b = 0xefcdab89, c = 0x98badcfe, d = 0x10325476;
-};
-
 inline uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-void Md5Block(Md5State& s, const unsigned char* block) {
+} // namespace
+
+void SafeMd5Block(uint32_t state[4], const unsigned char block[64]) {
     static const uint32_t k[64] = {
         0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
         0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
@@ -130,53 +128,52 @@ void Md5Block(Md5State& s, const unsigned char* block) {
         0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
         0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
         0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-    static const int r[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                              5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                              4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                              6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    // The shifts of the four steps of each round.
+    static const int r[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) {
         w[i] = static_cast<uint32_t>(block[i * 4]) | (static_cast<uint32_t>(block[i * 4 + 1]) << 8) |
                (static_cast<uint32_t>(block[i * 4 + 2]) << 16) |
                (static_cast<uint32_t>(block[i * 4 + 3]) << 24);
     }
-    uint32_t a = s.a, b = s.b, c = s.c, d = s.d;
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    auto step = [&](uint32_t f, int i, int g) {
         const uint32_t next = d;
         d = c;
         c = b;
-        b = b + RotateLeft(a + f + k[i] + w[g], r[i]);
+        b = b + RotateLeft(a + f + k[i] + w[g], r[(i / 16) * 4 + (i & 3)]);
         a = next;
+    };
+    // One loop a round, so that the compiler can unroll each without a branch per step.
+    for (int i = 0; i < 16; ++i) {
+        step((b & c) | (~b & d), i, i);
     }
-    s.a += a;
-    s.b += b;
-    s.c += c;
-    s.d += d;
+    for (int i = 16; i < 32; ++i) {
+        step((d & b) | (~d & c), i, (5 * i + 1) & 15);
+    }
+    for (int i = 32; i < 48; ++i) {
+        step(b ^ c ^ d, i, (3 * i + 5) & 15);
+    }
+    for (int i = 48; i < 64; ++i) {
+        step(c ^ (b | ~d), i, (7 * i) & 15);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    // The message words may be a secret's.
+    volatile uint32_t* words = w;
+    for (int i = 0; i < 16; ++i) {
+        words[i] = 0;
+    }
 }
 
-} // namespace
-
 void SafeMd5Hex(const void* data, size_t length, char out[33]) {
-    Md5State state;
+    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t offset = 0;
     while (length - offset >= 64) {
-        Md5Block(state, bytes + offset);
+        SafeMd5Block(state, bytes + offset);
         offset += 64;
     }
     unsigned char tail[128] = {};
@@ -188,14 +185,13 @@ void SafeMd5Hex(const void* data, size_t length, char out[33]) {
     for (int i = 0; i < 8; ++i) {
         tail[tailLength - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
     }
-    Md5Block(state, tail);
+    SafeMd5Block(state, tail);
     if (tailLength == 128) {
-        Md5Block(state, tail + 64);
+        SafeMd5Block(state, tail + 64);
     }
-    const uint32_t words[4] = {state.a, state.b, state.c, state.d};
     const char* digits = "0123456789ABCDEF";
     for (int i = 0; i < 16; ++i) {
-        const unsigned byte = (words[i / 4] >> (8 * (i % 4))) & 0xFF;
+        const unsigned byte = (state[i / 4] >> (8 * (i % 4))) & 0xFF;
         out[i * 2] = digits[byte >> 4];
         out[i * 2 + 1] = digits[byte & 0xF];
     }

@@ -36,6 +36,9 @@ void GetSafeLocalTime(long utcOffsetSeconds, SafeLocalTime& out);
 // The offset from UTC of the local time now (not signal-safe: call it beforehand).
 long SafeLocalUtcOffset();
 
+// One MD5 (RFC 1321) step: folds a 64-byte block into the state A..D. The foundation's MD5 is built
+// on it too; it clears its copy of the block's words before it returns.
+void SafeMd5Block(uint32_t state[4], const unsigned char block[64]);
 // The 32 upper-case hexadecimal characters of the MD5 of the bytes, and a terminating zero.
 void SafeMd5Hex(const void* data, size_t length, char out[33]);
 
