@@ -9,6 +9,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/RandomText.h"
 #include "foundation/TextHelpers.h"
+#include "netclients/HTTPClientHelpers.h"
 #include "netclients/NetHelpers.h"
 #include "netclients/TlsTrust.h"
 
@@ -35,13 +36,6 @@ const wchar_t* const kDefaultUserAgent = L"Mozilla/4.0 (compatible; MSIE 6.0; Wi
 
 void PauseEmptyRead() {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-}
-
-// Copies a text into a fixed field, cut to the field's capacity.
-template <size_t N> void CopyField(wchar_t (&field)[N], const std::wstring& text) {
-    size_t n = std::min(text.size(), N - 1);
-    std::wmemcpy(field, text.data(), n);
-    field[n] = L'\0';
 }
 
 // Strict decimal: digits only, at most the cap.
@@ -130,26 +124,14 @@ int CHTTPClientCtrl::Destroy() {
         m_tlsContext = nullptr;
     }
     if (m_formFields) {
-        for (int i = 0; i < m_formFields->Size(); ++i) {
-            std::wstring name;
-            CDataParam* field = nullptr;
-            if (m_formFields->GetAt(static_cast<unsigned>(i), name, field)) {
-                delete field;
-            }
-        }
+        DeleteMapRecords(*m_formFields);
         delete m_formFields;
         m_formFields = nullptr;
     }
     delete m_headers;
     m_headers = nullptr;
     if (m_cookies) {
-        for (int i = 0; i < m_cookies->Size(); ++i) {
-            std::wstring name;
-            CookieInfoSKT* cookie = nullptr;
-            if (m_cookies->GetAt(static_cast<unsigned>(i), name, cookie)) {
-                delete cookie;
-            }
-        }
+        DeleteMapRecords(*m_cookies);
         delete m_cookies;
         m_cookies = nullptr;
     }
@@ -298,14 +280,7 @@ int CHTTPClientCtrl::ClearCookies() {
     if (!m_created) {
         return 0;
     }
-    for (int i = 0; i < m_cookies->Size(); ++i) {
-        std::wstring name;
-        CookieInfoSKT* cookie = nullptr;
-        if (m_cookies->GetAt(static_cast<unsigned>(i), name, cookie)) {
-            delete cookie;
-        }
-    }
-    m_cookies->Clear();
+    DeleteMapRecords(*m_cookies);
     return 1;
 }
 
@@ -337,9 +312,7 @@ int CHTTPClientCtrl::SetHeader(std::wstring name, std::wstring value) {
     if (!m_created) {
         return 0;
     }
-    if (!m_headers->Set(name, value)) {
-        m_headers->Add(name, value);
-    }
+    SetHeaderValue(*m_headers, name, value);
     return 1;
 }
 
@@ -405,14 +378,7 @@ int CHTTPClientCtrl::AddFormText(std::wstring name, std::wstring value) {
     if (!m_created) {
         return 0;
     }
-    CDataParam* field = nullptr;
-    if (m_formFields->Get(name, field)) {
-        return field->SetText(value);
-    }
-    field = new CDataParam();
-    field->SetText(value);
-    m_formFields->Add(name, field);
-    return 1;
+    return SetFormText(*m_formFields, name, value);
 }
 
 int CHTTPClientCtrl::AddFormData(std::wstring name, const void* data, int size) {
@@ -447,14 +413,7 @@ int CHTTPClientCtrl::ClearFormFields() {
     if (!m_created) {
         return 0;
     }
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        if (m_formFields->GetAt(static_cast<unsigned>(i), name, field)) {
-            delete field;
-        }
-    }
-    m_formFields->Clear();
+    DeleteMapRecords(*m_formFields);
     m_multipart = 0;
     m_bodyLength = 0;
     bareEmptyFieldNames = 0;
@@ -513,67 +472,11 @@ int CHTTPClientCtrl::GetFormQuery(std::wstring& query) {
 }
 
 template <class Sink> int CHTTPClientCtrl::EmitBody(Sink& sink) {
-    if (m_multipart) {
-        std::string boundary;
-        if (!ToCodePage936(m_boundaryLine, boundary)) {
-            return 0;
-        }
-        for (int i = 0; i < m_formFields->Size(); ++i) {
-            std::wstring name;
-            CDataParam* field = nullptr;
-            m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-            sink(boundary);
-            sink("\r\nContent-Disposition: form-data; name=\"");
-            sink(UrlEncode(WideToUtf8(name), 1, 1));
-            if (field->m_kind == 2) {
-                std::string value;
-                if (!ToCodePage936(field->m_value, value)) {
-                    return 0;
-                }
-                sink("\"\r\n\r\n");
-                sink(value);
-            } else if (field->m_kind == 1) {
-                sink("\"\r\nContent-Type: application/octet-stream\r\n\r\n");
-                sink(field->m_data, static_cast<size_t>(field->m_size));
-            } else {
-                std::string fileName;
-                std::string contentType;
-                if (!ToCodePage936(field->m_value, fileName) ||
-                    !ToCodePage936(field->m_contentType, contentType)) {
-                    return 0;
-                }
-                sink("\"; filename=\"");
-                sink(EscapeQuotedText(fileName));
-                sink("\"\r\nContent-Type: ");
-                sink(EscapeQuotedText(contentType));
-                sink("\r\n\r\n");
-                sink(field->m_data, static_cast<size_t>(field->m_size));
-            }
-            sink("\r\n");
-        }
-        sink(boundary);
-        sink("--\r\n");
-        return 1;
+    std::string boundary;
+    if (m_multipart && !ToCodePage936(m_boundaryLine, boundary)) {
+        return 0;
     }
-    bool first = true;
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-        std::string narrowName;
-        std::string narrowValue;
-        if (!ToCodePage936(name, narrowName) || !ToCodePage936(field->m_value, narrowValue)) {
-            return 0;
-        }
-        if (!first) {
-            sink("&");
-        }
-        first = false;
-        sink(EscapeFormText(narrowName, false));
-        sink("=");
-        sink(EscapeFormText(narrowValue, false));
-    }
-    return 1;
+    return WriteFormBody(*m_formFields, m_multipart != 0, boundary, sink);
 }
 
 namespace {
@@ -609,15 +512,7 @@ struct BufferSink {
 } // namespace
 
 int CHTTPClientCtrl::PrepareFormBody() {
-    m_multipart = 0;
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-        if (field->m_kind == 1 || field->m_kind == 3) {
-            m_multipart = 1;
-        }
-    }
+    m_multipart = HasMultipartFields(*m_formFields);
     SetContentType(m_multipart ? L"multipart/form-data" : L"application/x-www-form-urlencoded");
     CountingSink counter;
     if (!EmitBody(counter) || counter.count > static_cast<uint64_t>(kMaxBodyBytes)) {
@@ -800,108 +695,22 @@ void CHTTPClientCtrl::Consume(size_t count) {
 }
 
 int CHTTPClientCtrl::FindHeader(const std::wstring& name, std::wstring& value) const {
-    std::wstring wanted = ToLowerText(name);
-    for (int i = 0; i < m_headers->Size(); ++i) {
-        std::wstring key;
-        std::wstring v;
-        m_headers->GetAt(static_cast<unsigned>(i), key, v);
-        if (ToLowerText(key) == wanted) {
-            value = v;
-            return 1;
-        }
-    }
-    return 0;
+    return FindHeaderValue(*m_headers, name, value);
 }
 
 int CHTTPClientCtrl::ParseHeaderText(const std::string& text) {
-    std::vector<std::string> lines;
-    SplitTextA(text, "\r\n", lines);
-    bool statusSeen = false;
-    for (const std::string& line : lines) {
-        if (line.empty()) {
-            continue;
-        }
-        if (!statusSeen) {
-            // "HTTP/1.1 404 Not Found": version after the "/", the code, then the reason as it stands.
-            statusSeen = true;
-            size_t space = line.find(' ');
-            std::string firstWord = line.substr(0, space);
-            size_t slash = firstWord.find('/');
-            m_protocolVersion = slash == std::string::npos ? L"" : NarrowToWide(firstWord.substr(slash + 1));
-            if (space != std::string::npos) {
-                std::string rest = line.substr(space + 1);
-                size_t next = rest.find(' ');
-                m_statusCodeText = NarrowToWide(rest.substr(0, next));
-                m_reasonPhrase = next == std::string::npos ? L"" : NarrowToWide(rest.substr(next + 1));
-            }
-            continue;
-        }
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) {
-            continue;
-        }
-        std::string name = TrimTextA(line.substr(0, colon), " ", -1, 1);
-        std::string value = TrimTextA(line.substr(colon + 1), " ", -1, 1);
-        if (ToLowerTextA(name) == "set-cookie") {
-            StoreSetCookie(value);
-            continue;
-        }
-        if (name.empty() || value.empty()) {
-            continue;
-        }
-        std::wstring wideName = NarrowToWide(name);
-        std::wstring existing;
-        if (FindHeader(wideName, existing)) {
-            continue; // the first of two lines with one name is kept
-        }
-        m_headers->Add(wideName, NarrowToWide(value));
+    std::vector<std::string> setCookies;
+    ParseResponseHead(text, m_protocolVersion, m_statusCodeText, m_reasonPhrase, *m_headers, setCookies);
+    for (const std::string& value : setCookies) {
+        StoreSetCookie(value);
     }
     return 1;
 }
 
 int CHTTPClientCtrl::StoreSetCookie(const std::string& value) {
-    std::wstring text = NarrowToWide(value);
-    if (text.empty()) {
-        return 0;
-    }
-    std::vector<std::wstring> pieces;
-    SplitText(text, L";", pieces);
-    std::unique_ptr<CookieInfoSKT> cookie(new CookieInfoSKT());
-    std::memset(cookie.get(), 0, sizeof(CookieInfoSKT));
-    bool first = true;
-    std::wstring cookieName;
-    for (std::wstring piece : pieces) {
-        piece = TrimText(piece, L" ", -1, 1);
-        if (piece.empty()) {
-            continue;
-        }
-        size_t eq = piece.find(L'=');
-        std::wstring key = eq == std::wstring::npos ? piece : piece.substr(0, eq);
-        std::wstring val = eq == std::wstring::npos ? L"" : piece.substr(eq + 1);
-        if (first) {
-            first = false;
-            cookieName = key;
-            CopyField(cookie->name, key);
-            CopyField(cookie->value, val);
-        } else if (key == L"expires") {
-            CopyField(cookie->expires, val);
-        } else if (key == L"max-age") {
-            CopyField(cookie->maxAge, val);
-        } else if (key == L"path") {
-            CopyField(cookie->path, val);
-        } else if (key == L"domain") {
-            CopyField(cookie->domain, val);
-        }
-    }
-    if (first) {
-        return 0;
-    }
-    std::wstring storedName(cookie->name);
-    if (!m_cookies->Add(storedName, cookie.get())) {
-        return 0; // a second cookie of one name in one response is dropped
-    }
-    cookie.release();
-    return 1;
+    std::vector<std::wstring> pieces = SplitCookiePieces(value);
+    std::erase(pieces, std::wstring());   // an empty piece does not count, not even as the first
+    return AddCookie(*m_cookies, pieces); // a second cookie of one name in one response is dropped
 }
 
 int CHTTPClientCtrl::GetCookie(std::wstring name, CookieInfoSKT& cookie) {

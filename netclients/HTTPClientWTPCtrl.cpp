@@ -4,6 +4,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/RandomText.h"
 #include "foundation/TextHelpers.h"
+#include "netclients/HTTPClientHelpers.h"
 #include "netclients/NetHelpers.h"
 #include "netclients/TlsTrust.h"
 
@@ -21,12 +22,6 @@ using Clock = std::chrono::steady_clock;
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-template <size_t N> void CopyField(wchar_t (&field)[N], const std::wstring& text) {
-    size_t n = std::min(text.size(), N - 1);
-    std::wmemcpy(field, text.data(), n);
-    field[n] = L'\0';
 }
 
 // The escaping of a request's object name: bytes that may not stand raw in a URL become %XX
@@ -60,6 +55,18 @@ bool IsSafeHostText(const std::string& host) {
     }
     return true;
 }
+
+// Collects a form body; a field without bytes adds none.
+struct StringSink {
+    std::string& body;
+    void operator()(const std::string& text) { body += text; }
+    void operator()(const char* text) { body += text; }
+    void operator()(const void* data, size_t size) {
+        if (size > 0 && data) {
+            body.append(static_cast<const char*>(data), size);
+        }
+    }
+};
 
 bool IsReceiveError(CURLcode code) {
     return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
@@ -179,31 +186,15 @@ int CHTTPClientWTPCtrl::Connect(std::wstring host, int port, std::wstring, std::
 }
 
 void CHTTPClientWTPCtrl::ClearForm() {
-    if (m_formFields == nullptr) {
-        return;
+    if (m_formFields) {
+        DeleteMapRecords(*m_formFields);
     }
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        if (m_formFields->GetAt(static_cast<unsigned>(i), name, field)) {
-            delete field;
-        }
-    }
-    m_formFields->Clear();
 }
 
 void CHTTPClientWTPCtrl::ClearCookies() {
-    if (m_cookies == nullptr) {
-        return;
+    if (m_cookies) {
+        DeleteMapRecords(*m_cookies);
     }
-    for (int i = 0; i < m_cookies->Size(); ++i) {
-        std::wstring name;
-        CookieInfoWTP* cookie = nullptr;
-        if (m_cookies->GetAt(static_cast<unsigned>(i), name, cookie)) {
-            delete cookie;
-        }
-    }
-    m_cookies->Clear();
 }
 
 int CHTTPClientWTPCtrl::PrepareRequest(int method, std::wstring path, std::wstring version,
@@ -225,52 +216,23 @@ int CHTTPClientWTPCtrl::AddFormField(std::wstring name, std::wstring value) {
     if (!m_open) {
         return 0;
     }
-    CDataParam* field = nullptr;
-    if (m_formFields->Get(name, field)) {
-        return field->SetText(value);
-    }
-    field = new CDataParam();
-    field->SetText(value);
-    m_formFields->Add(name, field);
-    return 1;
+    return SetFormText(*m_formFields, name, value);
 }
 
 int CHTTPClientWTPCtrl::SetHeader(std::wstring name, std::wstring value) {
     if (m_headers == nullptr) {
         return 0;
     }
-    if (!m_headers->Set(name, value)) {
-        m_headers->Add(name, value);
-    }
+    SetHeaderValue(*m_headers, name, value);
     return 1;
 }
 
 int CHTTPClientWTPCtrl::BuildBody(std::string& body) {
     body.clear();
-    bool multipart = false;
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-        multipart = multipart || field->m_kind == 1 || field->m_kind == 3;
-    }
-    if (!multipart) {
+    StringSink sink{body};
+    if (!HasMultipartFields(*m_formFields)) {
         SetHeader(L"Content-Type", L"application/x-www-form-urlencoded");
-        for (int i = 0; i < m_formFields->Size(); ++i) {
-            std::wstring name;
-            CDataParam* field = nullptr;
-            m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-            std::string narrowName;
-            std::string narrowValue;
-            if (!ToCodePage936(name, narrowName) || !ToCodePage936(field->m_value, narrowValue)) {
-                return 0;
-            }
-            if (i > 0) {
-                body += '&';
-            }
-            body += EscapeFormText(narrowName, false) + "=" + EscapeFormText(narrowValue, false);
-        }
-        return 1;
+        return WriteFormBody(*m_formFields, false, std::string(), sink);
     }
     std::wstring boundary;
     if (!MakeRandomText(32, boundary, RandomDigits | RandomLower)) {
@@ -278,42 +240,7 @@ int CHTTPClientWTPCtrl::BuildBody(std::string& body) {
     }
     m_boundaryDelimiter = L"--" + boundary;
     SetHeader(L"Content-Type", L"multipart/form-data; boundary=" + boundary);
-    std::string delimiter = WideToNarrow(m_boundaryDelimiter);
-    for (int i = 0; i < m_formFields->Size(); ++i) {
-        std::wstring name;
-        CDataParam* field = nullptr;
-        m_formFields->GetAt(static_cast<unsigned>(i), name, field);
-        std::string disposition =
-            "Content-Disposition: form-data; name=\"" + UrlEncode(WideToUtf8(name), 1, 1) + "\"";
-        body += delimiter;
-        if (field->m_kind == 2) {
-            std::string value;
-            if (!ToCodePage936(field->m_value, value)) {
-                return 0;
-            }
-            body += "\r\n" + disposition + "\r\n\r\n" + value;
-        } else if (field->m_kind == 1) {
-            body += "\r\n" + disposition + "\r\nContent-Type: application/octet-stream\r\n\r\n";
-            if (field->m_size > 0 && field->m_data) {
-                body.append(static_cast<const char*>(field->m_data), static_cast<size_t>(field->m_size));
-            }
-        } else {
-            std::string fileName;
-            std::string contentType;
-            if (!ToCodePage936(field->m_value, fileName) ||
-                !ToCodePage936(field->m_contentType, contentType)) {
-                return 0;
-            }
-            body += "\r\n" + disposition + "; filename=\"" + EscapeQuotedText(fileName) +
-                    "\"\r\nContent-Type: " + EscapeQuotedText(contentType) + "\r\n\r\n";
-            if (field->m_size > 0 && field->m_data) {
-                body.append(static_cast<const char*>(field->m_data), static_cast<size_t>(field->m_size));
-            }
-        }
-        body += "\r\n";
-    }
-    body += delimiter + "--\r\n";
-    return 1;
+    return WriteFormBody(*m_formFields, true, WideToNarrow(m_boundaryDelimiter), sink);
 }
 
 int CHTTPClientWTPCtrl::SendRequest() {
@@ -451,61 +378,13 @@ int CHTTPClientWTPCtrl::Perform(const char* verb, const std::string& objectName,
 }
 
 int CHTTPClientWTPCtrl::FindHeader(const std::wstring& name, std::wstring& value) const {
-    if (m_headers == nullptr) {
-        return 0;
-    }
-    std::wstring wanted = ToLowerText(name);
-    for (int i = 0; i < m_headers->Size(); ++i) {
-        std::wstring key;
-        std::wstring v;
-        m_headers->GetAt(static_cast<unsigned>(i), key, v);
-        if (ToLowerText(key) == wanted) {
-            value = v;
-            return 1;
-        }
-    }
-    return 0;
+    return m_headers ? FindHeaderValue(*m_headers, name, value) : 0;
 }
 
 int CHTTPClientWTPCtrl::StoreSetCookie(const std::string& value) {
-    std::wstring text = NarrowToWide(value);
-    if (text.empty()) {
-        return 0;
-    }
-    std::vector<std::wstring> items;
-    SplitText(text, L";", items);
-    auto* cookie = new CookieInfoWTP();
-    std::memset(cookie, 0, sizeof(CookieInfoWTP));
-    bool first = true;
-    for (std::wstring item : items) {
-        item = TrimText(item, L" ", -1, 1);
-        size_t eq = item.find(L'=');
-        std::wstring key = eq == std::wstring::npos ? item : item.substr(0, eq);
-        std::wstring val = eq == std::wstring::npos ? L"" : item.substr(eq + 1);
-        if (first) {
-            first = false;
-            CopyField(cookie->name, key);
-            CopyField(cookie->value, val);
-            continue;
-        }
-        if (item.empty()) {
-            continue;
-        }
-        if (key == L"expires") {
-            CopyField(cookie->expires, val);
-        } else if (key == L"max-age") {
-            CopyField(cookie->maxAge, val);
-        } else if (key == L"path") {
-            CopyField(cookie->path, val);
-        } else if (key == L"domain") {
-            CopyField(cookie->domain, val);
-        }
-    }
-    if (!m_cookies->Add(std::wstring(cookie->name), cookie)) {
-        delete cookie; // the earlier cookie of that name stays
-        return 0;
-    }
-    return 1;
+    // The first piece names the cookie even when it is empty; a later cookie of a name already
+    // stored is dropped.
+    return AddCookie(*m_cookies, SplitCookiePieces(value));
 }
 
 int CHTTPClientWTPCtrl::ReceiveResponse() {
@@ -517,47 +396,10 @@ int CHTTPClientWTPCtrl::ReceiveResponse() {
         return 0;
     }
     m_headers->Clear();
-    std::vector<std::string> lines;
-    SplitTextA(ex->headerBlock, "\r\n", lines);
-    bool statusSeen = false;
-    for (const std::string& line : lines) {
-        if (line.empty()) {
-            continue;
-        }
-        if (!statusSeen) {
-            statusSeen = true;
-            size_t space = line.find(' ');
-            std::string firstWord = line.substr(0, space);
-            size_t slash = firstWord.find('/');
-            m_versionText = slash == std::string::npos ? L"" : NarrowToWide(firstWord.substr(slash + 1));
-            m_statusCodeText.clear();
-            m_reasonText.clear();
-            if (space != std::string::npos) {
-                std::string rest = line.substr(space + 1);
-                size_t next = rest.find(' ');
-                m_statusCodeText = NarrowToWide(rest.substr(0, next));
-                m_reasonText = next == std::string::npos ? L"" : NarrowToWide(rest.substr(next + 1));
-            }
-            continue;
-        }
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) {
-            continue;
-        }
-        std::string name = TrimTextA(line.substr(0, colon), " ", -1, 1);
-        std::string value = TrimTextA(line.substr(colon + 1), " ", -1, 1);
-        if (name.empty() || value.empty()) {
-            continue;
-        }
-        if (ToLowerTextA(name) == "set-cookie") {
-            StoreSetCookie(value);
-            continue;
-        }
-        std::wstring wideName = NarrowToWide(name);
-        std::wstring existing;
-        if (!FindHeader(wideName, existing)) {
-            m_headers->Add(wideName, NarrowToWide(value));
-        }
+    std::vector<std::string> setCookies;
+    ParseResponseHead(ex->headerBlock, m_versionText, m_statusCodeText, m_reasonText, *m_headers, setCookies);
+    for (const std::string& value : setCookies) {
+        StoreSetCookie(value);
     }
     return 1;
 }
