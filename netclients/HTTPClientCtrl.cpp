@@ -257,13 +257,7 @@ int CHTTPClientCtrl::ResetRequestState() {
         return 0;
     }
     std::memset(m_sendBuffer, 0, kBufferSize);
-    std::memset(m_recvBuffer, 0, kBufferSize);
-    m_buffered = 0;
-    m_remaining = 0;
-    m_insideChunk = 0;
-    m_chunkEndSeen = 0;
-    m_lastChunk = 0;
-    m_bodyMode = 2;
+    ResetReceiveState();
     m_multipart = 0;
     m_bodyLength = 0;
     bareEmptyFieldNames = 0;
@@ -274,6 +268,16 @@ int CHTTPClientCtrl::ResetRequestState() {
     m_reasonPhrase.clear();
     m_isPost = 0;
     return 1;
+}
+
+void CHTTPClientCtrl::ResetReceiveState() {
+    std::memset(m_recvBuffer, 0, kBufferSize);
+    m_buffered = 0;
+    m_bodyMode = 2;
+    m_remaining = 0;
+    m_insideChunk = 0;
+    m_chunkEndSeen = 0;
+    m_lastChunk = 0;
 }
 
 int CHTTPClientCtrl::ClearCookies() {
@@ -733,13 +737,7 @@ int CHTTPClientCtrl::ReceiveResponseHeader() {
     if (!m_created) {
         return 0;
     }
-    std::memset(m_recvBuffer, 0, kBufferSize);
-    m_buffered = 0;
-    m_bodyMode = 2;
-    m_remaining = 0;
-    m_insideChunk = 0;
-    m_chunkEndSeen = 0;
-    m_lastChunk = 0;
+    ResetReceiveState();
     m_headers->Clear();
     ClearCookies();
     m_statusCodeText.clear();

@@ -108,6 +108,8 @@ public:
 
 private:
     int ResetRequestState();
+    // Empties the receive buffer and forgets where the last reply's body stood.
+    void ResetReceiveState();
     int ClearCookies();
     int StoreSetCookie(const std::string& value);
     int PrepareFormBody();

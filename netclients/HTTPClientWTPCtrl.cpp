@@ -27,14 +27,11 @@ void InitCurlOnce() {
 // The escaping of a request's object name: bytes that may not stand raw in a URL become %XX
 // (non-ASCII as its UTF-8 bytes); "%" and the characters that structure a query stay.
 std::string EscapeObjectName(const std::string& utf8) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char ch : utf8) {
         bool escape = ch <= 0x20 || ch >= 0x7f || std::strchr("\"<>\\^`{|}#", ch) != nullptr;
         if (escape) {
-            out.push_back('%');
-            out.push_back(hex[ch >> 4]);
-            out.push_back(hex[ch & 15]);
+            AppendPercentEscape(out, ch);
         } else {
             out.push_back(static_cast<char>(ch));
         }

@@ -7,8 +7,14 @@ int ToCodePage936(const std::wstring& text, std::string& narrow) {
     return (text.empty() || text[0] == L'\0' || !narrow.empty()) ? 1 : 0;
 }
 
-std::string EscapeFormText(const std::string& text, bool forTarget) {
+void AppendPercentEscape(std::string& out, unsigned char ch) {
     static const char hex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(hex[ch >> 4]);
+    out.push_back(hex[ch & 15]);
+}
+
+std::string EscapeFormText(const std::string& text, bool forTarget) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char ch : text) {
@@ -17,9 +23,7 @@ std::string EscapeFormText(const std::string& text, bool forTarget) {
             escape = escape || ch < 0x20 || ch == 0x7f || ch == ' ' || ch == '#';
         }
         if (escape) {
-            out.push_back('%');
-            out.push_back(hex[ch >> 4]);
-            out.push_back(hex[ch & 15]);
+            AppendPercentEscape(out, ch);
         } else {
             out.push_back(static_cast<char>(ch));
         }

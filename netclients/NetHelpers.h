@@ -7,6 +7,8 @@
 
 // The code page 936 bytes of a text; 0 when a character has no such form.
 int ToCodePage936(const std::wstring& text, std::string& narrow);
+// Appends a byte as "%XX" (upper-case hexadecimal digits).
+void AppendPercentEscape(std::string& out, unsigned char ch);
 // Percent-encodes "&", "=", "+", "%", CR and LF (and, in a request target, also control
 // characters, space and "#"); every other byte stays as it is.
 std::string EscapeFormText(const std::string& text, bool forTarget);
