@@ -20,6 +20,15 @@ const VARIANT* CADOField::ReadValue() {
     return m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error);
 }
 
+const CADOColumnInfo* CADOField::Column() {
+    const auto& columns = m_recordset->GetRowSet().columns;
+    if (m_column < 0 || size_t(m_column) >= columns.size()) {
+        m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Field");
+        return nullptr;
+    }
+    return &columns[size_t(m_column)];
+}
+
 static bool IsEmptyValue(const VARIANT* v) {
     return v->vt == VT_EMPTY || v->vt == VT_NULL;
 }
@@ -156,12 +165,11 @@ int CADOField::GetName(std::wstring& name) {
     if (m_recordset == nullptr) {
         return 0;
     }
-    const auto& columns = m_recordset->GetRowSet().columns;
-    if (m_column < 0 || size_t(m_column) >= columns.size()) {
-        m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Field");
+    const CADOColumnInfo* column = Column();
+    if (column == nullptr) {
         return 0;
     }
-    name = columns[size_t(m_column)].name;
+    name = column->name;
     return 1;
 }
 
@@ -169,12 +177,11 @@ int CADOField::GetType(int& type) {
     if (m_recordset == nullptr) {
         return 0;
     }
-    const auto& columns = m_recordset->GetRowSet().columns;
-    if (m_column < 0 || size_t(m_column) >= columns.size()) {
-        m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Field");
+    const CADOColumnInfo* column = Column();
+    if (column == nullptr) {
         return 0;
     }
-    type = columns[size_t(m_column)].type;
+    type = column->type;
     return 1;
 }
 
@@ -182,12 +189,11 @@ int CADOField::GetDefinedSize(int& size) {
     if (m_recordset == nullptr) {
         return 0;
     }
-    const auto& columns = m_recordset->GetRowSet().columns;
-    if (m_column < 0 || size_t(m_column) >= columns.size()) {
-        m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Field");
+    const CADOColumnInfo* column = Column();
+    if (column == nullptr) {
         return 0;
     }
-    size = columns[size_t(m_column)].definedSize;
+    size = column->definedSize;
     return 1;
 }
 

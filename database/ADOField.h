@@ -7,6 +7,7 @@
 #include <string>
 
 class CADORecordset;
+struct CADOColumnInfo;
 
 // One column of the current row. Getters give the empty value (0, empty text, zero time) for NULL
 // and convert between number and text forms, since drivers differ in the types they report for
@@ -44,6 +45,8 @@ public:
 
 private:
     const VARIANT* ReadValue();
+    // The description of the attached column; null, with the error set, when there is none.
+    const CADOColumnInfo* Column();
 
     CADORecordset* m_recordset = nullptr;
     int m_column = -1;
