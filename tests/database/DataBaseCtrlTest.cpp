@@ -100,15 +100,7 @@ TEST(DriverList, InstalledValueIsCaseSensitiveAndMissingListFails) {
     std::ofstream(file, std::ios::trunc) << saved;
 }
 
-class ConnectionDialect : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        m_db.Init(GetParam());
-        ASSERT_EQ(dbtest::OpenDialect(m_db, GetParam()), 1) << dbtest::LastError(m_db);
-    }
-    void TearDown() override { m_db.Uninit(); }
-    CDataBaseCtrl m_db;
-};
+class ConnectionDialect : public dbtest::DialectTest {};
 
 TEST_P(ConnectionDialect, TablesAreListedAndAppended) {
     ASSERT_EQ(m_db.Execute(L"create table Alpha_1(a Integer)", nullptr), 1);

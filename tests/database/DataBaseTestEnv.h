@@ -2,6 +2,8 @@
 
 #include "database/DataBaseCtrl.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -31,5 +33,16 @@ namespace dbtest {
 int OpenDialect(CDataBaseCtrl& db, int kind);
 std::string DialectName(int kind);
 std::string LastError(CDataBaseCtrl& db);
+
+// A test run once a dialect (the parameter, as for OpenDialect) on a freshly opened connection.
+class DialectTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        m_db.Init(GetParam());
+        ASSERT_EQ(OpenDialect(m_db, GetParam()), 1) << LastError(m_db);
+    }
+    void TearDown() override { m_db.Uninit(); }
+    CDataBaseCtrl m_db;
+};
 
 } // namespace dbtest

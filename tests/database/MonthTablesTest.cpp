@@ -53,15 +53,7 @@ CDataBaseTableValues Trade(const std::wstring& merchant, const std::wstring& no,
             L"link",      amount,  L"token",  L"buyer", L"",     L""};
 }
 
-class MonthTables : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        m_db.Init(GetParam());
-        ASSERT_EQ(dbtest::OpenDialect(m_db, GetParam()), 1) << dbtest::LastError(m_db);
-    }
-    void TearDown() override { m_db.Uninit(); }
-    CDataBaseCtrl m_db;
-};
+class MonthTables : public dbtest::DialectTest {};
 
 } // namespace
 

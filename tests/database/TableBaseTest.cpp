@@ -71,15 +71,7 @@ TEST(TableStatements, ColumnsAreUniqueAndShort) {
     table.Uninit();
 }
 
-class TableDialect : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        m_db.Init(GetParam());
-        ASSERT_EQ(dbtest::OpenDialect(m_db, GetParam()), 1) << dbtest::LastError(m_db);
-    }
-    void TearDown() override { m_db.Uninit(); }
-    CDataBaseCtrl m_db;
-};
+class TableDialect : public dbtest::DialectTest {};
 
 TEST_P(TableDialect, CreateWriteUpdateCountAndLearn) {
     CDataBaseTableCtrl table;
