@@ -254,10 +254,18 @@ std::string TrimTextA(std::string text, std::string pattern, int mode, int repea
     return TrimImpl(std::move(text), pattern, mode, repeat);
 }
 
-std::wstring GetTextAfter(std::wstring text, std::wstring marker) { return AfterImpl(text, marker); }
-std::string GetTextAfterA(std::string text, std::string marker) { return AfterImpl(text, marker); }
-std::wstring GetTextBefore(std::wstring text, std::wstring marker) { return BeforeImpl(text, marker); }
-std::string GetTextBeforeA(std::string text, std::string marker) { return BeforeImpl(text, marker); }
+std::wstring GetTextAfter(std::wstring text, std::wstring marker) {
+    return AfterImpl(text, marker);
+}
+std::string GetTextAfterA(std::string text, std::string marker) {
+    return AfterImpl(text, marker);
+}
+std::wstring GetTextBefore(std::wstring text, std::wstring marker) {
+    return BeforeImpl(text, marker);
+}
+std::string GetTextBeforeA(std::string text, std::string marker) {
+    return BeforeImpl(text, marker);
+}
 
 int SplitTextPairA(std::string text, char separator, std::string& left, std::string& right) {
     if (text.empty()) {
@@ -271,10 +279,18 @@ int SplitTextPairA(std::string text, char separator, std::string& left, std::str
     return 1;
 }
 
-std::wstring ToUpperText(std::wstring text) { return CaseImpl(std::move(text), true); }
-std::string ToUpperTextA(std::string text) { return CaseImpl(std::move(text), true); }
-std::wstring ToLowerText(std::wstring text) { return CaseImpl(std::move(text), false); }
-std::string ToLowerTextA(std::string text) { return CaseImpl(std::move(text), false); }
+std::wstring ToUpperText(std::wstring text) {
+    return CaseImpl(std::move(text), true);
+}
+std::string ToUpperTextA(std::string text) {
+    return CaseImpl(std::move(text), true);
+}
+std::wstring ToLowerText(std::wstring text) {
+    return CaseImpl(std::move(text), false);
+}
+std::string ToLowerTextA(std::string text) {
+    return CaseImpl(std::move(text), false);
+}
 
 std::wstring GetLeftText(std::wstring text, int count) {
     if (count <= 0) {
@@ -316,7 +332,9 @@ int CountTextChars(std::wstring text, int& asciiCount, int& otherCount) {
     return 1;
 }
 
-std::wstring ReverseText(std::wstring text) { return std::wstring(text.rbegin(), text.rend()); }
+std::wstring ReverseText(std::wstring text) {
+    return std::wstring(text.rbegin(), text.rend());
+}
 
 int FindSubText(std::wstring text, std::wstring subText, int direction, int& position, int start) {
     return FindImpl(text, subText, direction, position, start);
@@ -371,9 +389,13 @@ uint32_t TextToUInt(std::wstring text) {
     return negative ? static_cast<uint32_t>(0u - result) : result;
 }
 
-float TextToFloat(std::wstring text) { return static_cast<float>(TextToDouble(std::move(text))); }
+float TextToFloat(std::wstring text) {
+    return static_cast<float>(TextToDouble(std::move(text)));
+}
 
-double TextToDouble(std::wstring text) { return wcstod_l(text.c_str(), nullptr, CLocale()); }
+double TextToDouble(std::wstring text) {
+    return wcstod_l(text.c_str(), nullptr, CLocale());
+}
 
 int TextToBool(std::wstring text) {
     std::wstring lower = ToLowerText(std::move(text));

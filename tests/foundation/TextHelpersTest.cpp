@@ -28,7 +28,7 @@ TEST(TextHelpers, TrimRemovesWholePatterns) {
         std::wstring expected;
     } cases[] = {
         {L"##a#b##", L"#", -1, 1, L"a#b"}, {L"##a#b##", L"#", -1, 0, L"#a#b#"}, {L"#", L"#", 0, 0, L""},
-        {L"#", L"#", 7, 0, L""},           {L"a", L"abc", -1, 1, L"a"},          {L"aaa", L"a", 1, 1, L""},
+        {L"#", L"#", 7, 0, L""},           {L"a", L"abc", -1, 1, L"a"},         {L"aaa", L"a", 1, 1, L""},
         {L"xyxya", L"xy", 0, 1, L"a"},     {L"#a#", L"#", 5, 1, L"#a#"},
     };
     for (const auto& c : cases) {
