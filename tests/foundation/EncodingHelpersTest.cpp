@@ -1,5 +1,6 @@
 #include "foundation/EncodingHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "tests/support/KnownAnswers.h"
 
 #include <vector>
 
@@ -75,4 +76,16 @@ TEST(EncodingHelpers, Utf8RoundTrip) {
         EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
     }
     EXPECT_EQ(WideToUtf8(L"中"), "\xE4\xB8\xAD");
+}
+
+TEST(EncodingHelpers, KnownAnswers) {
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "base64")) {
+        std::string bytes = v.Bytes("input"), text = v.Bytes("output"), out;
+        Base64Encode(bytes.size(), bytes.data(), out);
+        EXPECT_EQ(out, text);
+        EXPECT_EQ(Decode(text, bytes.size()), bytes);
+    }
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "urlencode")) {
+        EXPECT_EQ(UrlEncode(v.Bytes("input"), v.Int("space"), v.Int("slash")), v.Bytes("output"));
+    }
 }

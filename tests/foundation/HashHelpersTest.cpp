@@ -1,5 +1,6 @@
 #include "foundation/HashHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "tests/support/KnownAnswers.h"
 #include "tests/support/TempFolder.h"
 
 #include <fstream>
@@ -149,4 +150,28 @@ TEST(HashHelpers, FindBytesCases) {
     EXPECT_EQ(FindBytes("ab", 2, "abc", 3, offset), 0);
     EXPECT_EQ(FindBytes("ab", 2, "", 0, offset), 0);
     EXPECT_EQ(offset, 7u);
+}
+
+TEST(HashHelpers, KnownAnswers) {
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "hmac-sha256")) {
+        std::string key = v.Bytes("key"), data = v.Bytes("input");
+        EXPECT_EQ(HmacSha256Hex(key, data.data(), data.size()), v.fields.at("output")) << data.size();
+    }
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "hmac-sha1")) {
+        std::string key = v.Bytes("key"), data = v.Bytes("input");
+        uint8_t out[20];
+        ASSERT_EQ(HmacSha1(key, out, data.data(), data.size()), 1);
+        EXPECT_EQ(Hex(out, 20), v.fields.at("output")) << key.size() << " " << data.size();
+    }
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "md5")) {
+        std::string data = v.Bytes("input");
+        EXPECT_EQ(Md5BytesHex(data.data(), data.size()), v.fields.at("output"));
+        EXPECT_EQ(Md5StringHex(data), ToUpperTextA(v.fields.at("output")));
+    }
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "sha1")) {
+        EXPECT_EQ(OwnSha1(v.Bytes("input")), v.fields.at("output"));
+    }
+    for (const auto& v : LoadKnownAnswers("foundation_vectors.txt", "sha256")) {
+        EXPECT_EQ(OwnSha256(v.Bytes("input")), v.fields.at("output"));
+    }
 }
