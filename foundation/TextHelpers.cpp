@@ -436,7 +436,8 @@ std::wstring NarrowToWide(std::string text) {
     return BytesToWide(out);
 }
 
-std::string WideToUtf8(const std::wstring& text) {
+std::string WideToUtf8(const std::wstring& input) {
+    std::wstring text = CutAtZero(input);
     std::string out;
     if (text.empty() || !ConvertBytes(kUtf8, kWide, reinterpret_cast<const char*>(text.data()),
                                       text.size() * sizeof(wchar_t), out)) {
@@ -445,7 +446,8 @@ std::string WideToUtf8(const std::wstring& text) {
     return out;
 }
 
-std::wstring Utf8ToWide(const std::string& text) {
+std::wstring Utf8ToWide(const std::string& input) {
+    std::string text = input.substr(0, input.find('\0'));
     std::string out;
     if (text.empty() || !ConvertBytes(kWide, kUtf8, text.data(), text.size(), out)) {
         return std::wstring();

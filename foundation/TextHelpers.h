@@ -62,7 +62,7 @@ std::string WideToNarrow(std::wstring text);
 std::wstring NarrowToWide(std::string text);
 
 // UTF-8 and UTF-16LE forms, for the protocols and files that ask for them. Invalid input gives an
-// empty result.
+// empty result; the UTF-8 pair stops at the first zero character.
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf16LE(const std::wstring& text);

@@ -26,6 +26,12 @@ struct FILETIME {
 };
 
 using DWORD = uint32_t;
+using UINT = uint32_t;
+
+// Opaque handles of the original platform: a window (the toolkit maps it to its widget) and a
+// kernel object (here a process id or descriptor, as the function that hands it out says).
+using HWND = void*;
+using HANDLE = void*;
 
 // A length-prefixed wide string owned by whoever received it; freed with SysFreeString.
 using BSTR = wchar_t*;

@@ -2,8 +2,12 @@
 
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/EncodingHelpers.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/HashHelpers.h"
+#include "foundation/NetworkEnvironment.h"
 #include "foundation/NumberText.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/RandomText.h"
 #include "foundation/TextHelpers.h"
 #include "netclients/NetHelpers.h"
 #include "netclients/TlsTrust.h"
@@ -11,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -75,7 +81,9 @@ int CHTTPClientCtrl::Create(int useTls, int /*reserved*/) {
     if (m_created) {
         return 1;
     }
-    IgnoreBrokenPipeSignal();
+    if (!InitWinSock(2, 2)) {
+        return 0;
+    }
     m_sendBuffer = new uint8_t[kBufferSize]();
     m_recvBuffer = new uint8_t[kBufferSize]();
     m_socket = new CTCPNetWorkCtrl();
@@ -151,6 +159,7 @@ int CHTTPClientCtrl::Destroy() {
     m_sendBuffer = nullptr;
     delete[] m_recvBuffer;
     m_recvBuffer = nullptr;
+    UninitWinSock();
     return 1;
 }
 
@@ -184,12 +193,17 @@ int CHTTPClientCtrl::Connect(std::wstring host, unsigned short port, std::wstrin
     Disconnect();
     std::wstring ip;
     std::wstring hostName;
-    if (IsIPv4TextNet(host)) {
+    if (IsIPv4Text(host)) {
         ip = host;
     } else {
-        if (!ResolveFirstIPv4(host, ip)) {
+        std::wstring officialName;
+        std::wstring alias;
+        int addressType = 0;
+        std::vector<std::wstring> addresses;
+        if (!ResolveHostName(host, officialName, alias, addressType, addresses) || addresses.empty()) {
             return 0;
         }
+        ip = addresses.front();
         hostName = host;
     }
     if (!m_socket->CreateSocket()) {
@@ -211,6 +225,7 @@ int CHTTPClientCtrl::Connect(std::wstring host, unsigned short port, std::wstrin
                              SSL_set1_host(ssl, verifyName.c_str()) == 1;
                 if (setUp) {
                     int rc = SSL_connect(ssl);
+                    m_lastVerifyResult = SSL_get_verify_result(ssl);
                     if (rc == 1) {
                         const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
                         m_cipherName = cipher ? SSL_CIPHER_get_name(cipher) : "";
@@ -356,7 +371,10 @@ int CHTTPClientCtrl::SetContentType(std::wstring value) {
         return 0;
     }
     if (value == L"multipart/form-data") {
-        std::wstring boundary = MakeBoundaryText();
+        std::wstring boundary;
+        if (!MakeRandomText(32, boundary, RandomDigits | RandomLower)) {
+            return 0;
+        }
         m_boundaryLine = L"------" + boundary;
         value = L"multipart/form-data; boundary=----" + boundary;
     }
@@ -1336,14 +1354,19 @@ int CHTTPClientCtrl::UploadFileCommand(std::wstring localPath, std::wstring remo
     if (!m_created || localPath.empty()) {
         return 0;
     }
-    std::string bytes;
-    if (!ReadWholeFileNet(localPath, bytes)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(WideToUtf8(localPath), ec)) {
         return 0;
     }
-    std::wstring folder;
-    std::wstring name;
-    std::wstring extension;
-    SplitRemotePath(remotePath, folder, name, extension);
+    unsigned char* raw = nullptr;
+    int size = 0;
+    if (!ReadWholeFile(localPath, raw, size)) {
+        return 0;
+    }
+    std::unique_ptr<unsigned char, decltype(&free)> bytes(raw, &free);
+    std::wstring folder = GetFolderFromPath(remotePath, L'\\');
+    std::wstring name = GetFileNameFromPath(remotePath, L'\\');
+    std::wstring extension = GetFileExtension(remotePath, L'\\');
     if (extension.empty()) {
         extension = L"bin";
     }
@@ -1352,7 +1375,7 @@ int CHTTPClientCtrl::UploadFileCommand(std::wstring localPath, std::wstring remo
     }
     AddFormText(L"SavePath", folder);
     AddFormText(L"SaveName", name);
-    AddFormFile(L"SaveData", localPath, extension, bytes.data(), static_cast<int>(bytes.size()));
+    AddFormFile(L"SaveData", localPath, extension, bytes.get(), size);
     int status = 0;
     int result = SendRequestHeader() && SendRequestBody() && ReceiveResponseHeader() &&
                  GetStatusCode(status) && status == 200;

@@ -77,6 +77,8 @@ public:
     std::wstring GetReasonPhrase() const { return m_reasonPhrase; }
     std::wstring GetProtocolVersion() const { return m_protocolVersion; }
     std::wstring GetCipherName() const;
+    // The certificate check's result of the last TLS handshake (X509_V_OK when it passed).
+    long GetLastVerifyResult() const { return m_lastVerifyResult; }
     // A copy of a cookie of the last response; 0 when there is none of that name.
     int GetCookie(std::wstring name, CookieInfoSKT& cookie);
     int GetCookieCount() const;
@@ -132,6 +134,7 @@ private:
     void* m_tlsConnection = nullptr;   // SSL
     void* m_peerCertificate = nullptr; // X509
     std::string m_cipherName;
+    long m_lastVerifyResult = 0;
 
     std::wstring m_peerIp;
     unsigned short m_peerPort = 0;

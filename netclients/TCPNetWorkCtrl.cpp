@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -56,19 +54,7 @@ int PollFor(int fd, short events, int milliseconds) {
 
 } // namespace
 
-void IgnoreBrokenPipeSignal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            signal(SIGPIPE, SIG_IGN);
-        }
-    });
-}
-
-CTCPNetWorkCtrl::CTCPNetWorkCtrl() {
-    IgnoreBrokenPipeSignal();
-}
+CTCPNetWorkCtrl::CTCPNetWorkCtrl() = default;
 
 CTCPNetWorkCtrl::~CTCPNetWorkCtrl() = default;
 

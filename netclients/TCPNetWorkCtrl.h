@@ -35,6 +35,3 @@ public:
 
     void SetConnectTimeout(int milliseconds);
 };
-
-// Makes sure a write to a closed peer never ends the process (SIGPIPE ignored once).
-void IgnoreBrokenPipeSignal();

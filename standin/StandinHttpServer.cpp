@@ -152,12 +152,12 @@ struct CStandinHttpServer::Connection {
             }
             if (ssl == nullptr || SSL_pending(ssl) == 0) {
                 pollfd pfd{fd, POLLIN, 0};
-                int rc = poll(&pfd, 1, 100);
+                int rc = poll(&pfd, 1, 50);
                 if (rc < 0 && errno != EINTR) {
                     return false;
                 }
                 if (rc <= 0) {
-                    waited += 100;
+                    waited += 50;
                     if (waited >= kIdleMillis) {
                         return false;
                     }
@@ -296,6 +296,11 @@ std::vector<StandinHttpRequest> CStandinHttpServer::Requests() {
     return m_requests;
 }
 
+std::string CStandinHttpServer::LastServerName() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastServerName;
+}
+
 void CStandinHttpServer::ClearRequests() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
@@ -304,7 +309,7 @@ void CStandinHttpServer::ClearRequests() {
 void CStandinHttpServer::AcceptLoop() {
     while (!m_stop.load()) {
         pollfd pfd{m_listen, POLLIN, 0};
-        int rc = poll(&pfd, 1, 100);
+        int rc = poll(&pfd, 1, 20);
         if (rc <= 0) {
             continue;
         }
@@ -330,6 +335,11 @@ void CStandinHttpServer::Serve(int fd) {
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
         c.ssl = SSL_new(static_cast<SSL_CTX*>(m_tls));
         ok = c.ssl != nullptr && SSL_set_fd(c.ssl, fd) == 1 && SSL_accept(c.ssl) == 1;
+        if (ok) {
+            const char* name = SSL_get_servername(c.ssl, TLSEXT_NAMETYPE_host_name);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastServerName = name ? name : "";
+        }
     }
     while (ok && !m_stop.load()) {
         StandinHttpRequest request;

@@ -76,6 +76,8 @@ public:
     void ClearRequests();
     StandinFaults& Faults() { return m_faults; }
     int ConnectionCount() const { return m_connections.load(); }
+    // The server name (SNI) that the last TLS client asked for.
+    std::string LastServerName();
 
 private:
     struct Connection;
@@ -94,6 +96,7 @@ private:
     std::vector<std::thread> m_workers;
     std::vector<int> m_openFds;
     std::vector<StandinHttpRequest> m_requests;
+    std::string m_lastServerName;
     Handler m_handler;
     StandinFaults m_faults;
 };

@@ -119,6 +119,8 @@ TEST(TextHelpers, CodePage936Conversions) {
     EXPECT_EQ(NarrowToWide("\x81"), L"");
     EXPECT_EQ(WideToNarrow(std::wstring(L"ab\0cd", 5)), "ab");
     EXPECT_EQ(Utf8ToWide(WideToUtf8(chinese)), chinese);
+    EXPECT_EQ(WideToUtf8(std::wstring(L"a\0b", 3)), "a");
+    EXPECT_EQ(Utf8ToWide(std::string("a\0b", 3)), L"a");
     EXPECT_EQ(WideToUtf16LE(L"A中"), std::string("A\0\x2d\x4e", 4));
     EXPECT_EQ(Utf16LEToWide(std::string("A\0\x2d\x4e", 4)), L"A中");
 }
