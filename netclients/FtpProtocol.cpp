@@ -1,6 +1,6 @@
 #include "netclients/FtpProtocol.h"
 
-#include "netclients/TCPNetWorkCtrl.h"
+#include "foundation/NetworkEnvironment.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -199,7 +199,7 @@ int FtpNewControlBlock(FtpControlBlock** holder) {
     if (holder == nullptr) {
         return 0;
     }
-    IgnoreBrokenPipeSignal();
+    InitWinSock(1, 1);
     auto* block = new (std::nothrow) FtpControlBlock();
     char* buffer = block ? static_cast<char*>(std::calloc(1, kControlBufferSize)) : nullptr;
     if (buffer == nullptr) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -233,8 +234,15 @@ SmtpSession::SmtpSession(std::string server, int port, std::string user, std::st
         std::wstring ip;
         if (IsIPv4Text(server)) {
             ip = server;
-        } else if (!ResolveFirstIPv4(server, ip)) {
-            throw MailException("server host ip error");
+        } else {
+            std::wstring officialName;
+            std::wstring alias;
+            int addressType = 0;
+            std::vector<std::wstring> addresses;
+            if (!ResolveHostName(server, officialName, alias, addressType, addresses) || addresses.empty()) {
+                throw MailException("server host ip error");
+            }
+            ip = addresses.front();
         }
         if (m_socket->m_open != 1 || m_port <= 0 || m_port > 65535 ||
             !m_socket->Connect(ip, static_cast<unsigned short>(m_port))) {
