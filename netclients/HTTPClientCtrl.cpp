@@ -1235,9 +1235,9 @@ int CHTTPClientCtrl::ParseContentRange(int64_t& first, int64_t& last, int64_t& t
     if (!m_created || !FindHeader(L"Content-Range", value)) {
         return 0;
     }
-    std::wstring spec = GetTextAfter(value, L" ");
-    std::wstring range = GetTextBefore(spec, L"/");
-    std::wstring totalText = GetTextAfter(spec, L"/");
+    std::wstring rangeText = GetTextAfter(value, L" ");
+    std::wstring range = GetTextBefore(rangeText, L"/");
+    std::wstring totalText = GetTextAfter(rangeText, L"/");
     std::wstring firstText = GetTextBefore(range, L"-");
     std::wstring lastText = GetTextAfter(range, L"-");
     int64_t f = 0;

@@ -2,8 +2,6 @@
 
 #include "foundation/TextHelpers.h"
 
-#include <mutex>
-
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
@@ -11,14 +9,28 @@
 
 namespace {
 
-// Old PFX files are protected with RC2 or 3DES, which OpenSSL 3 keeps in its legacy provider.
-void LoadLegacyProvider() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
+// Old PFX files are protected with RC2 or 3DES, which OpenSSL 3 keeps in its legacy provider. The
+// providers stay loaded for the life of the process and are unloaded at its end.
+struct LegacyProviders {
+    OSSL_PROVIDER* legacy = nullptr;
+    OSSL_PROVIDER* standard = nullptr;
+    LegacyProviders() {
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
         ERR_clear_error();
-    });
+    }
+    ~LegacyProviders() {
+        if (legacy) {
+            OSSL_PROVIDER_unload(legacy);
+        }
+        if (standard) {
+            OSSL_PROVIDER_unload(standard);
+        }
+    }
+};
+
+void LoadLegacyProvider() {
+    static LegacyProviders providers;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "standin/StandinFileServer.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -160,17 +161,17 @@ void CStandinFileServer::HandleGet(const StandinHttpRequest& request, StandinHtt
         Status(response, 416, "Range Not Satisfiable");
         return;
     }
-    std::string spec = range.substr(6);
-    size_t dash = spec.find('-');
+    std::string rangeText = range.substr(6);
+    size_t dash = rangeText.find('-');
     if (dash == std::string::npos || dash == 0) {
         Status(response, 416, "Range Not Satisfiable");
         return;
     }
-    first = std::stoull(spec.substr(0, dash));
-    if (dash + 1 == spec.size()) {
+    first = std::strtoull(rangeText.substr(0, dash).c_str(), nullptr, 10);
+    if (dash + 1 == rangeText.size()) {
         openEnd = true;
     } else {
-        last = std::stoull(spec.substr(dash + 1));
+        last = std::strtoull(rangeText.substr(dash + 1).c_str(), nullptr, 10);
     }
     if (data.empty() || first >= data.size()) {
         Status(response, 416, "Range Not Satisfiable");

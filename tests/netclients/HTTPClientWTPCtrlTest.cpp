@@ -289,8 +289,9 @@ std::string MakePfx(const char* password, bool legacy) {
 } // namespace
 
 TEST(PFXCertificate, LoadsModernAndLegacyFilesAndRefusesWrongPasswords) {
-    OSSL_PROVIDER_load(nullptr, "legacy"); // only to write the legacy test file
-    OSSL_PROVIDER_load(nullptr, "default");
+    // Only to write the legacy test file.
+    OSSL_PROVIDER* legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
     for (bool legacy : {false, true}) {
         std::string pfx = MakePfx("密码pw", legacy);
         ASSERT_FALSE(pfx.empty()) << legacy;
@@ -314,4 +315,6 @@ TEST(PFXCertificate, LoadsModernAndLegacyFilesAndRefusesWrongPasswords) {
     const uint8_t junk[] = {0x30, 0x03, 0x02, 0x01, 0x05};
     EXPECT_EQ(0, LoadPFXCertificate(junk, sizeof(junk), L"", store, cert));
     EXPECT_EQ(1, FreePFXCertificate(nullptr, nullptr));
+    OSSL_PROVIDER_unload(legacyProvider);
+    OSSL_PROVIDER_unload(defaultProvider);
 }
