@@ -1,17 +1,12 @@
 #include "protocol/NetProtocol_PaymentServer.h"
 
+#include "protocol/NetProtocolCommon.h"
 #include "protocol/RequestFields.h"
 
-#include <cmath>
-
-double RoundToCents(double amount) {
-    return std::round(amount * 100.0) / 100.0;
-}
-
 std::wstring CNetProtocol_PaymentServer::GetResultText(int code) {
-    std::wstring common = GetCommonResultText(code);
-    if (!common.empty())
-        return common;
+    std::wstring text;
+    if (GetCommonResultText(code, text))
+        return text;
     switch (code) {
     case 13:
         return L"交易不存在!";
@@ -30,7 +25,7 @@ std::wstring CNetProtocol_PaymentServer::GetResultText(int code) {
     case 21:
         return L"不存在转账任务,没有转账记录!";
     default:
-        return L"未定义!";
+        return kNetUndefinedResultText;
     }
 }
 

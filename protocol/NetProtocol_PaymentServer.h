@@ -48,6 +48,3 @@ public:
     // Separator of the recent trade and refund numbers in a status reply.
     static constexpr const wchar_t* kNumberSeparator = L"#@1#";
 };
-
-// An amount in yuan rounded to whole cents.
-double RoundToCents(double amount);

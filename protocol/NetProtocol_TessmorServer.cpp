@@ -2,6 +2,7 @@
 
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "protocol/NetProtocolCommon.h"
 #include "protocol/RequestFields.h"
 #include "protocol/ZYKPackageCtrl.h"
 
@@ -63,9 +64,9 @@ int ParseList(const std::wstring& listText, size_t fieldCount, std::vector<Recor
 } // namespace
 
 std::wstring CNetProtocol_TessmorServer::GetResultText(int code) {
-    std::wstring common = GetCommonResultText(code);
-    if (!common.empty())
-        return common;
+    std::wstring text;
+    if (GetCommonResultText(code, text))
+        return text;
     switch (code) {
     case 13:
         return L"对象不存在!";
@@ -88,7 +89,7 @@ std::wstring CNetProtocol_TessmorServer::GetResultText(int code) {
     case 28:
         return L"超出单笔交易限额!";
     default:
-        return L"未定义!";
+        return kNetUndefinedResultText;
     }
 }
 
@@ -203,8 +204,8 @@ int CNetProtocol_TessmorServer::BuildSetPayChannel(
         .Text(L"PayChannelParam3", payChannelParam3)
         .Text(L"PayChannelConfig", payChannelConfig)
         .Int(L"PayChannelCurrency", payChannelCurrency)
-        .Double(L"PayChannelAmountLimit", payChannelAmountLimit)
-        .Double(L"PayChannelTradeLimit", payChannelTradeLimit)
+        .Double(L"PayChannelAmountLimit", RoundToCents(payChannelAmountLimit))
+        .Double(L"PayChannelTradeLimit", RoundToCents(payChannelTradeLimit))
         .Flag(L"PayChannelStatus", payChannelStatus)
         .Done();
 }
@@ -232,7 +233,7 @@ int CNetProtocol_TessmorServer::BuildAddProduct(int userAccountID, std::wstring 
         .Text(L"MerchantID", merchantID)
         .Text(L"ProductName", productName)
         .Text(L"ProductDesc", productDesc)
-        .Float(L"ProductPrice", productPrice)
+        .Float(L"ProductPrice", static_cast<float>(RoundToCents(productPrice)))
         .Text(L"ProductParam", productParam)
         .Flag(L"ProductStatus", productStatus)
         .Done();
@@ -250,7 +251,7 @@ int CNetProtocol_TessmorServer::BuildModifyProduct(int userAccountID, std::wstri
         .Text(L"ProductID", productID)
         .Text(L"ProductName", productName)
         .Text(L"ProductDesc", productDesc)
-        .Float(L"ProductPrice", productPrice)
+        .Float(L"ProductPrice", static_cast<float>(RoundToCents(productPrice)))
         .Text(L"ProductParam", productParam)
         .Flag(L"ProductStatus", productStatus)
         .Done();

@@ -3,6 +3,8 @@
 #include "foundation/TextHelpers.h"
 #include "protocol/ZYKPackageCtrl.h"
 
+#include <cmath>
+
 CRequestFields::CRequestFields(CZYKPackageCtrl* package, int command, int status)
     : m_package(package), m_ok(0) {
     if (m_package == nullptr)
@@ -53,33 +55,6 @@ CRequestFields& CRequestFields::Common(int userAccountID, const std::wstring& us
         .Text(L"ClientType", clientType);
 }
 
-std::wstring GetCommonResultText(int code) {
-    switch (code) {
-    case 1:
-        return L"操作取消!";
-    case 2:
-        return L"未知状态!";
-    case 3:
-        return L"操作成功!";
-    case 4:
-        return L"操作失败!";
-    case 5:
-        return L"网络连接失败!";
-    case 6:
-        return L"发送数据失败!";
-    case 7:
-        return L"接收数据失败!";
-    case 8:
-        return L"网络数据破损!";
-    case 9:
-        return L"数据格式错误!";
-    case 10:
-        return L"请求的服务不存在!";
-    case 11:
-        return L"请求的参数错误!";
-    case 12:
-        return L"应答的参数错误!";
-    default:
-        return L"";
-    }
+double RoundToCents(double amount) {
+    return std::round(amount * 100.0) / 100.0;
 }

@@ -30,5 +30,5 @@ private:
     int m_ok;
 };
 
-// The texts of the result codes 1 to 12 that every server shares; empty for any other code.
-std::wstring GetCommonResultText(int code);
+// An amount in yuan rounded to whole cents, as amounts are sent.
+double RoundToCents(double amount);
