@@ -43,23 +43,26 @@ public:
     static int BuildHandshake(CZYKPackageCtrl& package, int code, const std::wstring& identity,
                               const std::wstring& clientType, const std::wstring& publicKey);
     static int BuildCloseCryptSession(CZYKPackageCtrl& package, int code, const std::wstring& identity);
-    static int BuildSendVerifyCode(CZYKPackageCtrl& package, int code, const std::wstring& mobile, int smsEvent);
+    static int BuildSendVerifyCode(CZYKPackageCtrl& package, int code, const std::wstring& mobile,
+                                   int smsEvent);
     static int BuildRegister(CZYKPackageCtrl& package, int code, const std::wstring& clientType,
-                             const std::wstring& mobile, const std::wstring& password, const std::wstring& nickname,
-                             int gender, const SYSTEMTIME& birthday, const std::wstring& email,
-                             const std::wstring& regParam, const std::wstring& regVerify);
+                             const std::wstring& mobile, const std::wstring& password,
+                             const std::wstring& nickname, int gender, const SYSTEMTIME& birthday,
+                             const std::wstring& email, const std::wstring& regParam,
+                             const std::wstring& regVerify);
     static int BuildLogin(CZYKPackageCtrl& package, int code, const std::wstring& clientType,
-                          const std::wstring& mobile, const std::wstring& password, const std::wstring& certificate,
-                          const std::wstring& verifyCode);
+                          const std::wstring& mobile, const std::wstring& password,
+                          const std::wstring& certificate, const std::wstring& verifyCode);
     static int BuildLogout(CZYKPackageCtrl& package, int code, const std::wstring& clientType, int accountId,
                            const std::wstring& sessionId);
-    static int BuildGetUserInfo(CZYKPackageCtrl& package, int code, const std::wstring& clientType, int accountId,
-                                const std::wstring& sessionId);
-    static int BuildUpdateUserInfo(CZYKPackageCtrl& package, int code, const std::wstring& clientType, int accountId,
-                                   const std::wstring& sessionId, const std::wstring& nickname, int gender,
-                                   const SYSTEMTIME& birthday, const std::wstring& email, const std::wstring& phone,
-                                   const std::wstring& introduction, const std::wstring& signature, int locationId);
-    static int BuildChangePassword(CZYKPackageCtrl& package, int code, const std::wstring& clientType, int accountId,
-                                   const std::wstring& sessionId, const std::wstring& oldPassword,
-                                   const std::wstring& newPassword);
+    static int BuildGetUserInfo(CZYKPackageCtrl& package, int code, const std::wstring& clientType,
+                                int accountId, const std::wstring& sessionId);
+    static int BuildUpdateUserInfo(CZYKPackageCtrl& package, int code, const std::wstring& clientType,
+                                   int accountId, const std::wstring& sessionId, const std::wstring& nickname,
+                                   int gender, const SYSTEMTIME& birthday, const std::wstring& email,
+                                   const std::wstring& phone, const std::wstring& introduction,
+                                   const std::wstring& signature, int locationId);
+    static int BuildChangePassword(CZYKPackageCtrl& package, int code, const std::wstring& clientType,
+                                   int accountId, const std::wstring& sessionId,
+                                   const std::wstring& oldPassword, const std::wstring& newPassword);
 };

@@ -41,12 +41,14 @@ public:
                                      const std::wstring& sessionId, int eventType, const std::wstring& source,
                                      int accountId, const std::wstring& version, const std::wstring& content);
     static int BuildGetServiceConfigList(CZYKPackageCtrl& package, int code, int service);
-    static int BuildActionReport(CZYKPackageCtrl& package, int code, int service, const std::wstring& productId,
-                                 const std::wstring& productVersion, const std::wstring& accessChannel,
-                                 const std::wstring& actionName, const std::wstring& actionDesc,
-                                 const std::wstring& ip, const std::wstring& mac, const SYSTEMTIME& time);
+    static int BuildActionReport(CZYKPackageCtrl& package, int code, int service,
+                                 const std::wstring& productId, const std::wstring& productVersion,
+                                 const std::wstring& accessChannel, const std::wstring& actionName,
+                                 const std::wstring& actionDesc, const std::wstring& ip,
+                                 const std::wstring& mac, const SYSTEMTIME& time);
 
     // Records joined by "#@1#", six fields by "#@2#"; empty pieces and records with fewer than six
     // fields are skipped, longer texts cut to their field. Appends to the list; 1.
-    static int ParseServiceConfigList(const std::wstring& text, std::vector<SupportServer_ServiceConfigInfo*>& list);
+    static int ParseServiceConfigList(const std::wstring& text,
+                                      std::vector<SupportServer_ServiceConfigInfo*>& list);
 };

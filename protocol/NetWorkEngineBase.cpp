@@ -143,7 +143,8 @@ int CNetWorkEngineBase::ReceiveReply(uint8_t*& body, size_t& length, bool fromPo
     int finished = 0;
     while (!finished) {
         unsigned received = 0;
-        if (!m_HttpClient->ReceiveResponseBody(body + got, static_cast<unsigned>(total - got), received, finished)) {
+        if (!m_HttpClient->ReceiveResponseBody(body + got, static_cast<unsigned>(total - got), received,
+                                               finished)) {
             return 0;
         }
         got += received;
@@ -168,7 +169,8 @@ void CNetWorkEngineBase::FreeReply(uint8_t*& body, size_t& length, bool fromPool
 }
 
 int CNetWorkEngineBase::RunRequest(int mode, const std::wstring& key, const std::wstring& identity,
-                                   const Builder& build, const ReplyReader& read, int& code, bool replyFromPool) {
+                                   const Builder& build, const ReplyReader& read, int& code,
+                                   bool replyFromPool) {
     if (!m_Ready || m_HttpClient == nullptr) {
         return 0;
     }
@@ -190,13 +192,15 @@ int CNetWorkEngineBase::RunRequest(int mode, const std::wstring& key, const std:
     if (!identity.empty()) {
         request->SetIdentity(identity);
     }
-    if (!build(*request, code) || !Serialize(request.get(), mode, key, requestBuffer, requestSize, requestLength)) {
+    if (!build(*request, code) ||
+        !Serialize(request.get(), mode, key, requestBuffer, requestSize, requestLength)) {
         // A value the package cannot carry, or a cipher that refuses the session key: nothing is sent.
         code = NetResult_RequestParamError;
     } else if (!m_HttpClient->AddFormData(L"ZYKPROTOCOL", requestBuffer, static_cast<int>(requestLength)) ||
                !m_HttpClient->SendRequestHeader() || !m_HttpClient->SendRequestBody()) {
         code = NetResult_SendFailed;
-    } else if (!m_HttpClient->ReceiveResponseHeader() || !ReceiveReply(replyBuffer, replyLength, replyFromPool)) {
+    } else if (!m_HttpClient->ReceiveResponseHeader() ||
+               !ReceiveReply(replyBuffer, replyLength, replyFromPool)) {
         code = NetResult_ReceiveFailed;
     } else {
         reply = std::make_unique<CZYKPackageCtrl>();

@@ -68,7 +68,8 @@ int CNetWorkEngine_AccountAuthServer::Handshake(std::wstring clientIdentity, std
     return RunRequest(
         0, L"", L"",
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildHandshake(p, current, clientIdentity, clientType, publicKey);
+            return CNetProtocol_AccountAuthServer::BuildHandshake(p, current, clientIdentity, clientType,
+                                                                  publicKey);
         },
         [&](const CZYKPackageCtrl& reply) {
             std::wstring echoed;
@@ -121,8 +122,8 @@ int CNetWorkEngine_AccountAuthServer::GetCryptSession(std::wstring& key, int& mo
         int code = 0;
         int sessionMode = 0;
         std::wstring sessionKey;
-        if (!Handshake(m_ClientIdentity, m_ClientType, m_ClientPublicKey, m_ClientPrivateKey, sessionMode, sessionKey,
-                       code)) {
+        if (!Handshake(m_ClientIdentity, m_ClientType, m_ClientPublicKey, m_ClientPrivateKey, sessionMode,
+                       sessionKey, code)) {
             return 0;
         }
         m_SessionMode = sessionMode;
@@ -147,7 +148,8 @@ int CNetWorkEngine_AccountAuthServer::CloseCryptSession(std::wstring clientIdent
         code, true);
 }
 
-int CNetWorkEngine_AccountAuthServer::RunSessionRequest(const Builder& build, const ReplyReader& read, int& code) {
+int CNetWorkEngine_AccountAuthServer::RunSessionRequest(const Builder& build, const ReplyReader& read,
+                                                        int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Ready) {
         return 0;
@@ -180,14 +182,16 @@ int CNetWorkEngine_AccountAuthServer::SendVerifyCode(std::wstring mobile, int sm
         code);
 }
 
-int CNetWorkEngine_AccountAuthServer::Register(std::wstring mobile, std::wstring password, std::wstring nickname,
-                                               int gender, SYSTEMTIME birthday, std::wstring email,
-                                               std::wstring regParam, std::wstring regVerify, int& accountId,
-                                               SYSTEMTIME& createTime, std::wstring& certificate, int& code) {
+int CNetWorkEngine_AccountAuthServer::Register(std::wstring mobile, std::wstring password,
+                                               std::wstring nickname, int gender, SYSTEMTIME birthday,
+                                               std::wstring email, std::wstring regParam,
+                                               std::wstring regVerify, int& accountId, SYSTEMTIME& createTime,
+                                               std::wstring& certificate, int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildRegister(p, current, m_ClientType, mobile, password, nickname,
-                                                                 gender, birthday, email, regParam, regVerify);
+            return CNetProtocol_AccountAuthServer::BuildRegister(p, current, m_ClientType, mobile, password,
+                                                                 nickname, gender, birthday, email, regParam,
+                                                                 regVerify);
         },
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
@@ -201,13 +205,14 @@ int CNetWorkEngine_AccountAuthServer::Register(std::wstring mobile, std::wstring
         code);
 }
 
-int CNetWorkEngine_AccountAuthServer::Login(std::wstring mobile, std::wstring password, std::wstring certificate,
-                                            std::wstring verifyCode, int& accountId, std::wstring& sessionId,
-                                            SYSTEMTIME& loginTime, std::wstring& newCertificate, int& code) {
+int CNetWorkEngine_AccountAuthServer::Login(std::wstring mobile, std::wstring password,
+                                            std::wstring certificate, std::wstring verifyCode, int& accountId,
+                                            std::wstring& sessionId, SYSTEMTIME& loginTime,
+                                            std::wstring& newCertificate, int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildLogin(p, current, m_ClientType, mobile, password, certificate,
-                                                              verifyCode);
+            return CNetProtocol_AccountAuthServer::BuildLogin(p, current, m_ClientType, mobile, password,
+                                                              certificate, verifyCode);
         },
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
@@ -226,7 +231,8 @@ int CNetWorkEngine_AccountAuthServer::Logout(int accountId, std::wstring session
                                              int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildLogout(p, current, m_ClientType, accountId, sessionId);
+            return CNetProtocol_AccountAuthServer::BuildLogout(p, current, m_ClientType, accountId,
+                                                               sessionId);
         },
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
@@ -238,15 +244,16 @@ int CNetWorkEngine_AccountAuthServer::Logout(int accountId, std::wstring session
         code);
 }
 
-int CNetWorkEngine_AccountAuthServer::GetUserInfo(int accountId, std::wstring sessionId, std::wstring& nickname,
-                                                  int& gender, SYSTEMTIME& birthday, std::wstring& email,
-                                                  std::wstring& phone, int& verify, std::wstring& introduction,
-                                                  std::wstring& signature, std::wstring& image,
-                                                  std::wstring& imageMd5, std::wstring& imageUrl, int& locationId,
-                                                  int& code) {
+int CNetWorkEngine_AccountAuthServer::GetUserInfo(int accountId, std::wstring sessionId,
+                                                  std::wstring& nickname, int& gender, SYSTEMTIME& birthday,
+                                                  std::wstring& email, std::wstring& phone, int& verify,
+                                                  std::wstring& introduction, std::wstring& signature,
+                                                  std::wstring& image, std::wstring& imageMd5,
+                                                  std::wstring& imageUrl, int& locationId, int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildGetUserInfo(p, current, m_ClientType, accountId, sessionId);
+            return CNetProtocol_AccountAuthServer::BuildGetUserInfo(p, current, m_ClientType, accountId,
+                                                                    sessionId);
         },
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
@@ -269,25 +276,27 @@ int CNetWorkEngine_AccountAuthServer::GetUserInfo(int accountId, std::wstring se
         code);
 }
 
-int CNetWorkEngine_AccountAuthServer::UpdateUserInfo(int accountId, std::wstring sessionId, std::wstring nickname,
-                                                     int gender, SYSTEMTIME birthday, std::wstring email,
-                                                     std::wstring phone, std::wstring introduction,
-                                                     std::wstring signature, int locationId, int& code) {
+int CNetWorkEngine_AccountAuthServer::UpdateUserInfo(int accountId, std::wstring sessionId,
+                                                     std::wstring nickname, int gender, SYSTEMTIME birthday,
+                                                     std::wstring email, std::wstring phone,
+                                                     std::wstring introduction, std::wstring signature,
+                                                     int locationId, int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildUpdateUserInfo(p, current, m_ClientType, accountId, sessionId,
-                                                                       nickname, gender, birthday, email, phone,
-                                                                       introduction, signature, locationId);
+            return CNetProtocol_AccountAuthServer::BuildUpdateUserInfo(
+                p, current, m_ClientType, accountId, sessionId, nickname, gender, birthday, email, phone,
+                introduction, signature, locationId);
         },
         [&](const CZYKPackageCtrl& reply) { return ClientTypeEchoed(reply); }, code);
 }
 
-int CNetWorkEngine_AccountAuthServer::ChangePassword(int accountId, std::wstring sessionId, std::wstring oldPassword,
-                                                     std::wstring newPassword, int& code) {
+int CNetWorkEngine_AccountAuthServer::ChangePassword(int accountId, std::wstring sessionId,
+                                                     std::wstring oldPassword, std::wstring newPassword,
+                                                     int& code) {
     return RunSessionRequest(
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildChangePassword(p, current, m_ClientType, accountId, sessionId,
-                                                                       oldPassword, newPassword);
+            return CNetProtocol_AccountAuthServer::BuildChangePassword(p, current, m_ClientType, accountId,
+                                                                       sessionId, oldPassword, newPassword);
         },
         [&](const CZYKPackageCtrl& reply) { return ClientTypeEchoed(reply); }, code);
 }

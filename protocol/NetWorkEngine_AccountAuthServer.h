@@ -37,9 +37,9 @@ public:
     int CloseCryptSession(std::wstring clientIdentity, int& code);
 
     int SendVerifyCode(std::wstring mobile, int smsEvent, int& code);
-    int Register(std::wstring mobile, std::wstring password, std::wstring nickname, int gender, SYSTEMTIME birthday,
-                 std::wstring email, std::wstring regParam, std::wstring regVerify, int& accountId,
-                 SYSTEMTIME& createTime, std::wstring& certificate, int& code);
+    int Register(std::wstring mobile, std::wstring password, std::wstring nickname, int gender,
+                 SYSTEMTIME birthday, std::wstring email, std::wstring regParam, std::wstring regVerify,
+                 int& accountId, SYSTEMTIME& createTime, std::wstring& certificate, int& code);
     int Login(std::wstring mobile, std::wstring password, std::wstring certificate, std::wstring verifyCode,
               int& accountId, std::wstring& sessionId, SYSTEMTIME& loginTime, std::wstring& newCertificate,
               int& code);
@@ -51,8 +51,8 @@ public:
     int UpdateUserInfo(int accountId, std::wstring sessionId, std::wstring nickname, int gender,
                        SYSTEMTIME birthday, std::wstring email, std::wstring phone, std::wstring introduction,
                        std::wstring signature, int locationId, int& code);
-    int ChangePassword(int accountId, std::wstring sessionId, std::wstring oldPassword, std::wstring newPassword,
-                       int& code);
+    int ChangePassword(int accountId, std::wstring sessionId, std::wstring oldPassword,
+                       std::wstring newPassword, int& code);
 
     std::wstring GetClientIdentity() const { return m_ClientIdentity; }
     std::wstring GetClientPublicKey() const { return m_ClientPublicKey; }

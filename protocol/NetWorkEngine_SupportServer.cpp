@@ -9,14 +9,15 @@ int CNetWorkEngine_SupportServer::Init(CVarMemoryPoolCtrl* pool) {
 }
 
 int CNetWorkEngine_SupportServer::SubmitSuggest(int service, int suggestType, std::wstring title,
-                                                std::wstring description, std::wstring version, SYSTEMTIME time,
-                                                int accountId, std::wstring contact, int& suggestId, int& code) {
+                                                std::wstring description, std::wstring version,
+                                                SYSTEMTIME time, int accountId, std::wstring contact,
+                                                int& suggestId, int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     return RunRequest(
         0, L"", L"",
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_SupportServer::BuildSubmitSuggest(p, current, service, suggestType, title,
-                                                                  description, version, time, accountId, contact);
+            return CNetProtocol_SupportServer::BuildSubmitSuggest(
+                p, current, service, suggestType, title, description, version, time, accountId, contact);
         },
         [&](const CZYKPackageCtrl& reply) {
             reply.GetInt(L"ServiceSuggestID", suggestId);
@@ -32,13 +33,14 @@ int CNetWorkEngine_SupportServer::SubmitServiceLog(int service, SYSTEMTIME time,
     return RunRequest(
         0, L"", L"",
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_SupportServer::BuildSubmitServiceLog(p, current, service, time, sessionId, eventType,
-                                                                     source, accountId, version, content);
+            return CNetProtocol_SupportServer::BuildSubmitServiceLog(
+                p, current, service, time, sessionId, eventType, source, accountId, version, content);
         },
         [](const CZYKPackageCtrl&) { return 1; }, code, false);
 }
 
-int CNetWorkEngine_SupportServer::GetServiceConfigList(int service, std::vector<SupportServer_ServiceConfigInfo*>& list,
+int CNetWorkEngine_SupportServer::GetServiceConfigList(int service,
+                                                       std::vector<SupportServer_ServiceConfigInfo*>& list,
                                                        int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     return RunRequest(
@@ -56,10 +58,11 @@ int CNetWorkEngine_SupportServer::GetServiceConfigList(int service, std::vector<
         code, false);
 }
 
-int CNetWorkEngine_SupportServer::SendActionReport(int service, std::wstring productId, std::wstring productVersion,
-                                                   std::wstring accessChannel, std::wstring actionName,
-                                                   std::wstring actionDesc, std::wstring ip, std::wstring mac,
-                                                   SYSTEMTIME time, int& code) {
+int CNetWorkEngine_SupportServer::SendActionReport(int service, std::wstring productId,
+                                                   std::wstring productVersion, std::wstring accessChannel,
+                                                   std::wstring actionName, std::wstring actionDesc,
+                                                   std::wstring ip, std::wstring mac, SYSTEMTIME time,
+                                                   int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Ready) {
         return 0;
@@ -68,8 +71,9 @@ int CNetWorkEngine_SupportServer::SendActionReport(int service, std::wstring pro
     return RunRequest(
         0, L"", L"",
         [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_SupportServer::BuildActionReport(p, current, service, productId, productVersion,
-                                                                 accessChannel, actionName, actionDesc, ip, mac, time);
+            return CNetProtocol_SupportServer::BuildActionReport(p, current, service, productId,
+                                                                 productVersion, accessChannel, actionName,
+                                                                 actionDesc, ip, mac, time);
         },
         [](const CZYKPackageCtrl&) { return 1; }, code, false);
 }

@@ -22,11 +22,12 @@ public:
 
     // Command 6.
     int SubmitSuggest(int service, int suggestType, std::wstring title, std::wstring description,
-                      std::wstring version, SYSTEMTIME time, int accountId, std::wstring contact, int& suggestId,
-                      int& code);
+                      std::wstring version, SYSTEMTIME time, int accountId, std::wstring contact,
+                      int& suggestId, int& code);
     // Command 4.
-    int SubmitServiceLog(int service, SYSTEMTIME time, std::wstring sessionId, int eventType, std::wstring source,
-                         int accountId, std::wstring version, std::wstring content, int& code);
+    int SubmitServiceLog(int service, SYSTEMTIME time, std::wstring sessionId, int eventType,
+                         std::wstring source, int accountId, std::wstring version, std::wstring content,
+                         int& code);
     // Command 3. Records are appended to the list (calloc'ed; the caller frees them).
     int GetServiceConfigList(int service, std::vector<SupportServer_ServiceConfigInfo*>& list, int& code);
     // Command 7, the remover's report. The code starts at 0.
