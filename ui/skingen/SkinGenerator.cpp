@@ -1,0 +1,461 @@
+// Draws the toolkit's skin atlas and writes the skin document and the program's other pictures
+// (icons, tray icons, banners, menu bitmaps, action icons, guide pages) into a resource folder:
+//   skingen <folder>      (the folder gets RCDATA/, PNG/, BITMAP/ and ICON/)
+// The output is committed under ui/skin/res and compiled into the program.
+
+#include "foundation/TextHelpers.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+namespace {
+
+const QString kFace = QStringLiteral("WenQuanYi Zen Hei");
+
+struct Rect {
+    int x, y, w, h;
+};
+
+QImage g_Atlas;
+
+void Gradient(QPainter& p, const QRect& r, QColor top, QColor bottom, int radius, QColor border) {
+    QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillPath(path, gradient);
+    p.setPen(border);
+    p.drawPath(path);
+}
+
+void Text(QPainter& p, const QRect& r, const QString& text, QColor colour, int pixelSize, bool bold = false) {
+    QFont font(kFace);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+// ---- The atlas pieces -------------------------------------------------------------------------
+
+void DrawWindowPieces(QPainter& p) {
+    const QColor caption(0x2B, 0x5C, 0x9E), captionLight(0x5A, 0x8F, 0xD6), border(0x1E, 0x40, 0x70);
+    auto piece = [&](Rect r, bool captionPiece) {
+        QRect q(r.x, r.y, r.w, r.h);
+        QLinearGradient g(q.topLeft(), q.bottomLeft());
+        g.setColorAt(0, captionPiece ? captionLight : caption);
+        g.setColorAt(1, caption);
+        p.fillRect(q, g);
+        p.setPen(border);
+        p.drawRect(q.adjusted(0, 0, -1, -1));
+    };
+    piece({9, 6, 6, 26}, true);   // left-up
+    piece({16, 6, 20, 26}, true); // middle-up
+    piece({37, 6, 6, 26}, true);  // right-up
+    piece({44, 6, 6, 6}, false);  // left-down
+    piece({51, 6, 20, 6}, false); // middle-down
+    piece({72, 6, 6, 6}, false);  // right-down
+    piece({79, 6, 6, 20}, false); // left border
+    piece({86, 6, 6, 20}, false); // right border
+    // Caption buttons 20 x 18: minimise, maximise (shared with restore), close; normal, active, pressed.
+    const char* glyphs[] = {"_", "□", "×"};
+    for (int b = 0; b < 3; ++b) {
+        for (int s = 0; s < 3; ++s) {
+            QRect q(100 + (b * 3 + s) * 21, 6, 20, 18);
+            const QColor top = s == 0   ? QColor(0x6E, 0x9C, 0xDB)
+                               : s == 1 ? QColor(0x9C, 0xC2, 0xF2)
+                                        : QColor(0x3A, 0x6A, 0xB0);
+            const QColor bottom = b == 2 && s > 0 ? QColor(0xC8, 0x3A, 0x2A) : QColor(0x2B, 0x5C, 0x9E);
+            Gradient(p, q, top, bottom, 3, border);
+            Text(p, q, QString::fromUtf8(glyphs[b]), Qt::white, 12, true);
+        }
+    }
+    // Window icon 16 x 16.
+    Gradient(p, QRect(300, 6, 16, 16), QColor(0xFF, 0xC8, 0x3C), QColor(0xE0, 0x80, 0x10), 4,
+             QColor(0x90, 0x50, 0x00));
+    Text(p, QRect(300, 6, 16, 16), "B", Qt::white, 11, true);
+}
+
+void Button(QPainter& p, Rect r, int state, QColor base, const QString& label = QString()) {
+    const QColor top = state == 1 ? base.lighter(135) : state == 2 ? base.darker(120) : base.lighter(115);
+    const QColor bottom = state == 2 ? base.lighter(105) : base.darker(115);
+    Gradient(p, QRect(r.x, r.y, r.w, r.h), top, bottom, 4, base.darker(160));
+    if (!label.isEmpty())
+        Text(p, QRect(r.x, r.y, r.w, r.h), label, Qt::white, 12, true);
+}
+
+void Mark(QPainter& p, Rect r, bool round, bool checked, bool active, QColor accent) {
+    QRect q(r.x, r.y, r.w, r.h);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(active ? accent : QColor(0x70, 0x70, 0x70));
+    p.setBrush(active ? QColor(0xEE, 0xF6, 0xFF) : Qt::white);
+    if (round)
+        p.drawEllipse(QRectF(q).adjusted(0.5, 0.5, -0.5, -0.5));
+    else
+        p.drawRect(QRectF(q).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (!checked)
+        return;
+    p.setBrush(accent);
+    p.setPen(Qt::NoPen);
+    if (round) {
+        p.drawEllipse(
+            QRectF(q).adjusted(q.width() * 0.3, q.height() * 0.3, -q.width() * 0.3, -q.height() * 0.3));
+    } else {
+        QPen pen(accent, 2);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(
+            QPolygonF({QPointF(q.x() + 3, q.y() + q.height() / 2.0),
+                       QPointF(q.x() + q.width() / 2.5, q.bottom() - 3), QPointF(q.right() - 2, q.y() + 3)}));
+    }
+}
+
+void Tab(QPainter& p, Rect r, bool selected, QColor accent) {
+    Gradient(p, QRect(r.x, r.y, r.w, r.h), selected ? accent.lighter(140) : QColor(0xF2, 0xF2, 0xF2),
+             selected ? accent : QColor(0xD8, 0xD8, 0xD8), 3,
+             selected ? accent.darker(150) : QColor(0xA0, 0xA0, 0xA0));
+}
+
+// ---- The skin document --------------------------------------------------------------------------
+
+struct Writer {
+    std::wstring text;
+    void Line(int indent, const std::wstring& line) {
+        text += std::wstring(size_t(indent) * 4, L' ') + line + L"\r\n";
+    }
+    void RectElement(int indent, const std::wstring& name, Rect r, const std::wstring& note) {
+        Line(indent, L"<" + name + L" Left=\"" + std::to_wstring(r.x) + L"\" Top=\"" + std::to_wstring(r.y) +
+                         L"\" Right=\"" + std::to_wstring(r.x + r.w) + L"\" Bottom=\"" +
+                         std::to_wstring(r.y + r.h) + L"\">" + note + L"</" + name + L">");
+    }
+};
+
+const Rect kEmpty{0, 0, 0, 0};
+
+void ButtonStyle(Writer& w, const std::wstring& name, Rect normal, Rect active, Rect pressed) {
+    w.Line(2, L"<Button StyleName=\"" + name + L"\">");
+    w.RectElement(3, L"NormalSkinRect", normal, L"正常状态");
+    w.RectElement(3, L"ActiveSkinRect", active, L"激活状态");
+    w.RectElement(3, L"PressdSkinRect", pressed, L"按下状态");
+    w.RectElement(3, L"DisablSkinRect", kEmpty, L"禁用状态");
+    w.Line(2, L"</Button>");
+}
+
+void FourStyle(Writer& w, const std::wstring& kind, const std::wstring& name, const wchar_t* const names[4],
+               const Rect rects[4]) {
+    static const wchar_t* const notes[4] = {L"状态一", L"状态二", L"状态三", L"状态四"};
+    w.Line(2, L"<" + kind + L" StyleName=\"" + name + L"\">");
+    for (int i = 0; i < 4; ++i)
+        w.RectElement(3, names[i], rects[i], notes[i]);
+    w.Line(2, L"</" + kind + L">");
+}
+
+const wchar_t* const kCheckNames[4] = {L"NoCheckSkinRect", L"CheckSkinRect", L"ActiveNoCheckSkinRect",
+                                       L"ActiveCheckSkinRect"};
+const wchar_t* const kOptionNames[4] = {L"NoSelectSkinRect", L"ActiveNoSelectSkinRect", L"SelectSkinRect",
+                                        L"ActiveSelectSkinRect"};
+
+// ---- Output ------------------------------------------------------------------------------------
+
+bool Save(const QImage& image, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+QImage Picture(int w, int h, QColor top, QColor bottom, const QString& title, int textSize,
+               QColor textColour) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(image.rect(), g);
+    Text(p, image.rect(), title, textColour, textSize, true);
+    return image;
+}
+
+QImage IconPicture(int size, QColor colour, const QString& glyph) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    Gradient(p, QRect(1, 1, size - 2, size - 2), colour.lighter(140), colour, size / 5, colour.darker(160));
+    Text(p, image.rect(), glyph, Qt::white, size * 3 / 5, true);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skingen <resource folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+
+    g_Atlas = QImage(1024, 1024, QImage::Format_ARGB32);
+    g_Atlas.fill(Qt::transparent);
+    QPainter p(&g_Atlas);
+    Writer w;
+    w.text = L"<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
+    w.Line(0, L"<!-- 控制台皮肤: 样式名称, 字体, 图集中的矩形 -->");
+    w.Line(0, L"<SkinInfo>");
+    w.Line(1, L"<SkinDesc>");
+    w.Line(2, L"<SkinName>VistaSkin</SkinName>");
+    w.Line(2, L"<SkinEdition>1.0.0.0</SkinEdition>");
+    w.Line(2, L"<SkinAuthor>ZYK</SkinAuthor>");
+    w.Line(2, L"<SkinImageFrom>Resource</SkinImageFrom>");
+    w.Line(2, L"<SkinImageFile>131</SkinImageFile>");
+    w.Line(2, L"<!--<SkinImageFrom>File</SkinImageFrom>-->");
+    w.Line(2, L"<!--<SkinImageFile>image\\VistaSkin.PNG</SkinImageFile>-->");
+    w.Line(1, L"</SkinDesc>");
+    w.Line(1, L"<SkinFont>");
+    w.Line(2, L"<FontType StyleName=\"default\" FontFamily=\"宋体\" FontSize=\"12\" Bold=\"0\" Italic=\"0\" "
+              L"Underline=\"0\" StrikeOut=\"0\"/>");
+    w.Line(2, L"<FontType StyleName=\"宋体16\" FontFamily=\"宋体\" FontSize=\"16\" Bold=\"0\" Italic=\"0\" "
+              L"Underline=\"0\" StrikeOut=\"0\"/>");
+    w.Line(2,
+           L"<FontType StyleName=\"宋体24B\" FontFamily=\"宋体24B\" FontSize=\"16\" Bold=\"1\" Italic=\"0\" "
+           L"Underline=\"0\" StrikeOut=\"0\"/>");
+    w.Line(1, L"</SkinFont>");
+    w.Line(1, L"<SkinCtrl>");
+
+    // MainWindow.
+    DrawWindowPieces(p);
+    auto capButton = [](int b, int s) { return Rect{100 + (b * 3 + s) * 21, 6, 20, 18}; };
+    w.Line(2, L"<Window StyleName=\"MainWindow\">");
+    w.Line(3, L"<WindowFrame>");
+    w.RectElement(4, L"LeftUpCornerSkinRect", {9, 6, 6, 26}, L"左上角");
+    w.RectElement(4, L"MiddleUpCornerSkinRect", {16, 6, 20, 26}, L"上边");
+    w.RectElement(4, L"RightUpCornerSkinRect", {37, 6, 6, 26}, L"右上角");
+    w.RectElement(4, L"LeftDownCornerSkinRect", {44, 6, 6, 6}, L"左下角");
+    w.RectElement(4, L"MiddleDownCornerSkinRect", {51, 6, 20, 6}, L"下边");
+    w.RectElement(4, L"RightDownCornerSkinRect", {72, 6, 6, 6}, L"右下角");
+    w.RectElement(4, L"LeftBorderSkinRect", {79, 6, 6, 20}, L"左边");
+    w.RectElement(4, L"RightBorderSkinRect", {86, 6, 6, 20}, L"右边");
+    w.Line(3, L"</WindowFrame>");
+    const wchar_t* const buttons[4] = {L"MaxButton", L"MinButton", L"CloseButton", L"ResetButton"};
+    const int pieceOf[4] = {1, 0, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        w.Line(3, std::wstring(L"<") + buttons[i] + L">");
+        w.RectElement(4, L"NormalSkinRect", capButton(pieceOf[i], 0), L"正常状态");
+        w.RectElement(4, L"ActiveSkinRect", capButton(pieceOf[i], 1), L"激活状态");
+        w.RectElement(4, L"PressdSkinRect", capButton(pieceOf[i], 2), L"按下状态");
+        w.RectElement(4, L"DisablSkinRect", kEmpty, L"禁用状态");
+        w.Line(3, std::wstring(L"</") + buttons[i] + L">");
+    }
+    w.Line(3, L"<ICOImage>");
+    w.RectElement(4, L"ICOImageSkinRect", {300, 6, 16, 16}, L"窗口图标");
+    w.Line(3, L"</ICOImage>");
+    w.Line(2, L"</Window>");
+
+    const QColor blue(0x2F, 0x7B, 0xD8), grey(0x8A, 0x8F, 0x99), green(0x1A, 0xA2, 0x60);
+    // PageOptionButton: unselected shares one picture, selected another.
+    Tab(p, {0, 50, 100, 30}, false, blue);
+    Tab(p, {101, 50, 100, 30}, true, blue);
+    {
+        const Rect r[4] = {{0, 50, 100, 30}, {0, 50, 100, 30}, {101, 50, 100, 30}, {101, 50, 100, 30}};
+        FourStyle(w, L"OptionButton", L"PageOptionButton", kOptionNames, r);
+    }
+    // ButtonStyle1.
+    for (int s = 0; s < 3; ++s)
+        Button(p, {210 + s * 81, 50, 80, 28}, s, grey);
+    ButtonStyle(w, L"ButtonStyle1", {210, 50, 80, 28}, {291, 50, 80, 28}, {372, 50, 80, 28});
+    // VistaCheckBox and VistaOptionButton: four pictures each, 13 x 13.
+    {
+        Mark(p, {460, 50, 13, 13}, false, false, false, blue);
+        Mark(p, {474, 50, 13, 13}, false, true, false, blue);
+        Mark(p, {488, 50, 13, 13}, false, false, true, blue);
+        Mark(p, {502, 50, 13, 13}, false, true, true, blue);
+        const Rect r[4] = {{460, 50, 13, 13}, {474, 50, 13, 13}, {488, 50, 13, 13}, {502, 50, 13, 13}};
+        FourStyle(w, L"CheckBox", L"VistaCheckBox", kCheckNames, r);
+        Mark(p, {520, 50, 13, 13}, true, false, false, blue);
+        Mark(p, {534, 50, 13, 13}, true, false, true, blue);
+        Mark(p, {548, 50, 13, 13}, true, true, false, blue);
+        Mark(p, {562, 50, 13, 13}, true, true, true, blue);
+        const Rect o[4] = {{520, 50, 13, 13}, {534, 50, 13, 13}, {548, 50, 13, 13}, {562, 50, 13, 13}};
+        FourStyle(w, L"OptionButton", L"VistaOptionButton", kOptionNames, o);
+    }
+    // The styles that carry no pictures.
+    for (const wchar_t* entry :
+         {L"Calendar|VistaCalendar", L"Label|VistaLabel", L"GroupBox|VistaGroupBox",
+          L"TextEdit|VistaTextEdit", L"TextArea|VistaTextArea", L"ListBox|VistaListBox",
+          L"ImageList|VistaImageList", L"ListView|VistaListView", L"TreeView|VistaTreeView"}) {
+        const std::wstring pair(entry);
+        const std::wstring kind = pair.substr(0, pair.find(L'|'));
+        const std::wstring name = pair.substr(pair.find(L'|') + 1);
+        if (kind == L"TextArea")
+            w.Line(2, L"<" + kind + L" StyleName=\"" + name + L"\" ScrollStyleName=\"VistaScroll\"/>");
+        else
+            w.Line(2, L"<" + kind + L" StyleName=\"" + name + L"\"/>");
+    }
+    w.Line(2, L"<Image StyleName=\"VistaImage\">");
+    w.RectElement(3, L"SourceRect", kEmpty, L"图片区域");
+    w.Line(2, L"</Image>");
+    // BlueButton: normal, active, pressed, 67 x 33.
+    for (int s = 0; s < 3; ++s)
+        Button(p, {689 + s * 68, 213, 67, 33}, s, blue);
+    ButtonStyle(w, L"BlueButton", {689, 213, 67, 33}, {757, 213, 67, 33}, {825, 213, 67, 33});
+    // BlueResetButton, BlueBeforButton, BlueAfterButton: normal and pressed share one picture.
+    const wchar_t* const arrows[3] = {L"BlueResetButton", L"BlueBeforButton", L"BlueAfterButton"};
+    const char* const arrowGlyphs[3] = {"↺", "◀", "▶"};
+    for (int i = 0; i < 3; ++i) {
+        const Rect normal{i * 136, 250, 67, 33};
+        const Rect active{i * 136 + 68, 250, 67, 33};
+        Button(p, normal, 0, blue, QString::fromUtf8(arrowGlyphs[i]));
+        Button(p, active, 1, blue, QString::fromUtf8(arrowGlyphs[i]));
+        ButtonStyle(w, arrows[i], normal, active, normal);
+    }
+    // BlueProgress.
+    Gradient(p, QRect(0, 290, 200, 12), QColor(0xF0, 0xF0, 0xF0), QColor(0xD0, 0xD0, 0xD0), 2,
+             QColor(0xA0, 0xA0, 0xA0));
+    Gradient(p, QRect(0, 303, 200, 12), blue.lighter(150), blue, 2, blue.darker(150));
+    w.Line(2, L"<Progress StyleName=\"BlueProgress\">");
+    w.RectElement(3, L"BackGroundSkinRect", {0, 290, 200, 12}, L"背景");
+    w.RectElement(3, L"SurfaceSkinRect", {0, 303, 200, 12}, L"进度");
+    w.Line(2, L"</Progress>");
+    // BlueCheckBox: the active states repeat the plain ones.
+    Mark(p, {210, 290, 15, 15}, false, false, false, blue);
+    Mark(p, {226, 290, 15, 15}, false, true, false, blue);
+    {
+        const Rect r[4] = {{210, 290, 15, 15}, {226, 290, 15, 15}, {210, 290, 15, 15}, {226, 290, 15, 15}};
+        FourStyle(w, L"CheckBox", L"BlueCheckBox", kCheckNames, r);
+    }
+    // BlueOptionButton and BlueOptionButton2.
+    for (int i = 0; i < 2; ++i) {
+        const Rect off{250 + i * 40, 290, 15, 15};
+        const Rect on{266 + i * 40, 290, 15, 15};
+        Mark(p, off, true, false, false, i ? green : blue);
+        Mark(p, on, true, true, false, i ? green : blue);
+        const Rect r[4] = {off, off, on, on};
+        FourStyle(w, L"OptionButton", i ? L"BlueOptionButton2" : L"BlueOptionButton", kOptionNames, r);
+    }
+    // BlueTabPageButton and BlueTabPage2Button.
+    for (int i = 0; i < 2; ++i) {
+        const Rect off{330 + i * 202, 290, 100, 30};
+        const Rect on{431 + i * 202, 290, 100, 30};
+        Tab(p, off, false, i ? green : blue);
+        Tab(p, on, true, i ? green : blue);
+        const Rect r[4] = {off, off, on, on};
+        FourStyle(w, L"OptionButton", i ? L"BlueTabPage2Button" : L"BlueTabPageButton", kOptionNames, r);
+    }
+    // The main window's button bar, 64 x 64: normal and pressed share one picture.
+    const wchar_t* const bar[9] = {L"SuggestButton",    L"SystemSetButton",   L"MerchantMgrButton",
+                                   L"ProductMgrButton", L"ServiceMgrButton",  L"ActiveMgrButton",
+                                   L"PayChannelButton", L"TradeRecordButton", L"TradeChartButton"};
+    const char* const barGlyphs[9] = {"议", "设", "商", "品", "服", "动", "渠", "录", "图"};
+    for (int i = 0; i < 9; ++i) {
+        const Rect normal{(i % 4) * 130, 400 + (i / 4) * 65, 64, 64};
+        const Rect active{(i % 4) * 130 + 65, 400 + (i / 4) * 65, 64, 64};
+        Button(p, normal, 0, QColor(0x3C, 0x6E, 0xB4), QString::fromUtf8(barGlyphs[i]));
+        Button(p, active, 1, QColor(0x3C, 0x6E, 0xB4), QString::fromUtf8(barGlyphs[i]));
+        ButtonStyle(w, bar[i], normal, active, normal);
+    }
+    // Alipay, WeChat Pay and PayPal choices, 120 x 40: unselected and selected.
+    const wchar_t* const pays[3] = {L"ZFBButton", L"WXButton", L"PPPButton"};
+    const char* const payNames[3] = {"支付宝", "微信支付", "PayPal"};
+    const QColor payColours[3] = {QColor(0x16, 0x77, 0xFF), QColor(0x09, 0xBB, 0x07),
+                                  QColor(0x00, 0x30, 0x87)};
+    for (int i = 0; i < 3; ++i) {
+        const Rect off{i * 242, 600, 120, 40};
+        const Rect on{i * 242 + 121, 600, 120, 40};
+        Gradient(p, QRect(off.x, off.y, off.w, off.h), Qt::white, QColor(0xEE, 0xEE, 0xEE), 4,
+                 QColor(0xB0, 0xB0, 0xB0));
+        Text(p, QRect(off.x, off.y, off.w, off.h), QString::fromUtf8(payNames[i]), payColours[i], 14, true);
+        Gradient(p, QRect(on.x, on.y, on.w, on.h), payColours[i].lighter(130), payColours[i], 4,
+                 payColours[i].darker(150));
+        Text(p, QRect(on.x, on.y, on.w, on.h), QString::fromUtf8(payNames[i]), Qt::white, 14, true);
+        const Rect r[4] = {off, off, on, on};
+        FourStyle(w, L"OptionButton", pays[i], kOptionNames, r);
+    }
+    // The fixed 27 x 27 badge cell that a settings window shows.
+    Gradient(p, QRect(885, 160, 27, 27), QColor(0xFF, 0xD0, 0x50), QColor(0xF0, 0x90, 0x10), 13,
+             QColor(0xB0, 0x60, 0x00));
+    Text(p, QRect(885, 160, 27, 27), "!", Qt::white, 18, true);
+    p.end();
+
+    w.Line(1, L"</SkinCtrl>");
+    w.Line(0, L"</SkinInfo>");
+
+    const std::string narrow = WideToNarrow(w.text);
+    if (narrow.empty()) {
+        std::fprintf(stderr, "the skin document has text that code page 936 cannot carry\n");
+        return 1;
+    }
+    QDir().mkpath(root + "/RCDATA");
+    QFile xml(root + "/RCDATA/130");
+    if (!xml.open(QIODevice::WriteOnly) ||
+        xml.write(narrow.data(), qint64(narrow.size())) != qint64(narrow.size()))
+        ok = false;
+    xml.close();
+    ok = Save(g_Atlas, root + "/RCDATA/131") && ok;
+
+    // Banners and pictures.
+    ok = Save(Picture(380, 80, QColor(0x2F, 0x7B, 0xD8), QColor(0x1B, 0x4F, 0x9A),
+                      QString::fromUtf8("Brisq支付"), 30, Qt::white),
+              root + "/PNG/139") &&
+         ok;
+    ok = Save(Picture(700, 80, QColor(0x2F, 0x7B, 0xD8), QColor(0x1B, 0x4F, 0x9A), QString(), 30, Qt::white),
+              root + "/PNG/140") &&
+         ok;
+    ok = Save(Picture(320, 200, QColor(0xE8, 0xF1, 0xFC), QColor(0xC4, 0xDA, 0xF5),
+                      QString::fromUtf8("Brisq支付"), 28, QColor(0x1B, 0x4F, 0x9A)),
+              root + "/PNG/142") &&
+         ok;
+    ok = Save(Picture(320, 200, QColor(0xE9, 0xF7, 0xEE), QColor(0xC3, 0xE8, 0xCF),
+                      QString::fromUtf8("设置完成"), 28, QColor(0x15, 0x70, 0x40)),
+              root + "/PNG/143") &&
+         ok;
+    // Guide pages: numbered placeholders.
+    for (int id = 3000; id <= 3021; ++id)
+        ok = Save(Picture(570, 400, QColor(0xF4, 0xF8, 0xFD), QColor(0xDC, 0xE8, 0xF7),
+                          QString::fromUtf8("引导页 %1").arg(id), 36, QColor(0x2F, 0x5F, 0xA0)),
+                  root + QString("/RCDATA/%1").arg(id)) &&
+             ok;
+    for (int id = 4000; id <= 4020; ++id)
+        ok = Save(Picture(570, 400, QColor(0xF5, 0xFC, 0xF6), QColor(0xDA, 0xF0, 0xDE),
+                          QString::fromUtf8("引导页 %1").arg(id), 36, QColor(0x1F, 0x7A, 0x45)),
+                  root + QString("/RCDATA/%1").arg(id)) &&
+             ok;
+    // Menu bitmaps of the tray menu, 16 x 16.
+    const char* const menuGlyphs[6] = {"议", "退", "示", "示", "新", "网"};
+    for (int i = 0; i < 6; ++i)
+        ok = Save(IconPicture(16, QColor(0x3C, 0x6E, 0xB4), QString::fromUtf8(menuGlyphs[i])),
+                  root + QString("/BITMAP/%1").arg(200 + i)) &&
+             ok;
+    // Row icons and the action icons (mail 302, HTTP 303, SMS 304), 48 x 48.
+    ok = Save(IconPicture(48, QColor(0x2F, 0x7B, 0xD8), QString::fromUtf8("单")), root + "/BITMAP/300") && ok;
+    ok = Save(IconPicture(48, QColor(0x1A, 0xA2, 0x60), QString::fromUtf8("品")), root + "/BITMAP/301") && ok;
+    ok = Save(IconPicture(48, QColor(0xD8, 0x7B, 0x2F), QString::fromUtf8("邮")), root + "/BITMAP/302") && ok;
+    ok = Save(IconPicture(48, QColor(0x7B, 0x2F, 0xD8), "H"), root + "/BITMAP/303") && ok;
+    ok = Save(IconPicture(48, QColor(0x2F, 0xA8, 0xD8), QString::fromUtf8("信")), root + "/BITMAP/304") && ok;
+    // Program icons (107 large, 108 small) and the tray icons by service state.
+    ok = Save(IconPicture(48, QColor(0xF0, 0x90, 0x10), "B"), root + "/ICON/107") && ok;
+    ok = Save(IconPicture(16, QColor(0xF0, 0x90, 0x10), "B"), root + "/ICON/108") && ok;
+    ok = Save(IconPicture(32, QColor(0xD0, 0x30, 0x30), "B"), root + "/ICON/135") && ok; // error
+    ok = Save(IconPicture(32, QColor(0x1A, 0xA2, 0x60), "B"), root + "/ICON/136") && ok; // running
+    ok = Save(IconPicture(32, QColor(0x8A, 0x8F, 0x99), "B"), root + "/ICON/137") && ok; // stopped
+    ok = Save(IconPicture(32, QColor(0xE0, 0xB0, 0x10), "B"), root + "/ICON/138") && ok; // warning
+    return ok ? 0 : 1;
+}
