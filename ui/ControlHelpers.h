@@ -17,11 +17,15 @@ class QWidget;
 // Shared routines of the toolkit's controls: colours, fonts, attaching widgets and drawing atlas
 // pieces.
 
-inline QColor ArgbToQColor(ARGB colour) { return QColor::fromRgba(colour.value); }
+inline QColor ArgbToQColor(ARGB colour) {
+    return QColor::fromRgba(colour.value);
+}
 inline QColor ColorRefToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
-inline QString ToQString(const std::wstring& text) { return QString::fromStdWString(text); }
+inline QString ToQString(const std::wstring& text) {
+    return QString::fromStdWString(text);
+}
 
 // The widget's text with line breaks as "\r\n" and back.
 std::wstring ToWindowText(const QString& text);
@@ -45,7 +49,9 @@ void RepaintParentArea(QWidget* widget);
 // Draws a piece of the skin atlas onto the painter; nothing for an empty piece.
 void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_SKINRECT& destination,
                    const WINDOWSUI_SKINRECT& source, int stretch);
-inline bool IsEmptyPiece(const WINDOWSUI_SKINRECT& rect) { return rect.width <= 0 || rect.height <= 0; }
+inline bool IsEmptyPiece(const WINDOWSUI_SKINRECT& rect) {
+    return rect.width <= 0 || rect.height <= 0;
+}
 
 // Window style bits the factories and controls take (the values of the system the console was
 // designed for).

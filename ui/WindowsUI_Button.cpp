@@ -58,7 +58,9 @@ private:
 
 CWindowsUI_Button::CWindowsUI_Button() = default;
 
-CWindowsUI_Button::~CWindowsUI_Button() { Destroy(); }
+CWindowsUI_Button::~CWindowsUI_Button() {
+    Destroy();
+}
 
 int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstring& styleName,
                               const std::wstring& text, HWND parent, int x, int y, int width, int height,
@@ -84,7 +86,8 @@ int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstri
     m_widget = widget;
     BindWidget(widget, L"Button");
     QObject::connect(widget, &QPushButton::clicked, widget, [this, widget] {
-        UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED), reinterpret_cast<LPARAM>(widget));
+        UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(widget));
     });
 
     m_pFont = GetDefaultFont(manager);
@@ -142,7 +145,7 @@ LRESULT CWindowsUI_Button::OnReflectedMessage(HWND window, UINT message, WPARAM 
     return 0;
 }
 
-int CWindowsUI_Button::SetOnClick(WINDOWSUI_BUTTON_ONCLICK fn, void* context) {
+int CWindowsUI_Button::SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context) {
     if (!IsCreated()) {
         return 0;
     }
@@ -253,12 +256,14 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
     }
 }
 
-CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
-                                                const std::wstring& text, int x, int y, int width, int height) {
-    return MakeControl<CWindowsUI_Button>(
-        parent, L"Button", styleName,
-        [&](CWindowsUI_Button* button, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            button->Create(id, L"Button", name, text, parentWindow, x, y, width, height,
-                           static_cast<WINDOWSUI_BUTTON_STYLE*>(style), this);
-        });
+CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id,
+                                                const std::wstring& styleName, const std::wstring& text,
+                                                int x, int y, int width, int height) {
+    return MakeControl<CWindowsUI_Button>(parent, L"Button", styleName,
+                                          [&](CWindowsUI_Button* button, HWND parentWindow,
+                                              const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                              button->Create(
+                                                  id, L"Button", name, text, parentWindow, x, y, width,
+                                                  height, static_cast<WINDOWSUI_BUTTON_STYLE*>(style), this);
+                                          });
 }

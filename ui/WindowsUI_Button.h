@@ -14,7 +14,7 @@ struct WINDOWSUI_BUTTON_STYLE;
 
 // Called after each click (on the release of the mouse button over the button); the result is
 // not used.
-using WINDOWSUI_BUTTON_ONCLICK = int (*)(CWindowsUI_Button* button, void* context);
+using WINDOWSUI_BUTTON_CLICKPROC = int (*)(CWindowsUI_Button* button, void* context);
 
 // A push button. With a skin style it is drawn from the atlas pieces of its state (normal, hot,
 // pressed, disabled) with its caption on top; without one it is a plain button.
@@ -23,14 +23,15 @@ public:
     CWindowsUI_Button();
     ~CWindowsUI_Button() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, WINDOWSUI_BUTTON_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, WINDOWSUI_BUTTON_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    int SetOnClick(WINDOWSUI_BUTTON_ONCLICK fn, void* context);
+    int SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context);
     int SetEnabled(int enabled);
     int SetVisible(int visible);
     // Caption colour of the skinned drawing; no repaint.
@@ -62,6 +63,6 @@ private:
     int m_nDrawState = 4;
     WINDOWSUI_BUTTON_STYLE* m_pStyle = nullptr;
     QFont m_CaptionFont;
-    WINDOWSUI_BUTTON_ONCLICK m_pOnClick = nullptr;
+    WINDOWSUI_BUTTON_CLICKPROC m_pOnClick = nullptr;
     void* m_pOnClickContext = nullptr;
 };

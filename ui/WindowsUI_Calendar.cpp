@@ -9,15 +9,19 @@
 #include <QDate>
 
 namespace {
-QCalendarWidget* Calendar(QWidget* widget) { return static_cast<QCalendarWidget*>(widget); }
+QCalendarWidget* Calendar(QWidget* widget) {
+    return static_cast<QCalendarWidget*>(widget);
+}
 } // namespace
 
 CWindowsUI_Calendar::CWindowsUI_Calendar() = default;
 
-CWindowsUI_Calendar::~CWindowsUI_Calendar() { Destroy(); }
+CWindowsUI_Calendar::~CWindowsUI_Calendar() {
+    Destroy();
+}
 
-int CWindowsUI_Calendar::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x,
-                                int y, int width, int height, WINDOWSUI_CALENDAR_STYLE* style,
+int CWindowsUI_Calendar::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent,
+                                int x, int y, int width, int height, WINDOWSUI_CALENDAR_STYLE* style,
                                 CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
     m_pStyle = style;
@@ -78,7 +82,9 @@ int CWindowsUI_Calendar::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_Calendar::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_Calendar::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 int CWindowsUI_Calendar::SetFont(CWindowsUI_FontType* font) {
     UI_MARSHAL(SetFont(font));
@@ -96,7 +102,8 @@ int CWindowsUI_Calendar::SetDate(int year, int month, int day) {
         return 0;
     }
     const QDate date(year, month, day);
-    if (!date.isValid() || date < Calendar(m_widget)->minimumDate() || date > Calendar(m_widget)->maximumDate()) {
+    if (!date.isValid() || date < Calendar(m_widget)->minimumDate() ||
+        date > Calendar(m_widget)->maximumDate()) {
         return 0;
     }
     Calendar(m_widget)->setSelectedDate(date);
@@ -127,11 +134,11 @@ int CWindowsUI_Calendar::GetDate(int* year, int* month, int* day) {
 CWindowsUI_Calendar* CWindowsUICtrl::CreateCalendar(CWindowsUI_UIControl* parent, int id,
                                                     const std::wstring& styleName, int x, int y, int width,
                                                     int height) {
-    return MakeControl<CWindowsUI_Calendar>(
-        parent, L"Calendar", styleName,
-        [&](CWindowsUI_Calendar* calendar, HWND parentWindow, const std::wstring& name,
-            WINDOWSUICONTROLSTYLEHEAD* style) {
-            calendar->Create(id, L"Calendar", name, parentWindow, x, y, width, height,
-                             static_cast<WINDOWSUI_CALENDAR_STYLE*>(style), this);
-        });
+    return MakeControl<CWindowsUI_Calendar>(parent, L"Calendar", styleName,
+                                            [&](CWindowsUI_Calendar* calendar, HWND parentWindow,
+                                                const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                                calendar->Create(
+                                                    id, L"Calendar", name, parentWindow, x, y, width, height,
+                                                    static_cast<WINDOWSUI_CALENDAR_STYLE*>(style), this);
+                                            });
 }

@@ -17,8 +17,8 @@ public:
     CWindowsUI_Calendar();
     ~CWindowsUI_Calendar() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y, int width,
-               int height, WINDOWSUI_CALENDAR_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
+               int width, int height, WINDOWSUI_CALENDAR_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;

@@ -59,7 +59,9 @@ private:
 
 CWindowsUI_CheckBox::CWindowsUI_CheckBox() = default;
 
-CWindowsUI_CheckBox::~CWindowsUI_CheckBox() { Destroy(); }
+CWindowsUI_CheckBox::~CWindowsUI_CheckBox() {
+    Destroy();
+}
 
 int CWindowsUI_CheckBox::Create(int id, const std::wstring& kind, const std::wstring& styleName,
                                 const std::wstring& text, HWND parent, int x, int y, int width, int height,
@@ -216,8 +218,9 @@ void CWindowsUI_CheckBox::PaintSkin(QPainter* painter, const QRect& rect) {
     }
     const bool checked = m_nCheck == 1;
     const bool active = m_nDrawState == 1 || m_nDrawState == 3;
-    const WINDOWSUI_SKINRECT& piece = active ? (checked ? m_pStyle->ActiveCheckSkinRect : m_pStyle->ActiveNoCheckSkinRect)
-                                             : (checked ? m_pStyle->CheckSkinRect : m_pStyle->NoCheckSkinRect);
+    const WINDOWSUI_SKINRECT& piece =
+        active ? (checked ? m_pStyle->ActiveCheckSkinRect : m_pStyle->ActiveNoCheckSkinRect)
+               : (checked ? m_pStyle->CheckSkinRect : m_pStyle->NoCheckSkinRect);
     const int top = (rect.height() - piece.height) / 2;
     DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
     if (!m_strCaption.empty()) {
@@ -228,11 +231,12 @@ void CWindowsUI_CheckBox::PaintSkin(QPainter* painter, const QRect& rect) {
 }
 
 CWindowsUI_CheckBox* CWindowsUICtrl::CreateCheckBox(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, const std::wstring& text, int x,
-                                                    int y, int width, int height) {
+                                                    const std::wstring& styleName, const std::wstring& text,
+                                                    int x, int y, int width, int height) {
     return MakeControl<CWindowsUI_CheckBox>(
         parent, L"CheckBox", styleName,
-        [&](CWindowsUI_CheckBox* box, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_CheckBox* box, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             box->Create(id, L"CheckBox", name, text, parentWindow, x, y, width, height,
                         static_cast<WINDOWSUI_CHECKBOX_STYLE*>(style), this);
         });

@@ -13,19 +13,26 @@
 
 namespace {
 
-QComboBox* Combo(QWidget* widget) { return static_cast<QComboBox*>(widget); }
+QComboBox* Combo(QWidget* widget) {
+    return static_cast<QComboBox*>(widget);
+}
 
 // The height of one box: the font's line and the frame, as a drop-down list of the system.
-int BoxHeight(QComboBox* combo) { return combo->fontMetrics().height() + 8; }
+int BoxHeight(QComboBox* combo) {
+    return combo->fontMetrics().height() + 8;
+}
 
 } // namespace
 
 CWindowsUI_ComboBox::CWindowsUI_ComboBox() = default;
 
-CWindowsUI_ComboBox::~CWindowsUI_ComboBox() { Destroy(); }
+CWindowsUI_ComboBox::~CWindowsUI_ComboBox() {
+    Destroy();
+}
 
-int CWindowsUI_ComboBox::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x,
-                                int y, int width, int height, WINDOWSUI_COMBOBOX_STYLE*, CWindowsUICtrl* manager) {
+int CWindowsUI_ComboBox::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent,
+                                int x, int y, int width, int height, WINDOWSUI_COMBOBOX_STYLE*,
+                                CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, nullptr, manager));
     m_bVisible = 0;
     m_bEnabled = 1;
@@ -267,7 +274,7 @@ int CWindowsUI_ComboBox::SetBackColor(ARGB colour) {
     return 1;
 }
 
-int CWindowsUI_ComboBox::SetOnSelChange(WINDOWSUI_COMBOBOX_ONSELCHANGE fn, void* context) {
+int CWindowsUI_ComboBox::SetOnSelChange(WINDOWSUI_COMBOBOX_SELCHANGEPROC fn, void* context) {
     if (!IsCreated()) {
         return 0;
     }
@@ -310,10 +317,11 @@ int CWindowsUI_ComboBox::SetBorder(int on) {
 CWindowsUI_ComboBox* CWindowsUICtrl::CreateComboBox(CWindowsUI_UIControl* parent, int id,
                                                     const std::wstring& styleName, int x, int y, int width,
                                                     int height) {
-    return MakeControl<CWindowsUI_ComboBox>(
-        parent, L"ComboBox", styleName,
-        [&](CWindowsUI_ComboBox* combo, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            combo->Create(id, L"ComboBox", name, parentWindow, x, y, width, height,
-                          static_cast<WINDOWSUI_COMBOBOX_STYLE*>(style), this);
-        });
+    return MakeControl<CWindowsUI_ComboBox>(parent, L"ComboBox", styleName,
+                                            [&](CWindowsUI_ComboBox* combo, HWND parentWindow,
+                                                const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                                combo->Create(
+                                                    id, L"ComboBox", name, parentWindow, x, y, width, height,
+                                                    static_cast<WINDOWSUI_COMBOBOX_STYLE*>(style), this);
+                                            });
 }

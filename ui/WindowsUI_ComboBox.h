@@ -13,7 +13,7 @@ struct WINDOWSUI_COMBOBOX_STYLE;
 
 // Called when the user picks an item (never for SetSelection or the other program changes); the
 // result is not used.
-using WINDOWSUI_COMBOBOX_ONSELCHANGE = int (*)(CWindowsUI_ComboBox* combo, void* context);
+using WINDOWSUI_COMBOBOX_SELCHANGEPROC = int (*)(CWindowsUI_ComboBox* combo, void* context);
 
 // A drop-down list without typing. Items keep the order of adding and carry one item data value
 // each (a number or a pointer). A new box selects nothing until an item is selected.
@@ -23,8 +23,8 @@ public:
     ~CWindowsUI_ComboBox() override;
 
     // height: the height of the box with its opened list.
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y, int width,
-               int height, WINDOWSUI_COMBOBOX_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
+               int width, int height, WINDOWSUI_COMBOBOX_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -48,7 +48,7 @@ public:
     int SetDropHeight(int height);
     int SetFont(CWindowsUI_FontType* font);
     int SetBackColor(ARGB colour);
-    int SetOnSelChange(WINDOWSUI_COMBOBOX_ONSELCHANGE fn, void* context);
+    int SetOnSelChange(WINDOWSUI_COMBOBOX_SELCHANGEPROC fn, void* context);
     int SetVisible(int visible);
     int SetEnabled(int enabled);
     int SetBorder(int on);
@@ -71,6 +71,6 @@ private:
     int m_bBorder = 1;
     COLORREF m_BackColour = COLORREF(0x00FFFFFF);
     COLORREF m_TextColour = COLORREF(0);
-    WINDOWSUI_COMBOBOX_ONSELCHANGE m_pOnSelChange = nullptr;
+    WINDOWSUI_COMBOBOX_SELCHANGEPROC m_pOnSelChange = nullptr;
     void* m_pOnSelChangeContext = nullptr;
 };

@@ -10,7 +10,9 @@
 
 CWindowsUI_GroupBox::CWindowsUI_GroupBox() = default;
 
-CWindowsUI_GroupBox::~CWindowsUI_GroupBox() { Destroy(); }
+CWindowsUI_GroupBox::~CWindowsUI_GroupBox() {
+    Destroy();
+}
 
 int CWindowsUI_GroupBox::Create(int id, const std::wstring& kind, const std::wstring& styleName,
                                 const std::wstring& text, HWND parent, int x, int y, int width, int height,
@@ -111,11 +113,12 @@ int CWindowsUI_GroupBox::SetFont(CWindowsUI_FontType* font) {
 }
 
 CWindowsUI_GroupBox* CWindowsUICtrl::CreateGroupBox(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, const std::wstring& text, int x,
-                                                    int y, int width, int height) {
+                                                    const std::wstring& styleName, const std::wstring& text,
+                                                    int x, int y, int width, int height) {
     return MakeControl<CWindowsUI_GroupBox>(
         parent, L"GroupBox", styleName,
-        [&](CWindowsUI_GroupBox* box, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_GroupBox* box, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             box->Create(id, L"GroupBox", name, text, parentWindow, x, y, width, height,
                         static_cast<WINDOWSUI_GROUPBOX_STYLE*>(style), this);
         });

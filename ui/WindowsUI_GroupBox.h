@@ -17,8 +17,9 @@ public:
     CWindowsUI_GroupBox();
     ~CWindowsUI_GroupBox() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, WINDOWSUI_GROUPBOX_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, WINDOWSUI_GROUPBOX_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;

@@ -31,7 +31,8 @@ protected:
         QWidget::mouseDoubleClickEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool click = m_bPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        const bool click =
+            m_bPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
         m_bPressed = false;
         if (click) {
             m_pOwner->OnClicked();
@@ -48,7 +49,9 @@ private:
 
 CWindowsUI_Image::CWindowsUI_Image() = default;
 
-CWindowsUI_Image::~CWindowsUI_Image() { Destroy(); }
+CWindowsUI_Image::~CWindowsUI_Image() {
+    Destroy();
+}
 
 int CWindowsUI_Image::Create(int id, const std::wstring& kind, const std::wstring& styleName, int stretch,
                              HWND parent, int x, int y, int width, int height, WINDOWSUI_IMAGE_STYLE* style,
@@ -272,7 +275,7 @@ int CWindowsUI_Image::SetBorderColor(ARGB colour) {
     return 1;
 }
 
-int CWindowsUI_Image::SetOnClick(WINDOWSUI_IMAGE_ONCLICK fn, void* context) {
+int CWindowsUI_Image::SetOnClick(WINDOWSUI_IMAGE_CLICKPROC fn, void* context) {
     m_pOnClick = fn;
     m_pOnClickContext = context;
     return 1;
@@ -288,7 +291,8 @@ void CWindowsUI_Image::Paint(QPainter* painter, const QRect& rect) {
             }
             if (source.width >= 1 && source.height >= 1) {
                 m_pCurrent->DrawToDC(painter, m_bStretch,
-                                     WINDOWSUI_SKINRECT(rect.x(), rect.y(), rect.width(), rect.height()), source);
+                                     WINDOWSUI_SKINRECT(rect.x(), rect.y(), rect.width(), rect.height()),
+                                     source);
             }
         }
     }
@@ -299,12 +303,14 @@ void CWindowsUI_Image::Paint(QPainter* painter, const QRect& rect) {
     }
 }
 
-CWindowsUI_Image* CWindowsUICtrl::CreateImage(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
-                                              int stretch, int x, int y, int width, int height) {
-    return MakeControl<CWindowsUI_Image>(
-        parent, L"Image", styleName,
-        [&](CWindowsUI_Image* image, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            image->Create(id, L"Image", name, stretch, parentWindow, x, y, width, height,
-                          static_cast<WINDOWSUI_IMAGE_STYLE*>(style), this);
-        });
+CWindowsUI_Image* CWindowsUICtrl::CreateImage(CWindowsUI_UIControl* parent, int id,
+                                              const std::wstring& styleName, int stretch, int x, int y,
+                                              int width, int height) {
+    return MakeControl<CWindowsUI_Image>(parent, L"Image", styleName,
+                                         [&](CWindowsUI_Image* image, HWND parentWindow,
+                                             const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                             image->Create(id, L"Image", name, stretch, parentWindow, x, y,
+                                                           width, height,
+                                                           static_cast<WINDOWSUI_IMAGE_STYLE*>(style), this);
+                                         });
 }

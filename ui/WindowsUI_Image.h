@@ -15,7 +15,7 @@ struct WINDOWSUI_IMAGE_STYLE;
 
 // Called when the picture is clicked (a quick second click is a double click and is not
 // reported); the result is not used.
-using WINDOWSUI_IMAGE_ONCLICK = int (*)(CWindowsUI_Image* image, void* context);
+using WINDOWSUI_IMAGE_CLICKPROC = int (*)(CWindowsUI_Image* image, void* context);
 
 // A picture: a part of the skin atlas, a picture resource or a picture file, drawn stretched over
 // the control or 1:1, with an optional one-pixel frame.
@@ -24,8 +24,8 @@ public:
     CWindowsUI_Image();
     ~CWindowsUI_Image() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int stretch, HWND parent, int x,
-               int y, int width, int height, WINDOWSUI_IMAGE_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int stretch, HWND parent,
+               int x, int y, int width, int height, WINDOWSUI_IMAGE_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -33,7 +33,9 @@ public:
 
     // Shows that part of the skin atlas; 1.
     int SetSkinRect(const WINDOWSUI_SKINRECT& rect);
-    int SetSkinRect(int x, int y, int width, int height) { return SetSkinRect(WINDOWSUI_SKINRECT(x, y, width, height)); }
+    int SetSkinRect(int x, int y, int width, int height) {
+        return SetSkinRect(WINDOWSUI_SKINRECT(x, y, width, height));
+    }
     // 1 when the picture was loaded; on failure nothing is shown.
     int LoadFromResource(HINSTANCE module, unsigned id);
     int LoadFromFile(const std::wstring& path);
@@ -45,7 +47,7 @@ public:
     int SetBorder(int on);
     int SetBorderColor(ARGB colour);
     // Works also before creation.
-    int SetOnClick(WINDOWSUI_IMAGE_ONCLICK fn, void* context);
+    int SetOnClick(WINDOWSUI_IMAGE_CLICKPROC fn, void* context);
 
     int IsCreated() const { return m_bCreated && m_widget; }
     // 0 none, 1 file, 2 skin atlas, 5 resource.
@@ -72,6 +74,6 @@ private:
     std::recursive_mutex m_PictureLock;
     CGDIPlus_ImageCtrl* m_pCurrent = nullptr;
     std::unique_ptr<CGDIPlus_ImageCtrl> m_pOwnPicture;
-    WINDOWSUI_IMAGE_ONCLICK m_pOnClick = nullptr;
+    WINDOWSUI_IMAGE_CLICKPROC m_pOnClick = nullptr;
     void* m_pOnClickContext = nullptr;
 };

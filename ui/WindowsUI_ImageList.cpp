@@ -10,10 +10,13 @@
 
 CWindowsUI_ImageList::CWindowsUI_ImageList() = default;
 
-CWindowsUI_ImageList::~CWindowsUI_ImageList() { Destroy(); }
+CWindowsUI_ImageList::~CWindowsUI_ImageList() {
+    Destroy();
+}
 
-int CWindowsUI_ImageList::Create(int id, const std::wstring& kind, const std::wstring& styleName, int cx, int cy,
-                                 int initial, int, WINDOWSUI_IMAGELIST_STYLE*, CWindowsUICtrl* manager) {
+int CWindowsUI_ImageList::Create(int id, const std::wstring& kind, const std::wstring& styleName, int cx,
+                                 int cy, int initial, int, WINDOWSUI_IMAGELIST_STYLE*,
+                                 CWindowsUICtrl* manager) {
     m_nId = id;
     m_strKind = kind;
     m_strStyleName = styleName;
@@ -47,7 +50,9 @@ int CWindowsUI_ImageList::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_ImageList::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_ImageList::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 int CWindowsUI_ImageList::AddBitmap(const HBITMAP& bitmap, int* index) {
     UI_MARSHAL(AddBitmap(bitmap, index));

@@ -17,8 +17,8 @@ public:
     CWindowsUI_ImageList();
     ~CWindowsUI_ImageList() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int cx, int cy, int initial, int grow,
-               WINDOWSUI_IMAGELIST_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int cx, int cy, int initial,
+               int grow, WINDOWSUI_IMAGELIST_STYLE* style, CWindowsUICtrl* manager);
     // Keeps the parent.
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;

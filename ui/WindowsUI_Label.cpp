@@ -30,17 +30,21 @@ private:
     CWindowsUI_Label* m_pOwner;
 };
 
-LabelWidget* Widget(QWidget* widget) { return static_cast<LabelWidget*>(widget); }
+LabelWidget* Widget(QWidget* widget) {
+    return static_cast<LabelWidget*>(widget);
+}
 
 } // namespace
 
 CWindowsUI_Label::CWindowsUI_Label() = default;
 
-CWindowsUI_Label::~CWindowsUI_Label() { Destroy(); }
+CWindowsUI_Label::~CWindowsUI_Label() {
+    Destroy();
+}
 
-int CWindowsUI_Label::Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
-                             HWND parent, int x, int y, int width, int height, WINDOWSUI_LABEL_STYLE* style,
-                             CWindowsUICtrl* manager) {
+int CWindowsUI_Label::Create(int id, const std::wstring& kind, const std::wstring& styleName,
+                             const std::wstring& text, HWND parent, int x, int y, int width, int height,
+                             WINDOWSUI_LABEL_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, style, manager));
     m_pStyle = style;
     m_bVisible = 0;
@@ -105,7 +109,9 @@ int CWindowsUI_Label::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_Label::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_Label::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 void CWindowsUI_Label::Repaint() {
     if (!m_widget) {
@@ -278,12 +284,14 @@ int CWindowsUI_Label::SetBorder(int on) {
     return 1;
 }
 
-CWindowsUI_Label* CWindowsUICtrl::CreateLabel(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
-                                              const std::wstring& text, int x, int y, int width, int height) {
-    return MakeControl<CWindowsUI_Label>(
-        parent, L"Label", styleName,
-        [&](CWindowsUI_Label* label, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            label->Create(id, L"Label", name, text, parentWindow, x, y, width, height,
-                          static_cast<WINDOWSUI_LABEL_STYLE*>(style), this);
-        });
+CWindowsUI_Label* CWindowsUICtrl::CreateLabel(CWindowsUI_UIControl* parent, int id,
+                                              const std::wstring& styleName, const std::wstring& text, int x,
+                                              int y, int width, int height) {
+    return MakeControl<CWindowsUI_Label>(parent, L"Label", styleName,
+                                         [&](CWindowsUI_Label* label, HWND parentWindow,
+                                             const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                             label->Create(id, L"Label", name, text, parentWindow, x, y,
+                                                           width, height,
+                                                           static_cast<WINDOWSUI_LABEL_STYLE*>(style), this);
+                                         });
 }

@@ -18,8 +18,9 @@ public:
     CWindowsUI_Label();
     ~CWindowsUI_Label() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, WINDOWSUI_LABEL_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, WINDOWSUI_LABEL_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;

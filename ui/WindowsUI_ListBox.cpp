@@ -10,7 +10,9 @@
 
 namespace {
 
-QListWidget* List(QWidget* widget) { return static_cast<QListWidget*>(widget); }
+QListWidget* List(QWidget* widget) {
+    return static_cast<QListWidget*>(widget);
+}
 
 constexpr int kDataRole = Qt::UserRole;
 
@@ -28,10 +30,13 @@ private:
 
 CWindowsUI_ListBox::CWindowsUI_ListBox() = default;
 
-CWindowsUI_ListBox::~CWindowsUI_ListBox() { Destroy(); }
+CWindowsUI_ListBox::~CWindowsUI_ListBox() {
+    Destroy();
+}
 
-int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x,
-                               int y, int width, int height, WINDOWSUI_LISTBOX_STYLE* style, CWindowsUICtrl* manager) {
+int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent,
+                               int x, int y, int width, int height, WINDOWSUI_LISTBOX_STYLE* style,
+                               CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
     m_bVisible = 0;
     m_bEnabled = 1;
@@ -231,7 +236,7 @@ int CWindowsUI_ListBox::SetBorder(int on) {
     return 1;
 }
 
-int CWindowsUI_ListBox::SetOnSelChange(WINDOWSUI_LISTBOX_ONSELCHANGE fn, void* context) {
+int CWindowsUI_ListBox::SetOnSelChange(WINDOWSUI_LISTBOX_SELCHANGEPROC fn, void* context) {
     m_pOnSelChange = fn;
     m_pOnSelChangeContext = context;
     return 1;
@@ -257,12 +262,14 @@ int CWindowsUI_ListBox::SetEnabled(int enabled) {
     return 1;
 }
 
-CWindowsUI_ListBox* CWindowsUICtrl::CreateListBox(CWindowsUI_UIControl* parent, int id, const std::wstring& styleName,
-                                                  int x, int y, int width, int height) {
-    return MakeControl<CWindowsUI_ListBox>(
-        parent, L"ListBox", styleName,
-        [&](CWindowsUI_ListBox* list, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            list->Create(id, L"ListBox", name, parentWindow, x, y, width, height,
-                         static_cast<WINDOWSUI_LISTBOX_STYLE*>(style), this);
-        });
+CWindowsUI_ListBox* CWindowsUICtrl::CreateListBox(CWindowsUI_UIControl* parent, int id,
+                                                  const std::wstring& styleName, int x, int y, int width,
+                                                  int height) {
+    return MakeControl<CWindowsUI_ListBox>(parent, L"ListBox", styleName,
+                                           [&](CWindowsUI_ListBox* list, HWND parentWindow,
+                                               const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                               list->Create(
+                                                   id, L"ListBox", name, parentWindow, x, y, width, height,
+                                                   static_cast<WINDOWSUI_LISTBOX_STYLE*>(style), this);
+                                           });
 }

@@ -13,7 +13,7 @@ struct WINDOWSUI_LISTBOX_STYLE;
 
 // Called when the user changes the selection (never for the program's changes); the result is
 // not used.
-using WINDOWSUI_LISTBOX_ONSELCHANGE = int (*)(CWindowsUI_ListBox* list, void* context);
+using WINDOWSUI_LISTBOX_SELCHANGEPROC = int (*)(CWindowsUI_ListBox* list, void* context);
 
 // A bordered single-selection list. Items keep the order of adding and carry one item data value
 // each (a number or a pointer).
@@ -22,8 +22,8 @@ public:
     CWindowsUI_ListBox();
     ~CWindowsUI_ListBox() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y, int width,
-               int height, WINDOWSUI_LISTBOX_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
+               int width, int height, WINDOWSUI_LISTBOX_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -43,7 +43,7 @@ public:
     int SetFont(CWindowsUI_FontType* font);
     int SetBorder(int on);
     // Works also before creation.
-    int SetOnSelChange(WINDOWSUI_LISTBOX_ONSELCHANGE fn, void* context);
+    int SetOnSelChange(WINDOWSUI_LISTBOX_SELCHANGEPROC fn, void* context);
     int SetVisible(int visible);
     int SetEnabled(int enabled);
 
@@ -61,6 +61,6 @@ private:
     int m_nY = 0;
     // Set while the program changes the list, so that only the user's changes notify.
     int m_nProgramChange = 0;
-    WINDOWSUI_LISTBOX_ONSELCHANGE m_pOnSelChange = nullptr;
+    WINDOWSUI_LISTBOX_SELCHANGEPROC m_pOnSelChange = nullptr;
     void* m_pOnSelChangeContext = nullptr;
 };

@@ -17,7 +17,9 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
-QTreeWidget* Tree(QWidget* widget) { return static_cast<QTreeWidget*>(widget); }
+QTreeWidget* Tree(QWidget* widget) {
+    return static_cast<QTreeWidget*>(widget);
+}
 
 class ProgramChange {
 public:
@@ -31,8 +33,10 @@ private:
 // Draws the cell borders when grid lines are on.
 class GridDelegate : public QStyledItemDelegate {
 public:
-    GridDelegate(CWindowsUI_ListView* owner, QObject* parent) : QStyledItemDelegate(parent), m_pOwner(owner) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    GridDelegate(CWindowsUI_ListView* owner, QObject* parent)
+        : QStyledItemDelegate(parent), m_pOwner(owner) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (m_pOwner->GetGridLines()) {
             painter->save();
@@ -55,7 +59,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == viewport() && event->type() == QEvent::MouseButtonDblClick && m_pOwner->OnDoubleClick()) {
+        if (watched == viewport() && event->type() == QEvent::MouseButtonDblClick &&
+            m_pOwner->OnDoubleClick()) {
             return true;
         }
         return QTreeWidget::eventFilter(watched, event);
@@ -69,11 +74,13 @@ private:
 
 CWindowsUI_ListView::CWindowsUI_ListView() = default;
 
-CWindowsUI_ListView::~CWindowsUI_ListView() { Destroy(); }
+CWindowsUI_ListView::~CWindowsUI_ListView() {
+    Destroy();
+}
 
-int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wstring& styleName, int, HWND parent,
-                                int x, int y, int width, int height, WINDOWSUI_LISTVIEW_STYLE* style,
-                                CWindowsUICtrl* manager) {
+int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wstring& styleName, int,
+                                HWND parent, int x, int y, int width, int height,
+                                WINDOWSUI_LISTVIEW_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, 0, parent, x, y, width, height, style, manager));
     m_pStyle = style;
     m_bVisible = 0;
@@ -251,7 +258,8 @@ int CWindowsUI_ListView::InsertColumn(int index, const std::wstring& title, int 
     return 1;
 }
 
-int CWindowsUI_ListView::InsertItem(int index, const std::wstring& text, int* outIndex, int image, LPARAM data) {
+int CWindowsUI_ListView::InsertItem(int index, const std::wstring& text, int* outIndex, int image,
+                                    LPARAM data) {
     UI_MARSHAL(InsertItem(index, text, outIndex, image, data));
     if (!IsCreated()) {
         return 0;
@@ -368,7 +376,9 @@ int CWindowsUI_ListView::GetCount() {
     return IsCreated() ? Tree(m_widget)->topLevelItemCount() : 0;
 }
 
-int CWindowsUI_ListView::GetSelection() { return IsCreated() ? m_nSelection : 0; }
+int CWindowsUI_ListView::GetSelection() {
+    return IsCreated() ? m_nSelection : 0;
+}
 
 int CWindowsUI_ListView::SetGridLines(int on) {
     UI_MARSHAL(SetGridLines(on));
@@ -398,7 +408,7 @@ int CWindowsUI_ListView::SetHeaderDragDrop(int on) {
     return 1;
 }
 
-int CWindowsUI_ListView::SetOnSelChange(WINDOWSUI_LISTVIEW_ONSELCHANGE fn, void* context) {
+int CWindowsUI_ListView::SetOnSelChange(WINDOWSUI_LISTVIEW_SELCHANGEPROC fn, void* context) {
     if (!IsCreated()) {
         return 0;
     }
@@ -407,7 +417,7 @@ int CWindowsUI_ListView::SetOnSelChange(WINDOWSUI_LISTVIEW_ONSELCHANGE fn, void*
     return 1;
 }
 
-int CWindowsUI_ListView::SetOnDoubleClick(WINDOWSUI_LISTVIEW_ONDOUBLECLICK fn, void* context) {
+int CWindowsUI_ListView::SetOnDoubleClick(WINDOWSUI_LISTVIEW_DBLCLICKPROC fn, void* context) {
     m_pOnDoubleClick = fn;
     m_pOnDoubleClickContext = context;
     return 1;
@@ -433,11 +443,12 @@ int CWindowsUI_ListView::SetVisible(int visible) {
 }
 
 CWindowsUI_ListView* CWindowsUICtrl::CreateListView(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, int extraStyle, int x, int y,
-                                                    int width, int height) {
+                                                    const std::wstring& styleName, int extraStyle, int x,
+                                                    int y, int width, int height) {
     return MakeControl<CWindowsUI_ListView>(
         parent, L"ListView", styleName,
-        [&](CWindowsUI_ListView* list, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_ListView* list, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             list->Create(id, L"ListView", name, extraStyle, parentWindow, x, y, width, height,
                          static_cast<WINDOWSUI_LISTVIEW_STYLE*>(style), this);
         });

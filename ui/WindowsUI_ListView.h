@@ -12,10 +12,10 @@ class CWindowsUI_ListView;
 struct WINDOWSUI_LISTVIEW_STYLE;
 
 // Called when a row becomes selected and focused (the kept selection is updated first).
-using WINDOWSUI_LISTVIEW_ONSELCHANGE = void (*)(CWindowsUI_ListView* list, int item, void* context);
+using WINDOWSUI_LISTVIEW_SELCHANGEPROC = void (*)(CWindowsUI_ListView* list, int item, void* context);
 // Called on a double click in the list while a row is selected, with that row; other than 0 ends
 // the double click's handling.
-using WINDOWSUI_LISTVIEW_ONDOUBLECLICK = int (*)(CWindowsUI_ListView* list, int selected, void* context);
+using WINDOWSUI_LISTVIEW_DBLCLICKPROC = int (*)(CWindowsUI_ListView* list, int selected, void* context);
 
 // The notification of a changed row (LVN_ITEMCHANGED), as the list view sends it to its parent.
 struct NMLISTVIEW {
@@ -41,8 +41,8 @@ public:
     ~CWindowsUI_ListView() override;
 
     // extraStyle: LVS_REPORT (the only view used).
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int extraStyle, HWND parent, int x,
-               int y, int width, int height, WINDOWSUI_LISTVIEW_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, int extraStyle, HWND parent,
+               int x, int y, int width, int height, WINDOWSUI_LISTVIEW_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -72,9 +72,9 @@ public:
     int SetGridLines(int on);
     int SetFullRowSelect(int on);
     int SetHeaderDragDrop(int on);
-    int SetOnSelChange(WINDOWSUI_LISTVIEW_ONSELCHANGE fn, void* context);
+    int SetOnSelChange(WINDOWSUI_LISTVIEW_SELCHANGEPROC fn, void* context);
     // Works also before creation.
-    int SetOnDoubleClick(WINDOWSUI_LISTVIEW_ONDOUBLECLICK fn, void* context);
+    int SetOnDoubleClick(WINDOWSUI_LISTVIEW_DBLCLICKPROC fn, void* context);
     int SetBorder(int on);
     int SetVisible(int visible);
 
@@ -98,8 +98,8 @@ private:
     int m_bGridLines = 0;
     int m_nProgramChange = 0;
     CWindowsUI_ImageList* m_pImageLists[3] = {nullptr, nullptr, nullptr};
-    WINDOWSUI_LISTVIEW_ONSELCHANGE m_pOnSelChange = nullptr;
+    WINDOWSUI_LISTVIEW_SELCHANGEPROC m_pOnSelChange = nullptr;
     void* m_pOnSelChangeContext = nullptr;
-    WINDOWSUI_LISTVIEW_ONDOUBLECLICK m_pOnDoubleClick = nullptr;
+    WINDOWSUI_LISTVIEW_DBLCLICKPROC m_pOnDoubleClick = nullptr;
     void* m_pOnDoubleClickContext = nullptr;
 };

@@ -66,7 +66,9 @@ private:
     CWindowsUI_OptionButton* m_pOwner;
 };
 
-QRadioButton* Radio(QWidget* widget) { return static_cast<QRadioButton*>(widget); }
+QRadioButton* Radio(QWidget* widget) {
+    return static_cast<QRadioButton*>(widget);
+}
 
 // Sets the Qt check state without Qt's own exclusive grouping touching the other buttons.
 void SetRadioChecked(QRadioButton* radio, bool checked) {
@@ -80,11 +82,14 @@ void SetRadioChecked(QRadioButton* radio, bool checked) {
 
 CWindowsUI_OptionButton::CWindowsUI_OptionButton() = default;
 
-CWindowsUI_OptionButton::~CWindowsUI_OptionButton() { Destroy(); }
+CWindowsUI_OptionButton::~CWindowsUI_OptionButton() {
+    Destroy();
+}
 
 int CWindowsUI_OptionButton::Create(int id, const std::wstring& kind, const std::wstring& styleName,
-                                    const std::wstring& text, HWND parent, int x, int y, int width, int height,
-                                    WINDOWSUI_OPTIONBUTTON_STYLE* style, CWindowsUICtrl* manager) {
+                                    const std::wstring& text, HWND parent, int x, int y, int width,
+                                    int height, WINDOWSUI_OPTIONBUTTON_STYLE* style,
+                                    CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, style, manager));
     m_pStyle = style;
     m_CaptionColour = 0xFF000000;
@@ -114,7 +119,8 @@ int CWindowsUI_OptionButton::Create(int id, const std::wstring& kind, const std:
         }
     });
     QObject::connect(widget, &QRadioButton::clicked, widget, [this, widget] {
-        UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED), reinterpret_cast<LPARAM>(widget));
+        UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(widget));
     });
     ApplyFont(widget, GetDefaultFont(manager));
     m_CaptionFont = widget->font();
@@ -243,7 +249,7 @@ int CWindowsUI_OptionButton::SetTabStyle(int on) {
     return 1;
 }
 
-int CWindowsUI_OptionButton::SetOnClick(WINDOWSUI_OPTIONBUTTON_ONCLICK fn, void* context) {
+int CWindowsUI_OptionButton::SetOnClick(WINDOWSUI_OPTIONBUTTON_CLICKPROC fn, void* context) {
     m_pOnClick = fn;
     m_pOnClickContext = context;
     return 1;
@@ -310,8 +316,9 @@ void CWindowsUI_OptionButton::PaintSkin(QPainter* painter, const QRect& rect) {
     }
     const bool checked = m_nCheck == 1;
     const bool active = m_nDrawState == 1 || m_nDrawState == 3;
-    const WINDOWSUI_SKINRECT& piece = active ? (checked ? m_pStyle->ActiveSelectSkinRect : m_pStyle->ActiveNoSelectSkinRect)
-                                             : (checked ? m_pStyle->SelectSkinRect : m_pStyle->NoSelectSkinRect);
+    const WINDOWSUI_SKINRECT& piece =
+        active ? (checked ? m_pStyle->ActiveSelectSkinRect : m_pStyle->ActiveNoSelectSkinRect)
+               : (checked ? m_pStyle->SelectSkinRect : m_pStyle->NoSelectSkinRect);
     QRect captionRect = rect;
     int alignment = Qt::AlignCenter;
     if (m_bTabStyle) {
@@ -330,14 +337,14 @@ void CWindowsUI_OptionButton::PaintSkin(QPainter* painter, const QRect& rect) {
 }
 
 CWindowsUI_OptionButton* CWindowsUICtrl::CreateOptionButton(CWindowsUI_UIControl* parent, int id,
-                                                            const std::wstring& styleName, const std::wstring& text,
-                                                            int x, int y, int width, int height) {
-    return MakeControl<CWindowsUI_OptionButton>(parent, L"OptionButton", styleName,
-                                                [&](CWindowsUI_OptionButton* button, HWND parentWindow,
-                                                    const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-                                                    button->Create(id, L"OptionButton", name, text, parentWindow, x,
-                                                                   y, width, height,
-                                                                   static_cast<WINDOWSUI_OPTIONBUTTON_STYLE*>(style),
-                                                                   this);
-                                                });
+                                                            const std::wstring& styleName,
+                                                            const std::wstring& text, int x, int y, int width,
+                                                            int height) {
+    return MakeControl<CWindowsUI_OptionButton>(
+        parent, L"OptionButton", styleName,
+        [&](CWindowsUI_OptionButton* button, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
+            button->Create(id, L"OptionButton", name, text, parentWindow, x, y, width, height,
+                           static_cast<WINDOWSUI_OPTIONBUTTON_STYLE*>(style), this);
+        });
 }

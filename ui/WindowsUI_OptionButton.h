@@ -12,7 +12,8 @@ class CWindowsUI_OptionButton;
 struct WINDOWSUI_OPTIONBUTTON_STYLE;
 
 // Called after a click has been applied, with the button's check state.
-using WINDOWSUI_OPTIONBUTTON_ONCLICK = void (*)(CWindowsUI_OptionButton* button, int checked, void* context);
+using WINDOWSUI_OPTIONBUTTON_CLICKPROC = void (*)(CWindowsUI_OptionButton* button, int checked,
+                                                  void* context);
 
 // A radio button, also used as a page tab. A click on a skinned option button clears every option
 // button of the same group id in the same window or group box and checks the clicked one (also
@@ -22,8 +23,9 @@ public:
     CWindowsUI_OptionButton();
     ~CWindowsUI_OptionButton() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, WINDOWSUI_OPTIONBUTTON_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, WINDOWSUI_OPTIONBUTTON_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -39,7 +41,7 @@ public:
     // Works also before creation.
     int SetTabStyle(int on);
     // Works also before creation.
-    int SetOnClick(WINDOWSUI_OPTIONBUTTON_ONCLICK fn, void* context);
+    int SetOnClick(WINDOWSUI_OPTIONBUTTON_CLICKPROC fn, void* context);
     int SetDoubleBorder(int on);
     // Skinned only: the mark's width + the caption's + 5 by the larger height.
     int FitToText();
@@ -69,6 +71,6 @@ private:
     int m_bDoubleBorder = 0;
     WINDOWSUI_OPTIONBUTTON_STYLE* m_pStyle = nullptr;
     QFont m_CaptionFont;
-    WINDOWSUI_OPTIONBUTTON_ONCLICK m_pOnClick = nullptr;
+    WINDOWSUI_OPTIONBUTTON_CLICKPROC m_pOnClick = nullptr;
     void* m_pOnClickContext = nullptr;
 };

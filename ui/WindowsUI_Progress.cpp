@@ -34,10 +34,12 @@ private:
 
 CWindowsUI_Progress::CWindowsUI_Progress() = default;
 
-CWindowsUI_Progress::~CWindowsUI_Progress() { Destroy(); }
+CWindowsUI_Progress::~CWindowsUI_Progress() {
+    Destroy();
+}
 
-int CWindowsUI_Progress::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x,
-                                int y, int width, int height, int maximum, int position,
+int CWindowsUI_Progress::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent,
+                                int x, int y, int width, int height, int maximum, int position,
                                 WINDOWSUI_PROGRESS_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, maximum, position, style, manager));
     m_pStyle = style;
@@ -98,7 +100,9 @@ int CWindowsUI_Progress::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_Progress::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_Progress::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 int CWindowsUI_Progress::SetVisible(int visible) {
     UI_MARSHAL(SetVisible(visible));
@@ -133,21 +137,23 @@ void CWindowsUI_Progress::PaintSkin(QPainter* painter, const QRect& rect) {
     }
     const int filled = GetFilledWidth(rect.width());
     if (filled > 0) {
-        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, filled, rect.height()), m_pStyle->SurfaceSkinRect,
-                      1);
+        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, filled, rect.height()),
+                      m_pStyle->SurfaceSkinRect, 1);
     }
     if (rect.width() - filled > 0) {
-        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(filled, 0, rect.width() - filled, rect.height()),
+        DrawSkinPiece(m_pManager, painter,
+                      WINDOWSUI_SKINRECT(filled, 0, rect.width() - filled, rect.height()),
                       m_pStyle->BackGroundSkinRect, 1);
     }
 }
 
 CWindowsUI_Progress* CWindowsUICtrl::CreateProgress(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, int maximum, int position, int x,
-                                                    int y, int width, int height) {
+                                                    const std::wstring& styleName, int maximum, int position,
+                                                    int x, int y, int width, int height) {
     return MakeControl<CWindowsUI_Progress>(
         parent, L"Progress", styleName,
-        [&](CWindowsUI_Progress* bar, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_Progress* bar, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             bar->Create(id, L"Progress", name, parentWindow, x, y, width, height, maximum, position,
                         static_cast<WINDOWSUI_PROGRESS_STYLE*>(style), this);
         });

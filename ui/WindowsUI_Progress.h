@@ -16,8 +16,9 @@ public:
     CWindowsUI_Progress();
     ~CWindowsUI_Progress() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y, int width,
-               int height, int maximum, int position, WINDOWSUI_PROGRESS_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
+               int width, int height, int maximum, int position, WINDOWSUI_PROGRESS_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;

@@ -13,7 +13,9 @@
 namespace {
 
 // The length of a text as the system counts it: a line break is "\r\n".
-int WindowLength(const QString& text) { return int(text.size() + text.count(QChar('\n'))); }
+int WindowLength(const QString& text) {
+    return int(text.size() + text.count(QChar('\n')));
+}
 
 class TextAreaWidget : public QPlainTextEdit {
 public:
@@ -26,7 +28,8 @@ protected:
         if (limit <= 0) {
             return INT32_MAX;
         }
-        return limit - WindowLength(toPlainText()) + WindowLength(textCursor().selectedText().replace(QChar(0x2029), QChar('\n')));
+        return limit - WindowLength(toPlainText()) +
+               WindowLength(textCursor().selectedText().replace(QChar(0x2029), QChar('\n')));
     }
     void keyPressEvent(QKeyEvent* event) override {
         QString text = event->text();
@@ -56,13 +59,17 @@ protected:
     }
 };
 
-TextAreaWidget* Area(QWidget* widget) { return static_cast<TextAreaWidget*>(widget); }
+TextAreaWidget* Area(QWidget* widget) {
+    return static_cast<TextAreaWidget*>(widget);
+}
 
 } // namespace
 
 CWindowsUI_TextArea::CWindowsUI_TextArea() = default;
 
-CWindowsUI_TextArea::~CWindowsUI_TextArea() { Destroy(); }
+CWindowsUI_TextArea::~CWindowsUI_TextArea() {
+    Destroy();
+}
 
 int CWindowsUI_TextArea::Create(int id, const std::wstring& kind, const std::wstring& styleName,
                                 const std::wstring& text, HWND parent, int x, int y, int width, int height,
@@ -82,9 +89,11 @@ int CWindowsUI_TextArea::Create(int id, const std::wstring& kind, const std::wst
     auto* area = new TextAreaWidget(parent);
     area->hide();
     area->setGeometry(x, y, width, height);
-    area->setVerticalScrollBarPolicy((extraStyle & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy((extraStyle & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
     const bool wide = (extraStyle & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0;
-    area->setHorizontalScrollBarPolicy((extraStyle & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy((extraStyle & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
     area->setLineWrapMode(wide ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     area->setPlainText(FromWindowText(text));
     m_widget = area;
@@ -132,7 +141,9 @@ int CWindowsUI_TextArea::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_TextArea::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_TextArea::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 void CWindowsUI_TextArea::UpdateLook() {
     if (!IsCreated()) {
@@ -218,11 +229,12 @@ int CWindowsUI_TextArea::SetBackColor(ARGB colour) {
 }
 
 CWindowsUI_TextArea* CWindowsUICtrl::CreateTextArea(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, const std::wstring& text, int x,
-                                                    int y, int width, int height, int extraStyles) {
+                                                    const std::wstring& styleName, const std::wstring& text,
+                                                    int x, int y, int width, int height, int extraStyles) {
     return MakeControl<CWindowsUI_TextArea>(
         parent, L"TextArea", styleName,
-        [&](CWindowsUI_TextArea* area, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_TextArea* area, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             area->Create(id, L"TextArea", name, text, parentWindow, x, y, width, height, DWORD(extraStyles),
                          static_cast<WINDOWSUI_TEXTAREA_STYLE*>(style), this);
         });

@@ -19,9 +19,9 @@ public:
 
     // extraStyle: WS_VSCROLL gives a vertical scroll bar; WS_HSCROLL or ES_AUTOHSCROLL keeps
     // lines unwrapped.
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, DWORD extraStyle, WINDOWSUI_TEXTAREA_STYLE* style,
-               CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, DWORD extraStyle,
+               WINDOWSUI_TEXTAREA_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;

@@ -15,27 +15,35 @@ namespace {
 // program stays and may be shortened. setText is not validated.
 class LengthValidator : public QValidator {
 public:
-    LengthValidator(QLineEdit* edit) : QValidator(edit), m_pEdit(edit) {}
+    explicit LengthValidator(QLineEdit* edit) : QValidator(edit) {
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { m_nLength = text.size(); });
+    }
     int limit = 0;
 
     State validate(QString& input, int&) const override {
-        if (limit <= 0 || input.size() <= limit || input.size() <= m_pEdit->text().size()) {
+        if (limit <= 0 || input.size() <= limit || input.size() <= m_nLength) {
             return Acceptable;
         }
         return Invalid;
     }
 
 private:
-    QLineEdit* m_pEdit;
+    // The length of the text before the change being validated.
+    qsizetype m_nLength = 0;
 };
 
-QLineEdit* Edit(QWidget* widget) { return static_cast<QLineEdit*>(widget); }
+QLineEdit* Edit(QWidget* widget) {
+    return static_cast<QLineEdit*>(widget);
+}
 
 } // namespace
 
 CWindowsUI_TextEdit::CWindowsUI_TextEdit() = default;
 
-CWindowsUI_TextEdit::~CWindowsUI_TextEdit() { Destroy(); }
+CWindowsUI_TextEdit::~CWindowsUI_TextEdit() {
+    Destroy();
+}
 
 int CWindowsUI_TextEdit::Create(int id, const std::wstring& kind, const std::wstring& styleName,
                                 const std::wstring& text, HWND parent, int x, int y, int width, int height,
@@ -127,9 +135,10 @@ void CWindowsUI_TextEdit::UpdateLook() {
     }
     const QColor back = ColorRefToQColor(m_BackColour);
     const QColor text = ColorRefToQColor(m_TextColour);
-    QString sheet = QStringLiteral("QLineEdit { lineedit-password-character: 42; background-color: %1; color: %2; %3 }")
-                        .arg(back.name(), text.name(),
-                             m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
+    QString sheet =
+        QStringLiteral("QLineEdit { lineedit-password-character: 42; background-color: %1; color: %2; %3 }")
+            .arg(back.name(), text.name(),
+                 m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
     m_widget->setStyleSheet(sheet);
 }
 
@@ -234,18 +243,19 @@ int CWindowsUI_TextEdit::SetBackColor(ARGB colour) {
     return Redraw();
 }
 
-int CWindowsUI_TextEdit::SetOnTextChange(WINDOWSUI_TEXTEDIT_ONCHANGE fn, void* context) {
+int CWindowsUI_TextEdit::SetOnTextChange(WINDOWSUI_TEXTEDIT_CHANGEPROC fn, void* context) {
     m_pOnChange = fn;
     m_pOnChangeContext = context;
     return 1;
 }
 
 CWindowsUI_TextEdit* CWindowsUICtrl::CreateTextEdit(CWindowsUI_UIControl* parent, int id,
-                                                    const std::wstring& styleName, const std::wstring& text, int x,
-                                                    int y, int width, int height) {
+                                                    const std::wstring& styleName, const std::wstring& text,
+                                                    int x, int y, int width, int height) {
     return MakeControl<CWindowsUI_TextEdit>(
         parent, L"TextEdit", styleName,
-        [&](CWindowsUI_TextEdit* edit, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+        [&](CWindowsUI_TextEdit* edit, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
             edit->Create(id, L"TextEdit", name, text, parentWindow, x, y, width, height,
                          static_cast<WINDOWSUI_TEXTEDIT_STYLE*>(style), this);
         });

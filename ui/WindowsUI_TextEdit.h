@@ -12,7 +12,7 @@ class CWindowsUI_TextEdit;
 struct WINDOWSUI_TEXTEDIT_STYLE;
 
 // Called whenever the text has changed (typed or set); 1 ends the handling of the change.
-using WINDOWSUI_TEXTEDIT_ONCHANGE = int (*)(CWindowsUI_TextEdit* edit, void* context);
+using WINDOWSUI_TEXTEDIT_CHANGEPROC = int (*)(CWindowsUI_TextEdit* edit, void* context);
 
 // A single-line edit box. The length limit holds for typing only: SetText may set a longer text.
 class CWindowsUI_TextEdit : public CWindowsUI_UIControl {
@@ -20,8 +20,9 @@ public:
     CWindowsUI_TextEdit();
     ~CWindowsUI_TextEdit() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text, HWND parent,
-               int x, int y, int width, int height, WINDOWSUI_TEXTEDIT_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, WINDOWSUI_TEXTEDIT_STYLE* style,
+               CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -42,7 +43,7 @@ public:
     int SetBorder(int on);
     int SetBackColor(ARGB colour);
     // Works also before creation.
-    int SetOnTextChange(WINDOWSUI_TEXTEDIT_ONCHANGE fn, void* context);
+    int SetOnTextChange(WINDOWSUI_TEXTEDIT_CHANGEPROC fn, void* context);
 
     int IsCreated() const { return m_bCreated && m_widget; }
     int GetMaxLength() const { return m_nMaxLength; }
@@ -63,6 +64,6 @@ private:
     int m_nMaxLength = 0;
     WINDOWSUI_TEXTEDIT_STYLE* m_pStyle = nullptr;
     CWindowsUI_FontType* m_pFont = nullptr;
-    WINDOWSUI_TEXTEDIT_ONCHANGE m_pOnChange = nullptr;
+    WINDOWSUI_TEXTEDIT_CHANGEPROC m_pOnChange = nullptr;
     void* m_pOnChangeContext = nullptr;
 };

@@ -14,7 +14,9 @@ constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
 
-QTreeWidget* Tree(QWidget* widget) { return static_cast<QTreeWidget*>(widget); }
+QTreeWidget* Tree(QWidget* widget) {
+    return static_cast<QTreeWidget*>(widget);
+}
 
 int CountItems(QTreeWidgetItem* item) {
     int count = 1;
@@ -28,10 +30,12 @@ int CountItems(QTreeWidgetItem* item) {
 
 CWindowsUI_TreeView::CWindowsUI_TreeView() = default;
 
-CWindowsUI_TreeView::~CWindowsUI_TreeView() { Destroy(); }
+CWindowsUI_TreeView::~CWindowsUI_TreeView() {
+    Destroy();
+}
 
-int CWindowsUI_TreeView::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x,
-                                int y, int width, int height, WINDOWSUI_TREEVIEW_STYLE* style,
+int CWindowsUI_TreeView::Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent,
+                                int x, int y, int width, int height, WINDOWSUI_TREEVIEW_STYLE* style,
                                 CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
     m_pStyle = style;
@@ -100,7 +104,9 @@ int CWindowsUI_TreeView::Destroy() {
     return 1;
 }
 
-LRESULT CWindowsUI_TreeView::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindowsUI_TreeView::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 int CWindowsUI_TreeView::SetVisible(int visible) {
     UI_MARSHAL(SetVisible(visible));
@@ -138,8 +144,9 @@ void CWindowsUI_TreeView::ApplyBackColor() {
     }
     QTreeWidget* tree = Tree(m_widget);
     QPalette palette = tree->palette();
-    palette.setColor(QPalette::Base, m_bBackColorEnabled ? ColorRefToQColor(m_BackColour)
-                                                         : tree->style()->standardPalette().color(QPalette::Base));
+    palette.setColor(QPalette::Base, m_bBackColorEnabled
+                                         ? ColorRefToQColor(m_BackColour)
+                                         : tree->style()->standardPalette().color(QPalette::Base));
     tree->setPalette(palette);
 }
 
@@ -172,8 +179,8 @@ int CWindowsUI_TreeView::SetImageList(CWindowsUI_ImageList* list, int kind) {
     return 1;
 }
 
-int CWindowsUI_TreeView::InsertItem(HTREEITEM parent, const std::wstring& text, int first, HTREEITEM* out, int image,
-                                    int selectedImage, LPARAM data) {
+int CWindowsUI_TreeView::InsertItem(HTREEITEM parent, const std::wstring& text, int first, HTREEITEM* out,
+                                    int image, int selectedImage, LPARAM data) {
     UI_MARSHAL(InsertItem(parent, text, first, out, image, selectedImage, data));
     if (!IsCreated()) {
         return 0;
@@ -231,10 +238,11 @@ int CWindowsUI_TreeView::GetItemCount() {
 CWindowsUI_TreeView* CWindowsUICtrl::CreateTreeView(CWindowsUI_UIControl* parent, int id,
                                                     const std::wstring& styleName, int x, int y, int width,
                                                     int height) {
-    return MakeControl<CWindowsUI_TreeView>(
-        parent, L"TreeView", styleName,
-        [&](CWindowsUI_TreeView* tree, HWND parentWindow, const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
-            tree->Create(id, L"TreeView", name, parentWindow, x, y, width, height,
-                         static_cast<WINDOWSUI_TREEVIEW_STYLE*>(style), this);
-        });
+    return MakeControl<CWindowsUI_TreeView>(parent, L"TreeView", styleName,
+                                            [&](CWindowsUI_TreeView* tree, HWND parentWindow,
+                                                const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                                tree->Create(
+                                                    id, L"TreeView", name, parentWindow, x, y, width, height,
+                                                    static_cast<WINDOWSUI_TREEVIEW_STYLE*>(style), this);
+                                            });
 }

@@ -21,8 +21,8 @@ public:
     CWindowsUI_TreeView();
     ~CWindowsUI_TreeView() override;
 
-    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y, int width,
-               int height, WINDOWSUI_TREEVIEW_STYLE* style, CWindowsUICtrl* manager);
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
+               int width, int height, WINDOWSUI_TREEVIEW_STYLE* style, CWindowsUICtrl* manager);
     int Attach(CWindowsUI_UIControl* parent) override;
     int Detach() override;
     int Destroy() override;
@@ -38,8 +38,8 @@ public:
     int SetImageList(CWindowsUI_ImageList* list, int kind);
     // parent null: a top item; first 1 puts it before its siblings. image and selectedImage -1:
     // none.
-    int InsertItem(HTREEITEM parent, const std::wstring& text, int first, HTREEITEM* out, int image, int selectedImage,
-                   LPARAM data);
+    int InsertItem(HTREEITEM parent, const std::wstring& text, int first, HTREEITEM* out, int image,
+                   int selectedImage, LPARAM data);
     int Clear();
 
     int IsCreated() const { return m_bCreated && m_widget; }
