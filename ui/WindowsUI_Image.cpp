@@ -25,10 +25,11 @@ protected:
         m_bPressed = event->button() == Qt::LeftButton;
         QWidget::mousePressEvent(event);
     }
-    // The second press of a quick pair arrives here, not as a press: it is no click.
+    // The second press of a quick pair arrives here, not as a press: it is no click. (The base
+    // would treat it as a press.)
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         m_bPressed = false;
-        QWidget::mouseDoubleClickEvent(event);
+        event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =
