@@ -1,5 +1,7 @@
 #include "ui/ImageVerificationCtrl.h"
 
+#include "ui/WindowFunctions.h"
+
 #include <algorithm>
 
 #include <QFont>
@@ -132,7 +134,7 @@ int CImageVerificationCtrl::Generate(const std::wstring& path, std::wstring* cod
             }
         }
 
-        QFont font(QStringLiteral("宋体"));
+        QFont font(UIResolveFontFamily(L"宋体"));
         font.setPointSizeF(15);
         font.setBold(true);
         font.setItalic(true);

@@ -54,10 +54,13 @@ protected:
         auto* tree = static_cast<QTreeWidget*>(list->GetHwnd());
         return tree->visualItemRect(tree->topLevelItem(row)).center();
     }
-    QWidget* Viewport(CWindowsUI_ListView* list) { return static_cast<QTreeWidget*>(list->GetHwnd())->viewport(); }
+    QWidget* Viewport(CWindowsUI_ListView* list) {
+        return static_cast<QTreeWidget*>(list->GetHwnd())->viewport();
+    }
     void DoubleClick(CWindowsUI_ListView* list, QPoint at) {
         QWidget* top = window->GetHwnd()->window();
-        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, Viewport(list)->mapTo(top, at));
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           Viewport(list)->mapTo(top, at));
         QCoreApplication::processEvents();
     }
     static void OnSelChange(CWindowsUI_ListView*, int item, void* context) {

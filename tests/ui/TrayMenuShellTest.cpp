@@ -187,13 +187,15 @@ TEST_F(TrayMenuShellTest, OnlyWebAndMailAddressesAreOpened) {
 TEST_F(TrayMenuShellTest, DialogsPassTheirAnswersAndTheSaveExtension) {
     std::wstring path = L"kept";
     services.fileDialogs.QueuePath(L"");
-    EXPECT_EQ(SelectOpenFile(window->GetHwnd(), L"导入", L"/tmp", L"文本文件(*.txt)|*.txt|全部|*.*", 17, path), 0);
+    EXPECT_EQ(
+        SelectOpenFile(window->GetHwnd(), L"导入", L"/tmp", L"文本文件(*.txt)|*.txt|全部|*.*", 17, path), 0);
     EXPECT_EQ(path, L"kept");
     ASSERT_EQ(services.fileDialogs.GetAsked().back().filter, L"文本文件(*.txt)|*.txt");
 
     std::wstring extension = L"old";
     services.fileDialogs.QueuePath(L"/tmp/导出/record.2020.xls");
-    ASSERT_EQ(SelectSaveFile(window->GetHwnd(), L"导出", L"/tmp", L"网页(*.html)|*.html", path, extension), 1);
+    ASSERT_EQ(SelectSaveFile(window->GetHwnd(), L"导出", L"/tmp", L"网页(*.html)|*.html", path, extension),
+              1);
     EXPECT_EQ(path, L"/tmp/导出/record.2020.xls");
     EXPECT_EQ(extension, L"xls");
     services.fileDialogs.QueuePath(L"/tmp/v1.0/record");
@@ -220,7 +222,8 @@ TEST_F(TrayMenuShellTest, EmbeddedBrowserCallsScriptsInTheSystemsOrderAndClosesO
     CFakeBrowserView* view = fakes.views[0];
     EXPECT_EQ(browser.GetBrowserWindow()->geometry(), QRect(10, 10, 380, 280));
     int completes = 0;
-    browser.SetOnDocumentComplete([](CWebBrowserCtrl*, void* context) { ++*static_cast<int*>(context); }, &completes);
+    browser.SetOnDocumentComplete([](CWebBrowserCtrl*, void* context) { ++*static_cast<int*>(context); },
+                                  &completes);
     ASSERT_EQ(browser.Navigate(L"file:///Resource/DefaultPage.html"), 1);
     view->FinishLoad();
     EXPECT_EQ(completes, 1);
@@ -246,8 +249,8 @@ TEST_F(TrayMenuShellTest, HostsMakeAChartAndABrowserAndDestroyThem) {
     CFakeBrowserScope fakes;
     CChartControl* chart = nullptr;
     CAxHostWindow* host = nullptr;
-    ASSERT_EQ(CreateChartHost(window->GetHwnd(), RECT{20, 10, 380, 200}, &chart, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                              &host),
+    ASSERT_EQ(CreateChartHost(window->GetHwnd(), RECT{20, 10, 380, 200}, &chart,
+                              WS_CHILD | WS_VISIBLE | WS_BORDER, &host),
               1);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(host->window->geometry(), QRect(20, 10, 360, 190));
@@ -259,8 +262,9 @@ TEST_F(TrayMenuShellTest, HostsMakeAChartAndABrowserAndDestroyThem) {
     EXPECT_EQ(chart, nullptr);
 
     CBrowserView* browser = nullptr;
-    ASSERT_EQ(CreateWebBrowserHost(window->GetHwnd(), RECT{5, 12, 370, 190}, L"http://news.example.cn/wap.html",
-                                   &browser, WS_CHILD | WS_VISIBLE, &host),
+    ASSERT_EQ(CreateWebBrowserHost(window->GetHwnd(), RECT{5, 12, 370, 190},
+                                   L"http://news.example.cn/wap.html", &browser, WS_CHILD | WS_VISIBLE,
+                                   &host),
               1);
     ASSERT_EQ(fakes.views.size(), 1u);
     EXPECT_EQ(fakes.views[0]->navigations, std::vector<std::wstring>{L"http://news.example.cn/wap.html"});
