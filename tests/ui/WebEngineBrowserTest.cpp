@@ -30,6 +30,11 @@ protected:
     }
 
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // QtWebEngine's own code (Chromium) fails AddressSanitizer's checks; these tests run in
+        // the normal build only.
+        GTEST_SKIP() << "QtWebEngine does not run under AddressSanitizer";
+#endif
         m_page = m_folder / "page.html";
         std::ofstream(m_page) << kPage;
         m_parent.resize(300, 200);

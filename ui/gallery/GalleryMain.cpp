@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setQuitOnLastWindowClosed(!screenshot.empty() ? false : true);
+    QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(QFont(UIFixedFontFace(), 9));
 
     CWindowsUICtrl manager;

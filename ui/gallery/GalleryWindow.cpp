@@ -27,6 +27,7 @@
 
 #include <fstream>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTreeWidget>
 #include <QWidget>
