@@ -1,0 +1,114 @@
+#include "tests/support/TempFolder.h"
+#include "ui/GDIPlus_BitmapCtrl.h"
+#include "ui/GDIPlus_FontCtrl.h"
+#include "ui/GDIPlus_ImageCtrl.h"
+#include "ui/GDIPlus_PenCtrl.h"
+#include "ui/GDIPlus_StringCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+TEST(Drawing, DrawToDCDrawsTheSourceAtItsOwnSizeUnlessStretched) {
+    CGDIPlus_ImageCtrl picture;
+    ASSERT_EQ(picture.LoadFromHBITMAP(nullptr, Solid(10, 10, qRgb(255, 0, 0))), 1);
+    for (int stretch : {0, 1}) {
+        QImage target = Solid(40, 40, qRgb(255, 255, 255));
+        QPainter painter(&target);
+        EXPECT_EQ(picture.DrawToDC(&painter, stretch, WINDOWSUI_SKINRECT(0, 0, 40, 40),
+                                   WINDOWSUI_SKINRECT(0, 0, 5, 5)),
+                  1);
+        painter.end();
+        EXPECT_EQ(target.pixel(2, 2), qRgb(255, 0, 0));
+        EXPECT_EQ(target.pixel(20, 20), stretch ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+    }
+}
+
+TEST(Drawing, AlphaKeepsPerPixelAlphaAndHalvesTheWhole) {
+    QImage source(2, 1, QImage::Format_ARGB32);
+    source.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    source.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    CGDIPlus_ImageCtrl picture;
+    ASSERT_EQ(picture.LoadFromHBITMAP(nullptr, source), 1);
+    picture.SetAlpha(1, 128);
+    QImage target = Solid(2, 1, qRgb(255, 255, 255));
+    QPainter painter(&target);
+    picture.DrawToDC(&painter, 1, WINDOWSUI_SKINRECT(0, 0, 2, 1), WINDOWSUI_SKINRECT(0, 0, 2, 1));
+    painter.end();
+    EXPECT_NEAR(qRed(target.pixel(0, 0)), 127, 2);
+    EXPECT_EQ(target.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+TEST(Drawing, SaveFormatsRotationAndRoundRectRadii) {
+    CTempFolder folder("uidraw");
+    CGDIPlus_BitmapCtrl bitmap;
+    ASSERT_EQ(bitmap.Create(5, 8, 8), 1);
+    EXPECT_EQ(bitmap.Create(5, 8, 8), 0); // once only
+    for (int code : {1, 6}) {
+        const std::wstring path = (folder / ("b" + std::to_string(code) + ".bmp")).wstring();
+        EXPECT_EQ(bitmap.SaveToFile(path, code, 100), 1);
+        CGDIPlus_ImageCtrl back;
+        ASSERT_EQ(back.LoadFromFile(path), 1);
+        int format = 0;
+        back.GetFormat(&format);
+        EXPECT_EQ(format, 6);
+    }
+    EXPECT_EQ(bitmap.SaveToFile((folder / "x").wstring(), 0, 100), 0);
+    EXPECT_EQ(CGraphics_ImageCtrl::MimeToFormat(L"image/png"), 10);
+    EXPECT_EQ(CGraphics_ImageCtrl::MimeToFormat(L"image/webp"), 0);
+
+    CGDIPlus_ImageCtrl picture;
+    picture.SetRotation(1, 0, 0, 725.5f);
+    EXPECT_FLOAT_EQ(picture.GetRotationAngle(), 5.5f);
+
+    float rx = 0, ry = 0;
+    CGDIPlus_PenCtrl::RoundRectRadii(100, 10, 4, &rx, &ry);
+    EXPECT_FLOAT_EQ(rx, 1.25f);
+    EXPECT_FLOAT_EQ(ry, 1.25f);
+    CGDIPlus_PenCtrl::RoundRectRadii(100, 20, 4, &rx, &ry);
+    EXPECT_FLOAT_EQ(rx, 12.5f);
+    EXPECT_FLOAT_EQ(ry, 2.5f);
+
+    // A failed load reports 0 and leaves nothing loaded.
+    CGDIPlus_ImageCtrl missing;
+    EXPECT_EQ(missing.LoadFromFile((folder / "none.png").wstring()), 0);
+    EXPECT_EQ(missing.GetSize(nullptr, nullptr), 0);
+    const char junk[] = "not a picture";
+    EXPECT_EQ(missing.LoadFromMemory(junk, sizeof junk), 0);
+    EXPECT_EQ(missing.LoadFromMemory(junk, 0), 0);
+}
+
+TEST(Drawing, BoldMeasuresOnePixelWiderPerCharacterAndMetricsCountCharacterKinds) {
+    CGDIPlus_FontCtrl regular, bold;
+    ASSERT_EQ(regular.Create(L"宋体", 0, 12), 1);
+    ASSERT_EQ(bold.Create(L"宋体", 1, 12), 1);
+    CGDIPlus_StringCtrl text;
+    ASSERT_EQ(text.Init(nullptr, &bold, 0xFF000000, nullptr), 1);
+    int boldWidth = 0, height = 0;
+    text.MeasureString(nullptr, L"abcd", &boldWidth, &height);
+    const QFont plainBold = *bold.GetFont();
+    const int advance = int(QFontMetricsF(plainBold).horizontalAdvance(QStringLiteral("abcd")));
+    EXPECT_GE(boldWidth, advance + 4);
+    EXPECT_GT(height, 0);
+    int average = 0, maximum = 0, line = 0;
+    ASSERT_EQ(regular.GetTextMetrics(nullptr, &average, &maximum, &line), 1);
+    text.SetFont(&regular);
+    int w = 0, h = 0;
+    text.MeasureByMetrics(nullptr, L"ab中文", &w, &h);
+    EXPECT_EQ(w, 2 * average + 2 * maximum + 2);
+    EXPECT_EQ(h, line + 2);
+    // An unknown family falls back to the toolkit's CJK face.
+    CGDIPlus_FontCtrl unknown;
+    ASSERT_EQ(unknown.Create(L"宋体24B", 1, 16), 1);
+    EXPECT_EQ(unknown.GetFont()->family(), QStringLiteral("WenQuanYi Zen Hei"));
+}
