@@ -4,11 +4,14 @@
 #include "ui/WindowsUI_Calendar.h"
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_ImageList.h"
+#include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_Progress.h"
 #include "ui/WindowsUI_TreeView.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -211,6 +214,27 @@ TEST_F(ListViewTest, ProgressPositionIsClampedAndDrawnFromTheSkin) {
     EXPECT_EQ(bar->GetFilledWidth(200), 0);
     const QImage shown = bar->GetHwnd()->grab().toImage();
     EXPECT_EQ(shown.size(), QSize(200, 12));
+}
+
+TEST_F(ListViewTest, AWorkerThreadDrivesTheProgressBarAndItsLabel) {
+    // The loading window's job reports its steps from its own thread.
+    auto* bar = manager->CreateProgress(window, 4021, L"BlueProgress", 100, 50, 10, 250, 200, 12);
+    window->AddControl(bar);
+    auto* label = manager->CreateLabel(window, 4022, L"VistaLabel", L"", 10, 270, 200, 20);
+    window->AddControl(label);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int step = 0; step <= 100; step += 25) {
+            bar->SetPos(step);
+            label->SetText(L"正在加载商户数据 " + std::to_wstring(step) + L"%");
+        }
+        done = true;
+    });
+    const bool finished = UITestWaitFor([&] { return done; }, 10000);
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(bar->GetPos(), 100);
+    EXPECT_EQ(label->GetText(), L"正在加载商户数据 100%");
 }
 
 TEST_F(ListViewTest, CalendarAnswersTodayUntilADayIsSet) {
