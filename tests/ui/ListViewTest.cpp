@@ -230,7 +230,7 @@ TEST_F(ListViewTest, AWorkerThreadDrivesTheProgressBarAndItsLabel) {
         }
         done = true;
     });
-    const bool finished = UITestWaitFor([&] { return done; }, 10000);
+    const bool finished = UITestWaitFor([&] { return done.load(); }, 10000);
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(bar->GetPos(), 100);
