@@ -147,7 +147,9 @@ int CMainWindow::RunUnInstallLoop(int showMode, int& exitCode) {
     (void)showMode;
     if (!m_quitPosted) {
         m_window->show();
-        m_window->raise();
+        // The window itself holds the focus at first, so that no edit clears its placeholder
+        // before the user clicks it.
+        m_window->setFocus(Qt::OtherFocusReason);
         m_window->activateWindow();
         QEventLoop loop;
         m_loop = &loop;

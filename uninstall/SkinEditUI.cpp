@@ -11,6 +11,8 @@ CSkinEditUI::CSkinEditUI(CSkinPaintManagerUI* manager, QWidget* parent)
     : CSkinControlUI(manager, parent), m_edit(new QLineEdit(this)) {
     m_textPadding = QRect(6, 0, 6, 0);
     m_edit->setFrame(false);
+    // Only a click gives the edit the focus; hiding another control never hands it over.
+    m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setAttribute(Qt::WA_TranslucentBackground);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);

@@ -4,6 +4,7 @@
 #include <string>
 
 class QWidget;
+struct UnInstallSettings;
 
 // What the remover asks of the desktop, replaceable so that tests can answer and observe: the
 // message boxes (caption "信息"), opening a web address, and the program's resources.
@@ -14,6 +15,8 @@ struct UnInstallHooks {
     std::function<int(const std::wstring& url)> openUrl;
     // The bytes of resource 129 (the layout) or 130 (the picture archive); 0 when missing.
     std::function<int(int id, std::string& bytes)> loadResource;
+    // Changes the settings after they were read (tests point the reports at their stand-ins).
+    std::function<void(UnInstallSettings& settings)> adjustSettings;
 };
 
 // The hooks in force; the defaults show Qt message boxes, use the desktop's browser and read the
