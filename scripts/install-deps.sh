@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config ccache clang-format
+    # fuzzing (tests/fuzz/run.sh, not part of the test run)
+    clang libclang-rt-14-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-cryptography
     # foundation
