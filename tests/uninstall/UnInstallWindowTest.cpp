@@ -4,6 +4,7 @@
 #include "tests/uninstall/UnInstallFixture.h"
 
 #include "foundation/TextHelpers.h"
+#include "foundation/NetworkEnvironment.h"
 #include "platform/KeyStore.h"
 #include "platform/SpecialFolders.h"
 #include "uninstall/ApplicationEnv.h"
@@ -16,6 +17,8 @@
 #include "uninstall/UnInstallHooks.h"
 #include "uninstall/UnInstallProcessCtrl.h"
 #include "uninstall/UnInstallSettings.h"
+#include "standin/StandinHttpServer.h"
+#include "standin/StandinSupportServer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -81,6 +84,21 @@ TEST_F(UnInstallWindowTest, FourPagesInOrderRemoveExactlyTheInstallation) {
     const int elsewhere = StartProgram(m_elsewhereClient);
     const auto before = Snapshot();
 
+    // The download site and the support server, on loopback.
+    CStandinHttpServer site;
+    site.SetHandler([](const StandinHttpRequest&, StandinHttpResponse& response) { response.body = "ok"; });
+    ASSERT_TRUE(site.Start());
+    CStandinSupportServer support;
+    ASSERT_TRUE(support.Start());
+    GetUnInstallHooks().adjustSettings = [&site, &support](UnInstallSettings& settings) {
+        settings.processWaitMs = 400;
+        settings.progressStepMs = 1;
+        settings.downloadHost = L"127.0.0.1";
+        settings.downloadPort = site.Port();
+        settings.supportHost = L"127.0.0.1";
+        settings.supportPort = support.Port();
+    };
+
     std::vector<std::vector<std::wstring>> pages;
     CPublicModule module;
     const int exitCode = RunProgram(module, [&](CPublicModule& m) {
@@ -131,6 +149,36 @@ TEST_F(UnInstallWindowTest, FourPagesInOrderRemoveExactlyTheInstallation) {
                                                    L"ProgressTailImage"}));
     EXPECT_EQ(pages[3],
               (std::vector<std::wstring>{L"Banner4", L"FinishBanner", L"FinishDesc", L"FinishBtn"}));
+
+    // The feedback: boxes 2 and 5, the untouched contact field, signed over type and cause.
+    const auto feedback = site.Requests();
+    ASSERT_EQ(feedback.size(), 1u);
+    EXPECT_EQ(feedback[0].method, "GET");
+    EXPECT_EQ(feedback[0].target,
+              "/ios/datacenter.php?function=delsoft&type=uninstall_tests&cause=2,5&content="
+              "&contact=QQ%2F%E7%94%B5%E8%AF%9D%2C%E5%B8%8C%E6%9C%9B%E8%83%BD%E4%B8%8E%E6%82%A8%E8%81%94"
+              "%E7%B3%BB%21&signs=144f2ef152315b40950db5acd4d87281");
+    // The action report: command 7 with its nine fields.
+    const auto reports = support.Received();
+    ASSERT_EQ(reports.size(), 1u);
+    const StandinPackageRecord& report = reports[0];
+    EXPECT_EQ(report.command, 7);
+    EXPECT_EQ(report.status, 3);
+    EXPECT_EQ(report.fields.size(), 9u);
+    EXPECT_EQ(report.fields.at(L"NetWorkService"), L"6");
+    EXPECT_EQ(report.types.at(L"NetWorkService"), 6);
+    EXPECT_EQ(report.fields.at(L"ProductID"), L"BRISQPAY_PRODUCTID");
+    EXPECT_EQ(report.fields.at(L"ProductVersion"), L"V1.1.2.5");
+    EXPECT_EQ(report.fields.at(L"AccessChannel"), L"CH-TEST");
+    EXPECT_EQ(report.fields.at(L"ActionName"), L"卸载产品");
+    EXPECT_EQ(report.fields.at(L"ActionDesc"), L"UNINSTALL PRODUCT");
+    std::vector<std::wstring> addresses;
+    GetLocalIPList(addresses);
+    EXPECT_EQ(report.fields.at(L"DeployIP"), addresses.empty() ? L"" : addresses.front());
+    std::vector<std::wstring> macs;
+    GetMACAddressList(macs);
+    EXPECT_EQ(report.fields.at(L"DeployMAC"), macs.empty() ? L"" : macs.front());
+    EXPECT_EQ(report.types.at(L"DeployDateTime"), 2);
 
     // The trade database was named in the question before anything went.
     ASSERT_FALSE(m_messages.empty());
