@@ -215,9 +215,13 @@ TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
     for (int pid : ended) {
         EXPECT_NE(pid, static_cast<int>(getpid()));
     }
-    // The remover itself is never ended, even when it matches.
-    EXPECT_EQ(StopInstalledPrograms({L"uninstall_tests"}, fs::path(BRISQ_BINARY_DIR).string(), 100, &ended),
-              1);
+    // The remover itself is never ended. (Not tried through its folder: the other test processes
+    // of this suite run from there.)
+    ProcessTableEntry self;
+    self.pid = static_cast<int>(getpid());
+    self.uid = static_cast<unsigned>(getuid());
+    self.exePath = "/proc/self/exe";
+    EXPECT_EQ(TerminateProcessById(self, 100), 0);
     EXPECT_EQ(StopInstalledPrograms({L"BrisqPayClient"}, "relative", 100, &ended), 0);
 }
 
