@@ -55,7 +55,9 @@ int CMainWindow::CreateUnInstallWindow(CApplicationEnv* env, HMODULE instance, Q
 }
 
 int CMainWindow::RegisterUnInstallClass() {
-    // There are no window classes here; the class name names the window object.
+    // There are no window classes here: the class name names the window object, and the icon is
+    // kept for the window.
+    m_icon = QIcon(QStringLiteral(":/uninstall/UnInstall.png"));
     return m_className.empty() ? 0 : 1;
 }
 
@@ -63,6 +65,7 @@ int CMainWindow::CreateUnInstallHwnd() {
     m_window = new CSkinWindowUI();
     m_window->setObjectName(QString::fromStdWString(m_className));
     m_window->setWindowTitle(QString::fromStdWString(m_title));
+    m_window->setWindowIcon(m_icon);
     m_window->setGeometry(0, 0, 800, 600);
     m_window->SetWindowProc([this](QEvent* event) { return DispatchUnInstallMessage(event); });
     CenterWindowOnScreen();

@@ -3,6 +3,7 @@
 #include "foundation/SystemEnvironment.h"
 #include "uninstall/SkinNotify.h"
 
+#include <QIcon>
 #include <QPoint>
 
 #include <memory>
@@ -79,6 +80,7 @@ private:
     int m_created = 0;
     std::wstring m_title;
     std::wstring m_className;
+    QIcon m_icon;
     CSkinWindowUI* m_window = nullptr;
     HMODULE m_instance = nullptr;
     CApplicationEnv* m_env = nullptr;

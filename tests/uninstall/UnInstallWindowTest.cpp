@@ -105,6 +105,8 @@ TEST_F(UnInstallWindowTest, FourPagesInOrderRemoveExactlyTheInstallation) {
         CSkinWindowUI* window = m.GetMainWindow()->GetWindow();
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(), QSize(587, 437));
+        EXPECT_EQ(window->windowTitle(), QString::fromStdWString(L"Brisq支付系统 一键安装"));
+        EXPECT_FALSE(window->windowIcon().isNull());
         EXPECT_EQ(m.GetController()->GetCurrentPage(), 0);
         EXPECT_TRUE(m.GetMainWindow()->GetOption(L"CaseReInstall")->IsSelected());
         pages.push_back(VisibleControls(m));

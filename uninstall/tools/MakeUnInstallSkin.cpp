@@ -1,6 +1,7 @@
 // Draws the pictures of the remover's skin and packs them into the archive the program carries.
 //   make_uninstall_skin <skin folder>
-// writes <skin folder>/Skin/*.png and <skin folder>/UnInstallSkin.zip. The pictures hold no text;
+// writes <skin folder>/Skin/*.png, <skin folder>/UnInstallSkin.zip and the program icon
+// <skin folder>/UnInstall.png. The pictures hold no text;
 // the texts come from the layout. Run by hand when a picture changes; its output is committed.
 #include <QBuffer>
 #include <QByteArray>
@@ -225,6 +226,25 @@ QImage CloseButton(bool hot) {
     return image;
 }
 
+// The program's icon (outside the archive): a white shield on a blue disc.
+QImage ProgramIcon() {
+    QImage image = NewImage(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(0.5, 0.5, 31, 31));
+    QPainterPath shield;
+    shield.moveTo(16, 6);
+    shield.lineTo(24, 9);
+    shield.cubicTo(24, 18, 21, 23, 16, 27);
+    shield.cubicTo(11, 23, 8, 18, 8, 9);
+    shield.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(shield);
+    return image;
+}
+
 QByteArray Png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -293,6 +313,11 @@ int main(int argc, char** argv) {
         }
     }
     if (zipClose(archive, nullptr) != ZIP_OK) {
+        ++failures;
+    }
+    const QByteArray icon = Png(ProgramIcon());
+    QFile iconFile(folder + "/UnInstall.png");
+    if (!iconFile.open(QIODevice::WriteOnly) || iconFile.write(icon) != icon.size()) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;
