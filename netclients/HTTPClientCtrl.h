@@ -76,6 +76,11 @@ public:
     int ReceiveResponseBody(void* buffer, unsigned capacity, unsigned& received, int& finished);
     std::wstring GetReasonPhrase() const { return m_reasonPhrase; }
     std::wstring GetProtocolVersion() const { return m_protocolVersion; }
+    // The request as it stands (read by the object-storage signer): method, target without the
+    // query, and the request headers in name order; null before Create.
+    std::wstring GetRequestMethod() const { return m_requestMethod; }
+    std::wstring GetRequestTarget() const { return m_requestTarget; }
+    const CMapCtrl<std::wstring, std::wstring>* GetRequestHeaders() const { return m_headers; }
     std::wstring GetCipherName() const;
     // The certificate check's result of the last TLS handshake (X509_V_OK when it passed).
     long GetLastVerifyResult() const { return m_lastVerifyResult; }

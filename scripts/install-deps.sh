@@ -20,7 +20,7 @@ packages=(
     libcurl4-openssl-dev
     # user interface
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev libqt6svg6-dev
-    libqrencode-dev libgl-dev fonts-wqy-zenhei xauth
+    libqrencode-dev libgl-dev fonts-wqy-zenhei xauth zbar-tools
 )
 
 missing=()

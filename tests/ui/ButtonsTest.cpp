@@ -1,0 +1,188 @@
+#include "tests/support/ui/UITestMain.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_CheckBox.h"
+#include "ui/WindowsUI_GroupBox.h"
+#include "ui/WindowsUI_OptionButton.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+class ButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = UITestSkinManager();
+        ASSERT_NE(manager, nullptr);
+        window = manager->CreateWindow(2000, L"", L"", L"按钮测试", nullptr, 0, 0, 500, 400);
+        ASSERT_NE(window, nullptr);
+        window->Show(0);
+    }
+    void TearDown() override {
+        manager->DestroyControl(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CWindowsUI_OptionButton* AddOption(const std::wstring& style, int id, int group, int y,
+                                       CWindowsUI_UIControl* parent = nullptr) {
+        CWindowsUI_UIControl* holder = parent ? parent : window;
+        auto* option = manager->CreateOptionButton(holder, id, style, L"选项", 10, y, 120, 24);
+        option->SetGroup(group);
+        option->SetOnClick(OnOption, this);
+        static_cast<CWindowsUI_UICollection*>(holder)->AddControl(option);
+        return option;
+    }
+    static void OnOption(CWindowsUI_OptionButton* button, int checked, void* context) {
+        static_cast<ButtonsTest*>(context)->optionClicks.push_back({button, checked});
+    }
+    static int OnClick(CWindowsUI_Button* button, void* context) {
+        static_cast<ButtonsTest*>(context)->clicked.push_back(button);
+        return 0;
+    }
+
+    CWindowsUICtrl* manager = nullptr;
+    CWindowsUI_Window* window = nullptr;
+    std::vector<CWindowsUI_Button*> clicked;
+    std::vector<std::pair<CWindowsUI_OptionButton*, int>> optionClicks;
+};
+
+} // namespace
+
+TEST_F(ButtonsTest, ButtonReportsItsClickOnReleaseThroughItsWindow) {
+    auto* button = manager->CreateButton(window, 2001, L"BlueButton", L"确定", 10, 10, 80, 30);
+    ASSERT_EQ(button->GetStyleName(), L"BlueButton");
+    EXPECT_FALSE(button->GetHwnd()->isVisible()) << "hidden until added";
+    ASSERT_EQ(button->SetOnClick(OnClick, this), 1);
+    window->AddControl(button);
+    EXPECT_TRUE(button->GetHwnd()->isVisible());
+
+    QWindow* handle = window->GetHwnd()->window()->windowHandle();
+    const QPoint centre =
+        button->GetHwnd()->mapTo(window->GetHwnd()->window(), button->GetHwnd()->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clicked.empty()) << "a press alone is no click";
+    EXPECT_EQ(button->GetDrawState(), 2);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], button);
+
+    // A disabled button takes no click; a skinned button fits its normal piece.
+    button->SetEnabled(0);
+    UITestClick(button->GetHwnd());
+    EXPECT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(button->FitToSkin(), 1);
+    EXPECT_GT(button->GetHwnd()->width(), 0);
+
+    auto* plain = manager->CreateButton(window, 2002, L"NoSuchStyle", L"普通", 10, 50, 80, 30);
+    EXPECT_EQ(plain->GetStyleName(), L"");
+    window->AddControl(plain);
+    EXPECT_EQ(plain->FitToSkin(), 1);
+    EXPECT_EQ(plain->GetHwnd()->size(), QSize(80, 30));
+}
+
+TEST_F(ButtonsTest, ControlsThatWereNotCreatedAnswerZero) {
+    CWindowsUI_Button button;
+    EXPECT_EQ(button.SetEnabled(1), 0);
+    EXPECT_EQ(button.SetOnClick(OnClick, this), 0);
+    EXPECT_EQ(button.GetText(), L"");
+    CWindowsUI_OptionButton option;
+    EXPECT_EQ(option.SetCheck(1), 0);
+    EXPECT_EQ(option.GetCheck(), 0);
+    // The two operations that work before creation.
+    EXPECT_EQ(option.SetTabStyle(1), 1);
+    EXPECT_EQ(option.SetOnClick(OnOption, this), 1);
+}
+
+TEST_F(ButtonsTest, SkinnedOptionButtonsSelectWithinTheirGroupOnly) {
+    auto* a0 = AddOption(L"BlueOptionButton", 2101, 0, 10);
+    auto* b0 = AddOption(L"BlueOptionButton", 2102, 0, 40);
+    auto* a1 = AddOption(L"BlueOptionButton", 2103, 1, 70);
+    auto* b1 = AddOption(L"BlueOptionButton", 2104, 1, 100);
+    a1->SetCheck(1);
+    EXPECT_EQ(b1->GetCheck(), 0);
+
+    UITestClick(a0->GetHwnd());
+    EXPECT_EQ(a0->GetCheck(), 1);
+    UITestClick(b0->GetHwnd());
+    EXPECT_EQ(a0->GetCheck(), 0);
+    EXPECT_EQ(b0->GetCheck(), 1);
+    EXPECT_EQ(a1->GetCheck(), 1) << "group 1 untouched";
+
+    // Clicking the selected one keeps it selected and still reports 1.
+    optionClicks.clear();
+    UITestClick(b0->GetHwnd());
+    EXPECT_EQ(b0->GetCheck(), 1);
+    ASSERT_EQ(optionClicks.size(), 1u);
+    EXPECT_EQ(optionClicks[0].first, b0);
+    EXPECT_EQ(optionClicks[0].second, 1);
+
+    UITestClick(b1->GetHwnd());
+    EXPECT_EQ(a1->GetCheck(), 0);
+    EXPECT_EQ(b1->GetCheck(), 1);
+    EXPECT_EQ(b0->GetCheck(), 1);
+
+    // SetCheck touches no other button; 2 clears.
+    a0->SetCheck(1);
+    EXPECT_EQ(b0->GetCheck(), 1);
+    a0->SetCheck(2);
+    EXPECT_EQ(a0->GetCheck(), 0);
+}
+
+TEST_F(ButtonsTest, OptionButtonsInAGroupBoxAndPlainOnesAreGroupedByTheirParent) {
+    auto* box = manager->CreateGroupBox(window, 2200, L"", L"", 200, 10, 250, 200);
+    window->AddControl(box);
+    auto* inBox = AddOption(L"BlueOptionButton", 2201, 0, 20, box);
+    auto* inWindow = AddOption(L"BlueOptionButton", 2202, 0, 10);
+    inWindow->SetCheck(1);
+    UITestClick(inBox->GetHwnd());
+    EXPECT_EQ(inBox->GetCheck(), 1);
+    EXPECT_EQ(inWindow->GetCheck(), 1) << "another collection";
+    ASSERT_EQ(optionClicks.size(), 1u);
+
+    auto* plainA = AddOption(L"", 2203, 0, 60, box);
+    auto* plainB = AddOption(L"", 2204, 0, 90, box);
+    UITestClick(plainA->GetHwnd());
+    UITestClick(plainB->GetHwnd());
+    EXPECT_EQ(plainA->GetCheck(), 0);
+    EXPECT_EQ(plainB->GetCheck(), 1);
+    EXPECT_EQ(optionClicks.back().first, plainB);
+    EXPECT_EQ(optionClicks.back().second, 1);
+}
+
+TEST_F(ButtonsTest, GroupBoxPassesAButtonClickToTheButton) {
+    auto* box = manager->CreateGroupBox(window, 2300, L"", L"分组", 10, 10, 300, 200);
+    window->AddControl(box);
+    auto* button = manager->CreateButton(box, 2301, L"BlueButton", L"组内", 20, 30, 80, 30);
+    button->SetOnClick(OnClick, this);
+    box->AddControl(button);
+    UITestClick(button->GetHwnd());
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], button);
+}
+
+TEST_F(ButtonsTest, CheckBoxTogglesWhenThePressEndsAndReportsNothing) {
+    for (const wchar_t* style : {L"BlueCheckBox", L""}) {
+        auto* box = manager->CreateCheckBox(window, 2400, style, L"记住密码", 10, 10, 150, 24);
+        window->AddControl(box);
+        EXPECT_EQ(box->GetCheck(), 0);
+        UITestClick(box->GetHwnd());
+        EXPECT_EQ(box->GetCheck(), 1) << style;
+        UITestClick(box->GetHwnd());
+        EXPECT_EQ(box->GetCheck(), 0) << style;
+        box->SetCheck(1);
+        EXPECT_EQ(box->GetCheck(), 1);
+        box->SetCheck(2);
+        EXPECT_EQ(box->GetCheck(), 0);
+        window->RemoveControl(box);
+        manager->DestroyControl(box);
+    }
+}

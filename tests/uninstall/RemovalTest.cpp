@@ -1,0 +1,228 @@
+// The removal's safety rules: which installation folders are refused, that a refused entry
+// removes nothing, that no link is followed and which processes are ended.
+#include "tests/uninstall/UnInstallFixture.h"
+
+#include "foundation/TextHelpers.h"
+#include "platform/KeyStore.h"
+#include "platform/SpecialFolders.h"
+#include "uninstall/FolderRemoval.h"
+#include "uninstall/ProgramStopper.h"
+#include "uninstall/PublicModule.h"
+#include "uninstall/UnInstallProcessCtrl.h"
+
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RemovalTest : public UnInstallFixture {};
+
+void Touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+TEST_F(RemovalTest, BadInstallFoldersRemoveNothing) {
+    LayOutInstallation();
+    // Folders that would otherwise pass: they exist and hold the console program.
+    const fs::path quoted = Root() / "opt" / "Brisq\"Pay&Co";
+    Touch(quoted / "BrisqPayClient");
+    const fs::path linked = Root() / "opt" / "BrisqPayLink";
+    fs::create_directory_symlink(m_install, linked);
+    Touch(m_home / "BrisqPayClient");
+    Touch(Root() / "BrisqPayClient");
+    Touch(m_home / ".local" / "share" / "BrisqPayClient");
+    std::string deep = m_install.string();
+    while (deep.size() <= kMaxInstallPathChars) {
+        deep += "/deeper";
+    }
+    fs::create_directories(deep);
+    Touch(fs::path(deep) / "BrisqPayClient");
+
+    const std::vector<std::string> bad = {
+        "",
+        "/",
+        m_home.string(),
+        m_home.string() + "/",
+        "opt/BrisqPay",
+        m_install.string() + "/../BrisqPay",
+        Root().string() + "/opt/./BrisqPay",
+        Root().string() + "//opt/BrisqPay",
+        deep,
+        quoted.string(),
+        linked.string(),
+        Root().string(),                        // above the home folder
+        (m_home / ".local" / "share").string(), // an XDG base folder
+        m_sibling.string() + "-missing",
+        (Root() / "outside").string(), // exists, but holds no program
+        "/usr",
+        "/tmp",
+        "/usr/bin",
+    };
+    for (const std::string& location : bad) {
+        SCOPED_TRACE(location);
+        WriteUninstallEntry(Utf8ToWide(location));
+        const auto withEntry = Snapshot();
+        m_messages.clear();
+        CPublicModule module;
+        const int code = module.RunUnInstall(nullptr, 1);
+        EXPECT_EQ(code, kUnInstallExitRefusedEntry);
+        // The user is told why (an over-long value is refused as such before the folder checks).
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_TRUE(m_messages[0].find(L"安装目录无效") != std::wstring::npos ||
+                    m_messages[0].find(L"过长") != std::wstring::npos);
+        EXPECT_EQ(Snapshot(), withEntry);
+
+        std::string folder;
+        std::wstring reason;
+        EXPECT_EQ(CheckInstallFolder(Utf8ToWide(location), folder, reason), 0);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(folder.empty());
+    }
+    EXPECT_TRUE(fs::exists(m_install / "BrisqPayClient"));
+}
+
+TEST_F(RemovalTest, TheInstallFolderPassesWithOrWithoutItsTrailingSlash) {
+    LayOutInstallation();
+    for (const std::string& location : {m_install.string(), m_install.string() + "/"}) {
+        std::string folder;
+        std::wstring reason;
+        EXPECT_EQ(CheckInstallFolder(Utf8ToWide(location), folder, reason), 1) << WideToUtf8(reason);
+        EXPECT_EQ(folder, m_install.string());
+    }
+    // A folder with blanks in its name is one folder.
+    const fs::path spaced = Root() / "Program Files" / "Brisq Pay";
+    Touch(spaced / "BrisqPayClient");
+    std::string folder;
+    std::wstring reason;
+    ASSERT_EQ(CheckInstallFolder(Utf8ToWide(spaced.string()), folder, reason), 1);
+    EXPECT_EQ(DeleteFolderTree(folder), 1);
+    EXPECT_FALSE(fs::exists(spaced));
+    EXPECT_TRUE(fs::exists(Root() / "Program Files"));
+}
+
+TEST_F(RemovalTest, AnOverLongValueIsRefusedNotCut) {
+    LayOutInstallation();
+    CKeyStore store;
+    ASSERT_TRUE(store.SetString(kUninstallEntryKey, "DisplayName", std::string(50, 'N')));
+    const auto before = Snapshot();
+    CPublicModule module;
+    EXPECT_EQ(module.RunUnInstall(nullptr, 1), kUnInstallExitRefusedEntry);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(L"过长"), std::wstring::npos);
+    EXPECT_EQ(Snapshot(), before);
+
+    // 49 characters fit, and are kept whole.
+    ASSERT_TRUE(store.SetString(kUninstallEntryKey, "DisplayName", std::string(49, 'N')));
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    EXPECT_EQ(controller.GetUninstallInfo()->DisplayName, std::wstring(49, L'N'));
+    EXPECT_EQ(controller.GetUninstallInfo()->Language, 2052u);
+    EXPECT_EQ(controller.GetInstallFolder(), m_install.string());
+}
+
+TEST_F(RemovalTest, TheInstallFolderIsCheckedAgainBeforeItGoes) {
+    LayOutInstallation();
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    // Between the start and the removal the folder was swapped for a link to another folder.
+    const fs::path real = Root() / "opt" / "Real";
+    fs::rename(m_install, real);
+    fs::create_directory_symlink(real, m_install);
+    controller.DeleteInstallFolder();
+    EXPECT_TRUE(fs::exists(real / "BrisqPayClient"));
+    EXPECT_TRUE(fs::is_symlink(m_install));
+    ASSERT_EQ(controller.GetLeftOver().size(), 1u);
+    EXPECT_NE(controller.GetLeftOver()[0].find(Utf8ToWide(m_install.string())), std::wstring::npos);
+
+    // With the folder back in place it goes.
+    fs::remove(m_install);
+    fs::rename(real, m_install);
+    controller.DeleteInstallFolder();
+    EXPECT_FALSE(fs::exists(m_install));
+    EXPECT_TRUE(fs::exists(m_sibling / "BrisqPayClient"));
+    EXPECT_TRUE(fs::exists(m_outside / "keep.txt"));
+}
+
+TEST_F(RemovalTest, TreeRemovalNeverFollowsLinks) {
+    const fs::path tree = Root() / "tree";
+    const fs::path target = Root() / "target";
+    Touch(target / "file.txt");
+    Touch(tree / "a" / "b" / "c.txt");
+    fs::create_directory_symlink(target, tree / "a" / "dirlink");
+    fs::create_symlink(target / "file.txt", tree / "filelink");
+    fs::create_symlink(Root() / "nowhere", tree / "dangling");
+    EXPECT_EQ(DeleteFolderTree(tree.string()), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_TRUE(fs::exists(target / "file.txt"));
+
+    // A link in place of the folder itself goes as a link.
+    fs::create_directory_symlink(target, tree);
+    EXPECT_EQ(DeleteFolderTree(tree.string()), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_TRUE(fs::exists(target / "file.txt"));
+
+    // What is kept stays, with the folders that hold it.
+    Touch(tree / "keep" / "me.db");
+    Touch(tree / "drop" / "x.txt");
+    EXPECT_EQ(DeleteFolderTree(tree.string(), [](const std::string& path) { return path == "keep/me.db"; }),
+              1);
+    EXPECT_TRUE(fs::exists(tree / "keep" / "me.db"));
+    EXPECT_FALSE(fs::exists(tree / "drop"));
+
+    EXPECT_EQ(DeleteFolderTree("relative/path"), 0);
+    EXPECT_EQ(DeleteFolderTree("/"), 0);
+}
+
+TEST_F(RemovalTest, ShortcutsAndTheirMenuFolderGoButNothingBesideThem) {
+    LayOutInstallation();
+    // The menu folder holds something of the user's: it stays, only the shortcut goes.
+    Touch(GetApplicationsFolder() / "Brisq支付系统" / "user.txt");
+    CUnInstallProcessCtrl controller;
+    controller.DeleteShortcuts();
+    EXPECT_FALSE(fs::exists(m_desktopShortcut));
+    EXPECT_FALSE(fs::exists(m_menuShortcut));
+    EXPECT_FALSE(fs::exists(m_autostartShortcut));
+    EXPECT_TRUE(fs::exists(GetApplicationsFolder() / "Brisq支付系统" / "user.txt"));
+    EXPECT_TRUE(fs::exists(GetApplicationsFolder() / "other.desktop"));
+    // Missing shortcuts are no error.
+    EXPECT_EQ(controller.DeleteShortcuts(), 1);
+}
+
+TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
+    LayOutInstallation();
+    const int client = StartProgram(m_install / "BrisqPayClient");
+    const int second = StartProgram(m_install / "BrisqPayClient");
+    const int stubborn = StartProgram(m_install / "BRISQPAYSERVICE", true);
+    const int elsewhere = StartProgram(m_elsewhereClient);
+    // A program of the folder whose name is not on the list.
+    fs::copy_file(BRISQ_PROBE_PATH, m_install / "Helper");
+    const int helper = StartProgram(m_install / "Helper");
+
+    std::vector<int> ended;
+    ASSERT_EQ(StopInstalledPrograms({L"BrisqPayClient.exe", L"BrisqPayService.exe", L"BrisqPayUpdate.exe"},
+                                    m_install.string(), 400, &ended),
+              1);
+    EXPECT_FALSE(IsRunning(client));
+    EXPECT_FALSE(IsRunning(second));
+    EXPECT_FALSE(IsRunning(stubborn));
+    EXPECT_TRUE(IsRunning(elsewhere));
+    EXPECT_TRUE(IsRunning(helper));
+    EXPECT_EQ(ended.size(), 3u);
+    for (int pid : ended) {
+        EXPECT_NE(pid, static_cast<int>(getpid()));
+    }
+    // The remover itself is never ended. (Not tried through its folder: the other test processes
+    // of this suite run from there.)
+    ProcessTableEntry self;
+    self.pid = static_cast<int>(getpid());
+    self.uid = static_cast<unsigned>(getuid());
+    self.exePath = "/proc/self/exe";
+    EXPECT_EQ(TerminateProcessById(self, 100), 0);
+    EXPECT_EQ(StopInstalledPrograms({L"BrisqPayClient"}, "relative", 100, &ended), 0);
+}
+
+} // namespace

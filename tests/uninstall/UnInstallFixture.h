@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// A whole installation in a temporary tree that stands in for the user's home: HOME, the XDG
+// folders and the key-store root all point inside it (and are checked to, before any test runs).
+// Laid out: the program folder with copies of the probe program, its data folder with a trade
+// database, the shortcuts, the auto-start values and the uninstall entry, and the traps beside
+// them: a sibling folder, links pointing outside, an unrelated auto-start value and menu entry,
+// another product's uninstall entry and a program of the same name outside the install folder.
+class UnInstallFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The uninstall entry with all eleven values; location as given.
+    void WriteUninstallEntry(const std::wstring& location, bool withLanguage = true);
+    void LayOutInstallation();
+    // Starts a copy of the probe program that sleeps; returns its process id.
+    int StartProgram(const std::filesystem::path& program, bool ignoreTerm = false);
+    bool IsRunning(int pid);
+
+    // Every entry below the tree (links not followed): relative path -> kind ("d", "f" or
+    // "l:<target>").
+    std::map<std::string, std::string> Snapshot() const;
+
+    std::filesystem::path Root() const { return m_root->Path(); }
+    std::filesystem::path m_home;
+    std::filesystem::path m_install;
+    std::filesystem::path m_sibling;
+    std::filesystem::path m_outside;
+    std::filesystem::path m_dataFolder;
+    std::filesystem::path m_tradeDatabase;
+    std::filesystem::path m_desktopShortcut;
+    std::filesystem::path m_menuShortcut;
+    std::filesystem::path m_autostartShortcut;
+    std::filesystem::path m_elsewhereClient;
+    std::vector<int> m_children;
+
+    // What the message boxes were asked, and the answers the questions get.
+    std::vector<std::wstring> m_messages;
+    int m_questionAnswer = 1;
+    std::vector<std::wstring> m_openedUrls;
+
+private:
+    std::unique_ptr<CTempFolder> m_root;
+    std::vector<std::unique_ptr<CScopedEnv>> m_env;
+};
+
+// Key-store path of the product's uninstall entry.
+extern const char* const kUninstallEntryKey;
+extern const char* const kRunKey;

@@ -1,0 +1,82 @@
+#include "ui/ControlHelpers.h"
+
+#include "ui/GDIPlus_ImageCtrl.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_FontType.h"
+#include "ui/WindowsUI_UIControl.h"
+
+#include <QPainter>
+#include <QWidget>
+
+std::wstring ToWindowText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QChar(0x2029), QChar('\n'));
+    out.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return out.toStdWString();
+}
+
+QString FromWindowText(const std::wstring& text) {
+    QString out = QString::fromStdWString(text);
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QChar('\r'), QChar('\n'));
+    return out;
+}
+
+std::wstring CutText(const std::wstring& text, size_t maxChars) {
+    return text.size() > maxChars ? text.substr(0, maxChars) : text;
+}
+
+CWindowsUI_FontType* GetDefaultFont(CWindowsUICtrl* manager) {
+    return manager ? manager->GetFontType(L"default") : nullptr;
+}
+
+void ApplyFont(QWidget* widget, CWindowsUI_FontType* font) {
+    if (widget && font) {
+        widget->setFont(font->GetGdiFont());
+    }
+}
+
+void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent) {
+    if (!widget) {
+        return;
+    }
+    QWidget* parentWidget = parent ? parent->GetHwnd() : nullptr;
+    if (widget->parentWidget() != parentWidget) {
+        const QRect geometry = widget->geometry();
+        widget->setParent(parentWidget);
+        widget->setGeometry(geometry);
+    }
+    widget->show();
+    RepaintParentArea(widget);
+}
+
+void DetachWidget(QWidget* widget) {
+    if (!widget) {
+        return;
+    }
+    widget->hide();
+    RepaintParentArea(widget);
+    const QRect geometry = widget->geometry();
+    widget->setParent(nullptr);
+    widget->setGeometry(geometry);
+}
+
+void RepaintParentArea(QWidget* widget) {
+    if (!widget) {
+        return;
+    }
+    if (QWidget* parent = widget->parentWidget()) {
+        parent->update(widget->geometry());
+    } else {
+        widget->update();
+    }
+}
+
+void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_SKINRECT& destination,
+                   const WINDOWSUI_SKINRECT& source, int stretch) {
+    if (!manager || !painter || IsEmptyPiece(source) || !manager->GetSkinImage()) {
+        return;
+    }
+    manager->GetSkinImage()->DrawToDC(painter, stretch, destination, source);
+}

@@ -1,0 +1,269 @@
+#include "ui/WindowsUI_Button.h"
+
+#include "ui/ControlHelpers.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUISkinStyles.h"
+#include "ui/WindowsUI_FontType.h"
+
+#include <QEnterEvent>
+#include <QFont>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+class ButtonWidget : public QPushButton {
+public:
+    ButtonWidget(CWindowsUI_Button* owner, QWidget* parent, bool skinned)
+        : QPushButton(parent), m_pOwner(owner), m_bSkinned(skinned) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!m_bSkinned) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        m_pOwner->PaintSkin(&painter, rect());
+    }
+    void enterEvent(QEnterEvent* event) override {
+        m_pOwner->SetDrawState(1);
+        QPushButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        m_pOwner->SetDrawState(4);
+        QPushButton::leaveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_pOwner->SetDrawState(2);
+        }
+        QPushButton::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_pOwner->SetDrawState(3);
+        }
+        QPushButton::mouseReleaseEvent(event);
+    }
+
+private:
+    CWindowsUI_Button* m_pOwner;
+    bool m_bSkinned;
+};
+
+} // namespace
+
+CWindowsUI_Button::CWindowsUI_Button() = default;
+
+CWindowsUI_Button::~CWindowsUI_Button() {
+    Destroy();
+}
+
+int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstring& styleName,
+                              const std::wstring& text, HWND parent, int x, int y, int width, int height,
+                              WINDOWSUI_BUTTON_STYLE* style, CWindowsUICtrl* manager) {
+    UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, style, manager));
+    m_pStyle = style;
+    m_CaptionColour = 0xFF000000;
+    m_nDrawState = 4;
+    m_bEnabled = 1;
+    m_bVisible = 0;
+    m_strCaption = CutText(text, 254);
+    m_nId = id;
+    m_pManager = manager;
+    m_strKind = kind;
+    m_strStyleName = styleName;
+    m_pParent = nullptr;
+
+    auto* widget = new ButtonWidget(this, parent, style != nullptr);
+    widget->hide();
+    widget->setGeometry(x, y, width, height);
+    widget->setText(ToQString(text));
+    widget->setFocusPolicy(Qt::StrongFocus);
+    m_widget = widget;
+    BindWidget(widget, L"Button");
+    QObject::connect(widget, &QPushButton::clicked, widget, [this, widget] {
+        UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(widget));
+    });
+
+    m_pFont = GetDefaultFont(manager);
+    ApplyFont(widget, m_pFont);
+    m_CaptionFont = widget->font();
+    m_bCreated = 1;
+    return 1;
+}
+
+int CWindowsUI_Button::Attach(CWindowsUI_UIControl* parent) {
+    UI_MARSHAL(Attach(parent));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_pParent = parent;
+    AttachWidget(m_widget, parent);
+    return SetVisible(1);
+}
+
+int CWindowsUI_Button::Detach() {
+    UI_MARSHAL(Detach());
+    if (!IsCreated()) {
+        return 0;
+    }
+    SetVisible(0);
+    DetachWidget(m_widget);
+    m_pParent = nullptr;
+    return 1;
+}
+
+int CWindowsUI_Button::Destroy() {
+    UI_MARSHAL(Destroy());
+    m_bCreated = 0;
+    if (m_widget) {
+        UnbindWidget();
+        delete m_widget.data();
+    }
+    m_hWnd = nullptr;
+    m_pOnClick = nullptr;
+    m_pOnClickContext = nullptr;
+    m_pStyle = nullptr;
+    m_pFont = nullptr;
+    m_pManager = nullptr;
+    return 1;
+}
+
+LRESULT CWindowsUI_Button::OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    if (!IsCreated() || window != m_hWnd) {
+        return 0;
+    }
+    if (message == WM_COMMAND && int(HIWORD(wParam)) == BN_CLICKED && m_pOnClick) {
+        m_pOnClick(this, m_pOnClickContext);
+        return 1;
+    }
+    return 0;
+}
+
+int CWindowsUI_Button::SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context) {
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_pOnClick = fn;
+    m_pOnClickContext = context;
+    return 1;
+}
+
+int CWindowsUI_Button::SetEnabled(int enabled) {
+    UI_MARSHAL(SetEnabled(enabled));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_bEnabled = enabled;
+    m_widget->setEnabled(enabled != 0);
+    RepaintParentArea(m_widget);
+    return 1;
+}
+
+int CWindowsUI_Button::SetVisible(int visible) {
+    UI_MARSHAL(SetVisible(visible));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_bVisible = visible;
+    m_widget->setVisible(visible != 0);
+    RepaintParentArea(m_widget);
+    return 1;
+}
+
+int CWindowsUI_Button::SetTextColor(ARGB colour) {
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_CaptionColour = colour;
+    return 1;
+}
+
+int CWindowsUI_Button::SetFont(CWindowsUI_FontType* font) {
+    UI_MARSHAL(SetFont(font));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_pFont = font;
+    ApplyFont(m_widget, font);
+    m_widget->update();
+    return 1;
+}
+
+int CWindowsUI_Button::SetSize(int width, int height) {
+    UI_MARSHAL(SetSize(width, height));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_widget->resize(width, height);
+    return 1;
+}
+
+int CWindowsUI_Button::FitToSkin() {
+    UI_MARSHAL(FitToSkin());
+    if (IsCreated() && m_pStyle) {
+        m_widget->resize(m_pStyle->NormalSkinRect.width, m_pStyle->NormalSkinRect.height);
+    }
+    return 1;
+}
+
+std::wstring CWindowsUI_Button::GetText() {
+    UI_MARSHAL(GetText());
+    if (!IsCreated()) {
+        return std::wstring();
+    }
+    return static_cast<QPushButton*>(m_widget.data())->text().toStdWString();
+}
+
+int CWindowsUI_Button::SetText(const std::wstring& text) {
+    UI_MARSHAL(SetText(text));
+    if (!IsCreated()) {
+        return 0;
+    }
+    static_cast<QPushButton*>(m_widget.data())->setText(ToQString(text));
+    return Redraw();
+}
+
+void CWindowsUI_Button::SetDrawState(int state) {
+    m_nDrawState = state;
+    if (m_widget) {
+        m_widget->update();
+    }
+}
+
+void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
+    if (!m_pStyle || !m_bVisible) {
+        return;
+    }
+    const WINDOWSUI_SKINRECT* piece = &m_pStyle->NormalSkinRect;
+    if (m_bEnabled != 1) {
+        piece = &m_pStyle->DisablSkinRect;
+    } else if (m_nDrawState == 1 || m_nDrawState == 3) {
+        piece = &m_pStyle->ActiveSkinRect;
+    } else if (m_nDrawState == 2) {
+        piece = &m_pStyle->PressdSkinRect;
+    }
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
+    if (!m_strCaption.empty()) {
+        painter->setFont(m_CaptionFont);
+        painter->setPen(ArgbToQColor(m_CaptionColour));
+        painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, ToQString(m_strCaption));
+    }
+}
+
+CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id,
+                                                const std::wstring& styleName, const std::wstring& text,
+                                                int x, int y, int width, int height) {
+    return MakeControl<CWindowsUI_Button>(parent, L"Button", styleName,
+                                          [&](CWindowsUI_Button* button, HWND parentWindow,
+                                              const std::wstring& name, WINDOWSUICONTROLSTYLEHEAD* style) {
+                                              button->Create(
+                                                  id, L"Button", name, text, parentWindow, x, y, width,
+                                                  height, static_cast<WINDOWSUI_BUTTON_STYLE*>(style), this);
+                                          });
+}

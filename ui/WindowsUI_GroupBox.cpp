@@ -1,0 +1,125 @@
+#include "ui/WindowsUI_GroupBox.h"
+
+#include "ui/ControlHelpers.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUISkinStyles.h"
+#include "ui/WindowsUI_FontType.h"
+
+#include <QGroupBox>
+
+CWindowsUI_GroupBox::CWindowsUI_GroupBox() = default;
+
+CWindowsUI_GroupBox::~CWindowsUI_GroupBox() {
+    Destroy();
+}
+
+int CWindowsUI_GroupBox::Create(int id, const std::wstring& kind, const std::wstring& styleName,
+                                const std::wstring& text, HWND parent, int x, int y, int width, int height,
+                                WINDOWSUI_GROUPBOX_STYLE*, CWindowsUICtrl* manager) {
+    UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, nullptr, manager));
+    m_strCaption = CutText(text, 254);
+    m_bVisible = 0;
+    m_bEnabled = 1;
+    m_nId = id;
+    m_pManager = manager;
+    m_strKind = kind;
+    // The name is kept, but no skin style applies to group boxes.
+    m_strStyleName = styleName;
+    m_pParent = nullptr;
+    Init(this);
+
+    auto* box = new QGroupBox(ToQString(m_strCaption), parent);
+    box->hide();
+    box->setGeometry(x, y, width, height);
+    m_widget = box;
+    BindWidget(box, L"Button");
+    m_pFont = GetDefaultFont(manager);
+    ApplyFont(box, m_pFont);
+    m_bCreated = 1;
+    return 1;
+}
+
+int CWindowsUI_GroupBox::Attach(CWindowsUI_UIControl* parent) {
+    UI_MARSHAL(Attach(parent));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_pParent = parent;
+    m_bVisible = 1;
+    AttachWidget(m_widget, parent);
+    return 1;
+}
+
+int CWindowsUI_GroupBox::Detach() {
+    UI_MARSHAL(Detach());
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_bVisible = 0;
+    DetachWidget(m_widget);
+    m_pParent = nullptr;
+    return 1;
+}
+
+int CWindowsUI_GroupBox::Destroy() {
+    UI_MARSHAL(Destroy());
+    const int wasCreated = m_bCreated;
+    m_bCreated = 0;
+    // The children first: their widgets live inside the group box's widget.
+    if (wasCreated) {
+        Uninit();
+    }
+    if (m_widget) {
+        UnbindWidget();
+        delete m_widget.data();
+    }
+    m_hWnd = nullptr;
+    m_pFont = nullptr;
+    m_pManager = nullptr;
+    return 1;
+}
+
+LRESULT CWindowsUI_GroupBox::OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsCreated()) {
+        return 0;
+    }
+    bool handled = false;
+    LRESULT result = RouteToChild(message, wParam, lParam, handled);
+    if (handled || window != m_hWnd) {
+        return result;
+    }
+    return 0;
+}
+
+int CWindowsUI_GroupBox::SetVisible(int visible) {
+    UI_MARSHAL(SetVisible(visible));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_bVisible = visible;
+    m_widget->setVisible(visible != 0);
+    return 1;
+}
+
+int CWindowsUI_GroupBox::SetFont(CWindowsUI_FontType* font) {
+    UI_MARSHAL(SetFont(font));
+    if (!IsCreated()) {
+        return 0;
+    }
+    m_pFont = font;
+    ApplyFont(m_widget, font);
+    return 1;
+}
+
+CWindowsUI_GroupBox* CWindowsUICtrl::CreateGroupBox(CWindowsUI_UIControl* parent, int id,
+                                                    const std::wstring& styleName, const std::wstring& text,
+                                                    int x, int y, int width, int height) {
+    return MakeControl<CWindowsUI_GroupBox>(
+        parent, L"GroupBox", styleName,
+        [&](CWindowsUI_GroupBox* box, HWND parentWindow, const std::wstring& name,
+            WINDOWSUICONTROLSTYLEHEAD* style) {
+            box->Create(id, L"GroupBox", name, text, parentWindow, x, y, width, height,
+                        static_cast<WINDOWSUI_GROUPBOX_STYLE*>(style), this);
+        });
+}

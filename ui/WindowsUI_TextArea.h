@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/WindowsUI_UIControl.h"
+
+#include <string>
+
+#include <QPointer>
+
+class CWindowsUICtrl;
+class CWindowsUI_FontType;
+struct WINDOWSUI_TEXTAREA_STYLE;
+
+// A multi-line edit box. Its text crosses the interface with "\r\n" line breaks; the length
+// limit (a line break counts two) holds for typing and pasting only. Reports no events.
+class CWindowsUI_TextArea : public CWindowsUI_UIControl {
+public:
+    CWindowsUI_TextArea();
+    ~CWindowsUI_TextArea() override;
+
+    // extraStyle: WS_VSCROLL gives a vertical scroll bar; WS_HSCROLL or ES_AUTOHSCROLL keeps
+    // lines unwrapped.
+    int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
+               HWND parent, int x, int y, int width, int height, DWORD extraStyle,
+               WINDOWSUI_TEXTAREA_STYLE* style, CWindowsUICtrl* manager);
+    int Attach(CWindowsUI_UIControl* parent) override;
+    int Detach() override;
+    int Destroy() override;
+    LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int SetText(const std::wstring& text);
+    std::wstring GetText();
+    int SetReadOnly(int on);
+    int SetMaxLength(int characters);
+    int SetVisible(int visible);
+    int SetFont(CWindowsUI_FontType* font);
+    int SetBorder(int on);
+    int SetBackColor(ARGB colour);
+
+    int IsCreated() const { return m_bCreated && m_widget; }
+    int GetMaxLength() const { return m_nMaxLength; }
+
+private:
+    void UpdateLook();
+
+    int m_bCreated = 0;
+    CWindowsUICtrl* m_pManager = nullptr;
+    QPointer<QWidget> m_widget;
+    WINDOWSUI_TEXTAREA_STYLE* m_pStyle = nullptr;
+    int m_bVisible = 0;
+    int m_bEnabled = 1;
+    COLORREF m_TextColour = COLORREF(0);
+    COLORREF m_BackColour = COLORREF(0x00FFFFFF);
+    int m_bBorder = 0;
+    int m_nMaxLength = 0;
+    CWindowsUI_FontType* m_pFont = nullptr;
+};
