@@ -170,7 +170,7 @@ void CNetWorkEngineBase::FreeReply(uint8_t*& body, size_t& length, bool fromPool
 
 int CNetWorkEngineBase::RunRequest(int mode, const std::wstring& key, const std::wstring& identity,
                                    const Builder& build, const ReplyReader& read, int& code,
-                                   bool replyFromPool) {
+                                   bool replyFromPool, const RefusalReader& readRefusal) {
     if (!m_Ready || m_HttpClient == nullptr) {
         return 0;
     }
@@ -217,6 +217,8 @@ int CNetWorkEngineBase::RunRequest(int mode, const std::wstring& key, const std:
                 } else {
                     code = NetResult_ReplyParamError;
                 }
+            } else if (readRefusal) {
+                readRefusal(*reply, code);
             }
         }
     }

@@ -49,12 +49,17 @@ protected:
     // Runs after a reply with status 3: checks the echoed fields and copies the reply fields;
     // 0 for a mismatch (code 12).
     using ReplyReader = std::function<int(const CZYKPackageCtrl& reply)>;
+    // Runs after a reply of the request's command whose status is not 3, for requests that take
+    // the server's explanation of a refusal; the status stays the result code.
+    using RefusalReader = std::function<void(const CZYKPackageCtrl& reply, int status)>;
 
     int InitEngine(CVarMemoryPoolCtrl* pool, int timeoutMilliseconds);
     // One request through the whole cycle. The caller holds m_Lock. Returns 1 only for a reply with
-    // status 3 that passed the reader; code holds the result in every case but "not ready".
+    // status 3 that passed the reader; code holds the result in every case but "not ready". A reply
+    // of the right command with another status goes to readRefusal, when one is given.
     int RunRequest(int mode, const std::wstring& key, const std::wstring& identity, const Builder& build,
-                   const ReplyReader& read, int& code, bool replyFromPool);
+                   const ReplyReader& read, int& code, bool replyFromPool,
+                   const RefusalReader& readRefusal = RefusalReader());
 
     std::recursive_mutex m_Lock;
     int m_Ready = 0;

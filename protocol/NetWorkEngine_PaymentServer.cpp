@@ -34,10 +34,11 @@ int CNetWorkEngine_PaymentServer::SetTimeout(int milliseconds) {
     return CNetWorkEngineBase::SetTimeout(milliseconds == 0 ? kDefaultTimeoutMilliseconds : milliseconds);
 }
 
-int CNetWorkEngine_PaymentServer::Run(const Builder& build, const ReplyReader& read, int* code) {
+int CNetWorkEngine_PaymentServer::Run(const Builder& build, const ReplyReader& read, int* code,
+                                      const RefusalReader& readRefusal) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     int local = code != nullptr ? *code : 0;
-    int result = RunRequest(0, L"", L"", build, read, local, false);
+    int result = RunRequest(0, L"", L"", build, read, local, false, readRefusal);
     if (code != nullptr)
         *code = local;
     return result;
@@ -203,7 +204,10 @@ int CNetWorkEngine_PaymentServer::SubmitTransfer(int userAccountID, std::wstring
             reply.GetString(L"TransferResultDesc", transferResultDesc);
             return 1;
         },
-        code);
+        code,
+        [&](const CZYKPackageCtrl& reply, int) {
+            reply.GetString(L"TransferResultDesc", transferResultDesc);
+        });
 }
 
 int CNetWorkEngine_PaymentServer::QueryTransfer(

@@ -46,6 +46,7 @@ public:
                    std::wstring& tradeToken, std::wstring& tradeBuyer, int* code);
     int DownloadBill(int userAccountID, std::wstring userSessionID, std::wstring merchantID, int billMethod,
                      SYSTEMTIME billDate, std::wstring billSavePath, int* code);
+    // A refusal (any reply status but 3) still gives the service's TransferResultDesc.
     int SubmitTransfer(int userAccountID, std::wstring userSessionID, std::wstring merchantID,
                        int transferPayMethod, double transferAmount, int transferType, int transferBankType,
                        std::wstring transferAccount, std::wstring transferRealName, std::wstring transferDesc,
@@ -60,5 +61,6 @@ public:
 
 private:
     // One unciphered request; the code goes to *code when a code pointer is given.
-    int Run(const Builder& build, const ReplyReader& read, int* code);
+    int Run(const Builder& build, const ReplyReader& read, int* code,
+            const RefusalReader& readRefusal = RefusalReader());
 };

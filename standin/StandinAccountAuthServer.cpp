@@ -126,6 +126,27 @@ std::wstring CStandinAccountAuthServer::SessionKeyOf(const std::wstring& identit
     return it == m_CryptSessions.end() ? std::wstring() : it->second.key;
 }
 
+int CStandinAccountAuthServer::FindCryptSession(const std::wstring& identity, int& mode, std::wstring& key) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    auto it = m_CryptSessions.find(identity);
+    if (identity.empty() || it == m_CryptSessions.end()) {
+        return 0;
+    }
+    mode = it->second.mode;
+    key = it->second.key;
+    return 1;
+}
+
+int CStandinAccountAuthServer::FindLoginSession(const std::wstring& sessionId, int& accountId) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    auto it = m_LoginSessions.find(sessionId);
+    if (sessionId.empty() || it == m_LoginSessions.end()) {
+        return 0;
+    }
+    accountId = it->second;
+    return 1;
+}
+
 int CStandinAccountAuthServer::SessionCount() {
     std::lock_guard<std::mutex> guard(m_Mutex);
     return static_cast<int>(m_CryptSessions.size());

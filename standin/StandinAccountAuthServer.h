@@ -59,6 +59,11 @@ public:
     std::wstring LastSmsCode(const std::wstring& mobile, int smsEvent);
     // The session key given to a console identity; empty when none.
     std::wstring SessionKeyOf(const std::wstring& identity);
+    // The cipher mode and session key of a console identity's key exchange; 0 when it has none (never
+    // exchanged, or closed).
+    int FindCryptSession(const std::wstring& identity, int& mode, std::wstring& key);
+    // The account that a login session id belongs to; 0 when no login issued it or it was logged out.
+    int FindLoginSession(const std::wstring& sessionId, int& accountId);
     int SessionCount();
 
 protected:

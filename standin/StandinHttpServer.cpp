@@ -1,5 +1,7 @@
 #include "standin/StandinHttpServer.h"
 
+#include "platform/NetInterfaces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -115,6 +117,24 @@ std::vector<std::pair<std::string, std::string>> StandinParseQuery(const std::st
     return pairs;
 }
 
+int StandinLocalBindAddress(const std::string& address, std::string& dotted) {
+    in_addr parsed{};
+    if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+        return 0;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &parsed, text, sizeof(text));
+    if ((ntohl(parsed.s_addr) >> 24) != 127) {
+        std::vector<std::string> local;
+        GetLocalIPv4Addresses(local);
+        if (std::find(local.begin(), local.end(), std::string(text)) == local.end()) {
+            return 0;
+        }
+    }
+    dotted = text;
+    return 1;
+}
+
 unsigned short StandinClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
@@ -219,8 +239,23 @@ CStandinHttpServer::~CStandinHttpServer() {
     Stop();
 }
 
+int CStandinHttpServer::SetBindAddress(const std::string& address) {
+    std::string dotted;
+    if (m_listen >= 0 || !StandinLocalBindAddress(address, dotted)) {
+        return 0;
+    }
+    m_bindAddress = dotted;
+    return 1;
+}
+
 int CStandinHttpServer::Start(unsigned short port, const std::string& certFile, const std::string& keyFile) {
     if (m_listen >= 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, m_bindAddress.c_str(), &address.sin_addr) != 1) {
         return 0;
     }
     if (!certFile.empty()) {
@@ -236,21 +271,25 @@ int CStandinHttpServer::Start(unsigned short port, const std::string& certFile, 
         }
         m_tls = ctx;
     }
+    // A failed start keeps no TLS context.
+    auto fail = [this](int fd) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
+        m_tls = nullptr;
+        return 0;
+    };
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return 0;
+        return fail(-1);
     }
     int yes = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 64) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return 0;
+        return fail(fd);
     }
     m_port = ntohs(address.sin_port);
     m_listen = fd;

@@ -54,8 +54,9 @@ struct StandinFaults {
     std::atomic<bool> splitWrites{false}; // write every reply a few bytes at a time
 };
 
-// A small HTTP/1.1 server on 127.0.0.1 (plain or TLS) that hands every request to a handler and
-// keeps a copy of what it received. One thread per connection; keep-alive supported.
+// A small HTTP/1.1 server on 127.0.0.1, or another address of this machine (plain or TLS), that
+// hands every request to a handler and keeps a copy of what it received. One thread per
+// connection; keep-alive supported.
 class CStandinHttpServer {
 public:
     using Handler = std::function<void(const StandinHttpRequest&, StandinHttpResponse&)>;
@@ -65,6 +66,11 @@ public:
     CStandinHttpServer(const CStandinHttpServer&) = delete;
     CStandinHttpServer& operator=(const CStandinHttpServer&) = delete;
 
+    // The dotted IPv4 address to listen on from the next Start (127.0.0.1 until set): a loopback
+    // address or one of this machine's interface addresses. 0, and the address kept, for anything
+    // else or while the server runs.
+    int SetBindAddress(const std::string& address);
+    std::string BindAddress() const { return m_bindAddress; }
     // port 0 takes a free port; with certificate and key PEM files the server speaks TLS.
     int Start(unsigned short port = 0, const std::string& certFile = "", const std::string& keyFile = "");
     void Stop();
@@ -87,6 +93,7 @@ private:
     bool WriteResponse(Connection& c, const StandinHttpRequest& request, StandinHttpResponse& response);
 
     int m_listen = -1;
+    std::string m_bindAddress = "127.0.0.1";
     unsigned short m_port = 0;
     void* m_tls = nullptr; // SSL_CTX
     std::atomic<bool> m_stop{false};
@@ -100,6 +107,10 @@ private:
     Handler m_handler;
     StandinFaults m_faults;
 };
+
+// The dotted form of an IPv4 address that a stand-in may listen on: loopback (127.0.0.0/8) or an
+// address of one of this machine's interfaces. 0 for anything else (0.0.0.0 and host names too).
+int StandinLocalBindAddress(const std::string& address, std::string& dotted);
 
 // A port on 127.0.0.1 where nothing listens (taken free, then released).
 unsigned short StandinClosedPort();

@@ -22,6 +22,11 @@ CStandinOperatorProcess::~CStandinOperatorProcess() {
 }
 
 int CStandinOperatorProcess::Start(const std::string& program, int sessionMode, int waitMillis) {
+    return Start(program, {"0", "0", "0", std::to_string(sessionMode)}, waitMillis);
+}
+
+int CStandinOperatorProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                                   int waitMillis) {
     if (m_Pid > 0) {
         return 0;
     }
@@ -32,9 +37,11 @@ int CStandinOperatorProcess::Start(const std::string& program, int sessionMode, 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string mode = std::to_string(sessionMode);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("0"),
-                               const_cast<char*>("0"), mode.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -49,8 +56,9 @@ int CStandinOperatorProcess::Start(const std::string& program, int sessionMode, 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis);
     unsigned account = 0;
     unsigned support = 0;
-    while (sscanf(text.c_str(), "account %u\nsupport %u\n", &account, &support) != 2 ||
-           text.find('\n', text.find("support")) == std::string::npos) {
+    unsigned cloud = 0;
+    while (sscanf(text.c_str(), "account %u\nsupport %u\ncloud %u\n", &account, &support, &cloud) != 3 ||
+           text.find('\n', text.find("cloud")) == std::string::npos) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                 .count());
@@ -69,6 +77,7 @@ int CStandinOperatorProcess::Start(const std::string& program, int sessionMode, 
     }
     m_AccountPort = static_cast<unsigned short>(account);
     m_SupportPort = static_cast<unsigned short>(support);
+    m_CloudPort = static_cast<unsigned short>(cloud);
     return 1;
 }
 
@@ -97,5 +106,6 @@ int CStandinOperatorProcess::Stop() {
     }
     m_AccountPort = 0;
     m_SupportPort = 0;
+    m_CloudPort = 0;
     return clean;
 }

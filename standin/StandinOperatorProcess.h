@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -12,16 +13,21 @@ public:
     CStandinOperatorProcess(const CStandinOperatorProcess&) = delete;
     CStandinOperatorProcess& operator=(const CStandinOperatorProcess&) = delete;
 
-    // Starts the program and waits (at most waitMillis) for both ports; 0 on failure.
+    // Starts the program with all three ports free and waits (at most waitMillis) until they
+    // listen; 0 on failure.
     int Start(const std::string& program, int sessionMode, int waitMillis = 10000);
+    // The same with the program's arguments as given (after the program name).
+    int Start(const std::string& program, const std::vector<std::string>& arguments, int waitMillis = 10000);
     // SIGTERM, then waits for the child; 1 when it ended with exit code 0.
     int Stop();
     unsigned short AccountPort() const { return m_AccountPort; }
     unsigned short SupportPort() const { return m_SupportPort; }
+    unsigned short CloudPort() const { return m_CloudPort; }
 
 private:
     pid_t m_Pid = -1;
     int m_Output = -1;
     unsigned short m_AccountPort = 0;
     unsigned short m_SupportPort = 0;
+    unsigned short m_CloudPort = 0;
 };

@@ -3,6 +3,7 @@
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "protocol/ZYKPackageCtrl.h"
+#include "standin/StandinAccountAuthServer.h"
 
 #include <cstring>
 
@@ -229,6 +230,15 @@ void CStandinTessmorServer::SetSessionSources(CryptSource crypt, LoginSource log
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_Crypt = std::move(crypt);
     m_Login = std::move(login);
+}
+
+void CStandinTessmorServer::UseSessionsOf(CStandinAccountAuthServer& account) {
+    SetSessionSources([&account](const std::wstring& identity, int& mode,
+                                 std::wstring& key) { return account.FindCryptSession(identity, mode, key); },
+                      [&account](int accountId, const std::wstring& sessionId) {
+                          int owner = 0;
+                          return account.FindLoginSession(sessionId, owner) && owner == accountId ? 1 : 0;
+                      });
 }
 
 void CStandinTessmorServer::AcceptCryptSession(const std::wstring& identity, int mode,

@@ -15,6 +15,8 @@
 // travel in the cipher of the session that the account server handed to the console identity
 // (commands 3 and 4 unciphered), and every command but 3 needs a login session the account server
 // issued: else 20.
+class CStandinAccountAuthServer;
+
 class CStandinTessmorServer : public CStandinPackageServer {
 public:
     // The cipher of an identity's key exchange; 0 when it has none.
@@ -27,6 +29,9 @@ public:
 
     // Where sessions come from; without a source, the ones given to Accept... below are used.
     void SetSessionSources(CryptSource crypt, LoginSource login);
+    // Accepts exactly the key exchanges and logins that this account server holds at the time of
+    // each request. The account server must outlive this server's requests (stop this one first).
+    void UseSessionsOf(CStandinAccountAuthServer& account);
     void AcceptCryptSession(const std::wstring& identity, int mode, const std::wstring& key);
     void AcceptLogin(int accountId, const std::wstring& sessionId);
 

@@ -9,12 +9,14 @@
 //   -demo-merchant=<id> -demo-trades=<n>   paid trades of today for that merchant
 // Fault switches: -fault-wrong-command, -fault-wrong-echo, -fault-bad-md5, -fault-status=<code>,
 //   -fault-delay=<ms>, -fault-cut-body=<bytes>, -fault-no-content-length
-// It listens on 127.0.0.1 whatever address is given. Exit codes: 0 normal end, 2 bad arguments,
-// 3 cannot listen, 4 the service record cannot be written or removed.
+// It listens on the -ip address, which must be a loopback address or an address of this machine.
+// Exit codes: 0 normal end, 2 bad arguments, 3 cannot listen, 4 the service record cannot be
+// written or removed.
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "platform/ServiceTable.h"
 #include "platform/SpecialFolders.h"
+#include "standin/StandinHttpServer.h"
 #include "standin/StandinPaymentService.h"
 
 #include <atomic>
@@ -67,11 +69,27 @@ int PortOf(const Arguments& args) {
     return (end != nullptr && *end == 0 && port > 0 && port < 65536) ? static_cast<int>(port) : -1;
 }
 
+// The -ip address when this machine can listen on it; 0 (with a message) otherwise.
+int ListenAddressOf(const Arguments& args, std::string& address) {
+    auto it = args.values.find("ip");
+    if (it == args.values.end())
+        return 0;
+    if (!StandinLocalBindAddress(it->second, address)) {
+        fprintf(stderr, "-ip=%s is neither a loopback address nor an address of this machine\n",
+                it->second.c_str());
+        return 0;
+    }
+    return 1;
+}
+
 int Install(const Arguments& args) {
     if (PortOf(args) < 0 || args.values.count("ip") == 0) {
         fprintf(stderr, "/install needs -ip=<address> -port=<port>\n");
         return 2;
     }
+    std::string address;
+    if (!ListenAddressOf(args, address))
+        return 2;
     std::string program = GetProgramFilePath();
     if (program.empty())
         return 4;
@@ -112,7 +130,11 @@ int Execute(const Arguments& args) {
         fprintf(stderr, "/execute needs -ip=<address> -port=<port>\n");
         return 2;
     }
+    std::string address;
+    if (!ListenAddressOf(args, address))
+        return 2;
     CStandinPaymentService service;
+    service.Http().SetBindAddress(address);
     auto value = [&](const char* name) {
         auto it = args.values.find(name);
         return it == args.values.end() ? std::string() : it->second;
@@ -156,7 +178,7 @@ int Execute(const Arguments& args) {
     std::atomic<bool> exitAsked{false};
     service.SetExitCallback([&exitAsked] { exitAsked = true; });
     if (!service.Start(static_cast<unsigned short>(port))) {
-        fprintf(stderr, "cannot listen on port %d\n", port);
+        fprintf(stderr, "cannot listen on %s port %d\n", address.c_str(), port);
         return 3;
     }
     while (!g_stop && !exitAsked)

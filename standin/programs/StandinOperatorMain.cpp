@@ -1,11 +1,15 @@
-// brisq-standin-operator: runs the operator's account-authentication and support servers on
+// brisq-standin-operator: runs the operator's account-authentication, support and cloud servers on
 // loopback until stopped, for trying the console without the outside servers.
 //   brisq-standin-operator <account-port> <support-port> [session-mode 0-8]
-// Port 0 takes a free port. One line "account <port>" and one line "support <port>" are printed
-// once both listen. BRISQ_STANDIN_ACCOUNT="<mobile>:<password>" adds an account at start.
+//   brisq-standin-operator <account-port> <support-port> <cloud-port> <session-mode 0-8>
+// Port 0 takes a free port; in the first form the cloud server takes a free port. The session mode
+// defaults to 6. Once all three listen, the lines "account <port>", "support <port>" and
+// "cloud <port>" are printed. The cloud server accepts exactly the key exchanges and logins of the
+// account server. BRISQ_STANDIN_ACCOUNT="<mobile>:<password>" adds an account at start.
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
 #include "standin/StandinSupportServer.h"
+#include "standin/StandinTessmorServer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,27 +23,50 @@ volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) {
     g_stop = 1;
 }
+
+// A whole decimal number from low to high; 0 when the text is anything else.
+int ParseNumber(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    long number = strtol(text, &end, 10);
+    if (end == text || *end != 0 || number < low || number > high) {
+        return 0;
+    }
+    value = static_cast<int>(number);
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        fprintf(stderr, "usage: %s <account-port> <support-port> [session-mode 0-8]\n", argv[0]);
+    if (argc < 3 || argc > 5) {
+        fprintf(stderr,
+                "usage: %s <account-port> <support-port> [session-mode 0-8]\n"
+                "       %s <account-port> <support-port> <cloud-port> <session-mode 0-8>\n",
+                argv[0], argv[0]);
         return 2;
     }
-    int accountPort = std::atoi(argv[1]);
-    int supportPort = std::atoi(argv[2]);
-    int mode = argc > 3 ? std::atoi(argv[3]) : 6;
-    if (accountPort < 0 || accountPort > 65535 || supportPort < 0 || supportPort > 65535 || mode < 0 ||
-        mode > 8) {
+    int accountPort = 0;
+    int supportPort = 0;
+    int cloudPort = 0;
+    int mode = 6;
+    bool valid = ParseNumber(argv[1], 0, 65535, accountPort) && ParseNumber(argv[2], 0, 65535, supportPort);
+    if (argc == 4) {
+        valid = valid && ParseNumber(argv[3], 0, 8, mode);
+    } else if (argc == 5) {
+        valid = valid && ParseNumber(argv[3], 0, 65535, cloudPort) && ParseNumber(argv[4], 0, 8, mode);
+    }
+    if (!valid) {
         fprintf(stderr, "ports must be 0 to 65535 and the mode 0 to 8\n");
         return 2;
     }
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
     signal(SIGPIPE, SIG_IGN);
+    // The cloud server asks the account server about sessions: it is declared last, so it stops first.
     CStandinAccountAuthServer account;
     CStandinSupportServer support;
+    CStandinTessmorServer cloud;
     account.SetSessionMode(mode);
+    cloud.UseSessionsOf(account);
     if (const char* seed = getenv("BRISQ_STANDIN_ACCOUNT")) {
         std::string text = seed;
         size_t colon = text.find(':');
@@ -49,14 +76,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!account.Start(static_cast<unsigned short>(accountPort)) ||
-        !support.Start(static_cast<unsigned short>(supportPort))) {
+        !support.Start(static_cast<unsigned short>(supportPort)) ||
+        !cloud.Start(static_cast<unsigned short>(cloudPort))) {
         fprintf(stderr, "cannot listen\n");
         return 3;
     }
-    printf("account %u\nsupport %u\n", account.Port(), support.Port());
+    printf("account %u\nsupport %u\ncloud %u\n", account.Port(), support.Port(), cloud.Port());
     fflush(stdout);
     while (!g_stop) {
         pause();
     }
+    cloud.Stop();
     return 0;
 }

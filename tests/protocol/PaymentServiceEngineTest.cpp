@@ -233,6 +233,63 @@ TEST_F(PaymentServiceEngineTest, TransferFollowsTheScriptedStates) {
     EXPECT_EQ(L"none", refusedNo);
 }
 
+// A refused transfer gives the service's own explanation; the transfer number and token stay as
+// they were, and a reply of another command or without the text gives nothing.
+TEST_F(PaymentServiceEngineTest, RefusedTransferCarriesTheServiceExplanation) {
+    service.SetTransferLimit(1000);
+    StartService();
+    struct Case {
+        const char* what;
+        double amount;
+        std::wstring account;
+        int forceStatus;
+        bool wrongCommand;
+        const wchar_t* overrideDesc; // null: as the service wrote it
+        bool dropDesc;
+        int code;
+        std::wstring desc;
+    };
+    const Case cases[] = {
+        {"over the balance", 5000, L"r@example.com", 0, false, nullptr, false, 4, L"账户余额不足"},
+        {"no receiver", 10, L"", 0, false, nullptr, false, 11, L"转账参数错误"},
+        {"unknown trade", 10, L"r@example.com", 13, false, L"交易不存在", false, 13, L"交易不存在"},
+        {"refusal without text", 5000, L"r@example.com", 0, false, nullptr, true, 4, L"old"},
+        {"another command", 5000, L"r@example.com", 0, true, nullptr, false, 12, L"old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.Faults().onlyCommand = 835;
+        service.Faults().forceStatus = c.forceStatus;
+        service.Faults().wrongCommand = c.wrongCommand ? 1 : 0;
+        service.Edits().Clear();
+        if (c.overrideDesc != nullptr)
+            service.Edits().OverrideText(L"TransferResultDesc", c.overrideDesc);
+        if (c.dropDesc)
+            service.Edits().Drop(L"TransferResultDesc");
+        std::wstring no = L"none", token = L"none", desc = L"old";
+        int code = 0;
+        EXPECT_EQ(0, engine.SubmitTransfer(kAccount, kSession, kMerchant, 1, c.amount, 1, 0, c.account, L"",
+                                           L"", no, token, desc, &code));
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.desc, desc);
+        EXPECT_EQ(L"none", no);
+        EXPECT_EQ(L"none", token);
+    }
+    service.Faults().forceStatus = 0;
+    service.Faults().wrongCommand = 0;
+    service.Edits().Clear();
+    // The other money requests read nothing from a refusal.
+    service.Edits().OverrideText(L"RefundNo", L"R-REFUSED");
+    service.Faults().onlyCommand = 830;
+    service.Faults().forceStatus = 13;
+    std::wstring refundNo = L"old";
+    int code = 0;
+    EXPECT_EQ(0, engine.RefundTrade(kAccount, kSession, kMerchant, L"T100", L"TOKEN100",
+                                    L"2024-05-06 10:00:00", 12.5, 0, L"reason", refundNo, &code));
+    EXPECT_EQ(13, code);
+    EXPECT_EQ(L"old", refundNo);
+}
+
 TEST_F(PaymentServiceEngineTest, EchoMismatchesGiveTwelveAndLeaveOutputs) {
     StartService();
     int code = 0;

@@ -2,10 +2,12 @@
 #include "protocol/NetWorkEngine_AccountAuthServer.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "standin/StandinAccountAuthServer.h"
+#include "standin/StandinOperatorProcess.h"
 #include "standin/StandinTessmorServer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,17 +50,7 @@ protected:
         ASSERT_EQ(1, auth.GetCryptSession(key, mode));
         ASSERT_EQ(kMode, mode);
 
-        std::wstring issued = us;
-        int issuedTo = ua;
-        cloud.SetSessionSources(
-            [this](const std::wstring& identity, int& m, std::wstring& k) {
-                k = account.SessionKeyOf(identity);
-                m = kMode;
-                return k.empty() ? 0 : 1;
-            },
-            [issued, issuedTo](int id, const std::wstring& session) {
-                return id == issuedTo && session == issued;
-            });
+        cloud.UseSessionsOf(account);
 
         ASSERT_EQ(1, engine.Init(&pool));
         engine.SetServer(L"127.0.0.1", cloud.Port(), L"", L"");
@@ -413,6 +405,9 @@ TEST_F(TessmorEngineTest, SessionsAndCiphers) {
     EXPECT_EQ(0, engine.GetMerchantList(ua, us + L"0", kType, list, code));
     EXPECT_EQ(20, code);
     EXPECT_EQ(L"账户会话标识不正确!", engine.GetResultText(code));
+    // The issued session under another account id.
+    EXPECT_EQ(0, engine.GetMerchantList(ua + 1, us, kType, list, code));
+    EXPECT_EQ(20, code);
 
     // Before the session is set: mode 0 and no identity, which the server answers with 20.
     CNetWorkEngine_TessmorServer unset;
@@ -439,6 +434,84 @@ TEST_F(TessmorEngineTest, SessionsAndCiphers) {
     cloud.Faults().forceStatus = 27;
     EXPECT_EQ(0, engine.GetMerchantList(ua, us, kType, list, code));
     EXPECT_EQ(27, code);
+    cloud.Faults().forceStatus = 0;
+
+    // A logout at the account server ends the session at the cloud server too.
+    SYSTEMTIME logoutTime{};
+    ASSERT_EQ(1, auth.Logout(ua, us, logoutTime, code));
+    EXPECT_EQ(0, engine.GetMerchantList(ua, us, kType, list, code));
+    EXPECT_EQ(20, code);
+}
+
+// The operator program serves the cloud beside the account server: a login there opens the cloud,
+// a made-up session does not.
+TEST(OperatorProgramTest, CloudAcceptsTheSessionsOfItsAccountServer) {
+    const std::string program = std::string(BRISQ_BINARY_DIR) + "/standin/brisq-standin-operator";
+    CStandinOperatorProcess child;
+    setenv("BRISQ_STANDIN_ACCOUNT", "13900139000:secret-9", 1);
+    int started = child.Start(program, 5);
+    unsetenv("BRISQ_STANDIN_ACCOUNT");
+    ASSERT_EQ(1, started);
+    ASSERT_NE(0, child.CloudPort());
+
+    CNetWorkEngine_AccountAuthServer auth;
+    auth.SetServer(kIdentity, kType, L"127.0.0.1", child.AccountPort(), L"", L"");
+    ASSERT_EQ(1, auth.Init(nullptr));
+    auth.SetTimeout(3000);
+    int ua = 0, code = 0;
+    std::wstring us, certificate, key;
+    SYSTEMTIME when{};
+    ASSERT_EQ(1, auth.Login(L"13900139000", L"secret-9", L"", L"", ua, us, when, certificate, code)) << code;
+    int mode = -1;
+    ASSERT_EQ(1, auth.GetCryptSession(key, mode));
+    EXPECT_EQ(5, mode);
+
+    CNetWorkEngine_TessmorServer cloud;
+    ASSERT_EQ(1, cloud.Init(nullptr));
+    cloud.SetServer(L"127.0.0.1", child.CloudPort(), L"", L"");
+    cloud.SetTimeout(3000);
+    cloud.SetSession(kIdentity, kType, key, mode);
+    EXPECT_EQ(1, cloud.BindClient(kIdentity, ua, us, kType, code)) << code;
+    std::wstring merchant;
+    EXPECT_EQ(1, cloud.AddMerchant(ua, us, kType, L"茶叶店", L"desc", L"SHOP", L"021-1", L"a@b.c", L"上海",
+                                   L"91310000", L"PRIVATE", L"PUBLIC", merchant, code))
+        << code;
+    EXPECT_FALSE(merchant.empty());
+    std::vector<TessmorServer_MerchantInfo*> list;
+    EXPECT_EQ(0, cloud.GetMerchantList(ua, L"0123456789abcdef0123456789abcdef", kType, list, code));
+    EXPECT_EQ(20, code);
+    EXPECT_TRUE(list.empty());
+
+    cloud.Uninit();
+    auth.Uninit();
+    EXPECT_EQ(1, child.Stop());
+}
+
+// The earlier argument forms still start all three servers; a mode out of range is refused.
+TEST(OperatorProgramTest, ArgumentForms) {
+    const std::string program = std::string(BRISQ_BINARY_DIR) + "/standin/brisq-standin-operator";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"0", "0"}, std::vector<std::string>{"0", "0", "3"}}) {
+        CStandinOperatorProcess child;
+        ASSERT_EQ(1, child.Start(program, arguments));
+        EXPECT_NE(0, child.AccountPort());
+        EXPECT_NE(0, child.SupportPort());
+        EXPECT_NE(0, child.CloudPort());
+        CNetWorkEngine_AccountAuthServer auth;
+        auth.SetServer(kIdentity, kType, L"127.0.0.1", child.AccountPort(), L"", L"");
+        ASSERT_EQ(1, auth.Init(nullptr));
+        std::wstring key;
+        int mode = -1;
+        ASSERT_EQ(1, auth.GetCryptSession(key, mode));
+        EXPECT_EQ(arguments.size() == 3 ? 3 : 6, mode);
+        auth.Uninit();
+        EXPECT_EQ(1, child.Stop());
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"0", "0", "0", "9"}, std::vector<std::string>{"0", "0", "x"}}) {
+        CStandinOperatorProcess child;
+        EXPECT_EQ(0, child.Start(program, arguments, 3000));
+    }
 }
 
 } // namespace
