@@ -54,8 +54,8 @@ std::wstring MakeLockPasswordHash(const std::wstring& password, int iterations) 
     if (RAND_bytes(salt, sizeof(salt)) != 1 || !Derive(password, salt, sizeof(salt), iterations, hash)) {
         return L"";
     }
-    std::wstring text = std::wstring(kPrefix) + std::to_wstring(iterations) + L"$" + ToBase64(salt, sizeof(salt)) +
-                        L"$" + ToBase64(hash, sizeof(hash));
+    std::wstring text = std::wstring(kPrefix) + std::to_wstring(iterations) + L"$" +
+                        ToBase64(salt, sizeof(salt)) + L"$" + ToBase64(hash, sizeof(hash));
     OPENSSL_cleanse(hash, sizeof(hash));
     return text;
 }

@@ -38,7 +38,8 @@ int CSystemConfig::Init(CDataBaseEngine* engine) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_engine = engine;
     if (m_UpdateServer == nullptr) {
-        m_UpdateServer = static_cast<TessmorUpdateServerInfo*>(std::calloc(1, sizeof(TessmorUpdateServerInfo)));
+        m_UpdateServer =
+            static_cast<TessmorUpdateServerInfo*>(std::calloc(1, sizeof(TessmorUpdateServerInfo)));
     }
     m_initialised = 1;
     return 1;
@@ -291,7 +292,8 @@ template <class T, class Write> int CSystemConfig::SetSetting(T& field, T value,
 }
 
 int CSystemConfig::SetTessmorDomain(std::wstring value) {
-    return SetSetting(m_TessmorDomain, value, [&](CSystemConfigTable& t) { return t.UpdateTessmorDomain(value); });
+    return SetSetting(m_TessmorDomain, value,
+                      [&](CSystemConfigTable& t) { return t.UpdateTessmorDomain(value); });
 }
 
 int CSystemConfig::SetTessmorServiceIP(std::wstring value) {

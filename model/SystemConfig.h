@@ -124,4 +124,3 @@ private:
     TessmorUpdateServerInfo* m_UpdateServer = nullptr;
     std::vector<TessmorServer_ServiceConfigInfo*> m_ServiceConfigList;
 };
-
