@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -337,4 +338,39 @@ TEST_F(HttpCallbackTest, OnlyUpperCaseHttpsSelectsTls) {
     EXPECT_EQ(1u, secure.Callbacks().size());
     secure.Stop();
     SetExtraTrustedCAFile("");
+}
+
+TEST_F(HttpCallbackTest, TheReceiverRefusesAForeignOrAlteredSignature) {
+    std::wstring otherPublic;
+    std::wstring otherPrivate;
+    int maxPlain = 0;
+    ASSERT_EQ(1, GenerateRsaKeyPairPem(1024, otherPublic, otherPrivate, maxPlain));
+    ASSERT_EQ(1, receiver.SetMerchantPublicKey(WideToNarrow(otherPublic)));
+    for (int signMode : {1, 2}) {
+        std::wstring error;
+        EXPECT_EQ(0, Send(trade.notice, signMode, 1, error));
+        EXPECT_FALSE(receiver.Callbacks().back().verified);
+    }
+    EXPECT_EQ(0, Send(trade.notice, 0, 1, *std::make_unique<std::wstring>()));
+    EXPECT_EQ("unsigned callback", receiver.Callbacks().back().why);
+
+    // The right key, but a parameter changed after signing.
+    ASSERT_EQ(1, receiver.SetMerchantPublicKey(WideToNarrow(Keys().publicPem)));
+    std::vector<std::string> params;
+    std::wstring error;
+    ASSERT_EQ(1, EncodeCallbackFields(BuildTradeCallbackFields(trade.notice, L"CNY", L"TRADE_SUCCESS"),
+                                      params, error));
+    std::string mode;
+    std::string signature;
+    ASSERT_EQ(1, SignCallbackText(1, JoinCallbackParams(params), Keys().publicPem, mode, signature, error));
+    params.push_back("TradeSignMode=" + mode);
+    params.push_back("TradeSignature=" + signature);
+    for (std::string& param : params) {
+        if (param.rfind("TradeAmount=", 0) == 0) {
+            param = "TradeAmount=0.01";
+        }
+    }
+    std::sort(params.begin(), params.end(), LessCallbackParam);
+    EXPECT_EQ(0, PostCallback(target, 1, params, error));
+    EXPECT_EQ("MD5 signature mismatch", receiver.Callbacks().back().why);
 }
