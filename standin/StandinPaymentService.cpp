@@ -53,47 +53,70 @@ std::wstring Join(const std::vector<std::wstring>& list) {
 
 } // namespace
 
-CStandinPaymentService::CStandinPaymentService() {
-    m_endpoint.SetHandler(
-        [this](const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) { Handle(request, reply); });
+CStandinPaymentService::CStandinPaymentService() = default;
+
+CStandinPaymentService::~CStandinPaymentService()
+{
+    Stop();
 }
 
-CStandinPaymentService::~CStandinPaymentService() {
-    m_endpoint.Stop();
+void CStandinPaymentService::ChooseCipher(int, const std::wstring&, int& mode, std::wstring& key)
+{
+    mode = 0;
+    key.clear();
 }
 
-int CStandinPaymentService::Start(unsigned short port) {
-    return m_endpoint.Start(port);
+void CStandinPaymentService::BreakEcho(int command, CZYKPackageCtrl& reply)
+{
+    std::wstring text;
+    if (command == 832) {
+        reply.GetString(L"TradeNo", text);
+        reply.SetString(L"TradeNo", text + L"X");
+        return;
+    }
+    reply.GetString(L"UserSessionID", text);
+    reply.SetString(L"UserSessionID", text + L"X");
+}
+
+int CStandinPaymentService::Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply)
+{
+    CZYKPackageCtrl filled;
+    filled.Init();
+    int status = Dispatch(request, filled);
+    m_edits.Apply(filled, reply);
+    filled.Clear();
+    filled.Uninit();
+    return status;
 }
 
 void CStandinPaymentService::SetExpectedCertificate(const std::wstring& certificate) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     m_expectedCertificate = certificate;
 }
 
 void CStandinPaymentService::AddTrade(const StandinTrade& trade) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     m_trades[trade.tradeNo] = trade;
     NoteRecent(m_recentTrades, trade.tradeNo);
 }
 
 void CStandinPaymentService::SetTransferStates(const std::vector<int>& states) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     m_transferStates = states;
 }
 
 void CStandinPaymentService::SetTradeSink(CStandinTradeSink* sink) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     m_sink = sink;
 }
 
 void CStandinPaymentService::SetExitCallback(std::function<void()> callback) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     m_exitCallback = std::move(callback);
 }
 
 int CStandinPaymentService::GetTrade(const std::wstring& tradeNo, StandinTrade& trade) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     auto it = m_trades.find(tradeNo);
     if (it == m_trades.end())
         return 0;
@@ -102,7 +125,7 @@ int CStandinPaymentService::GetTrade(const std::wstring& tradeNo, StandinTrade& 
 }
 
 int CStandinPaymentService::GetTransfer(const std::wstring& transferNo, StandinTransfer& transfer) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     auto it = m_transfers.find(transferNo);
     if (it == m_transfers.end())
         return 0;
@@ -111,17 +134,17 @@ int CStandinPaymentService::GetTransfer(const std::wstring& transferNo, StandinT
 }
 
 int CStandinPaymentService::IsLoggedIn() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     return m_loggedIn;
 }
 
 std::wstring CStandinPaymentService::StartedMerchant() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     return m_merchantID;
 }
 
 std::wstring CStandinPaymentService::RenewedCertificate() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     return m_certificate;
 }
 
@@ -153,7 +176,7 @@ int CStandinPaymentService::CheckStarted(const CZYKPackageCtrl& request, bool ch
     return 3;
 }
 
-void CStandinPaymentService::Handle(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
+int CStandinPaymentService::Dispatch(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
     // Every reply echoes the account, the session and the names the request carried.
     for (const wchar_t* name : {L"UserSessionID", L"MerchantID", L"TradeNo", L"TransferNo"}) {
         std::wstring value;
@@ -166,62 +189,48 @@ void CStandinPaymentService::Handle(const CZYKPackageCtrl& request, CZYKPackageC
 
     StandinTrade* changedTrade = nullptr;
     StandinTransfer* changedTransfer = nullptr;
-    StandinTrade tradeCopy;
-    StandinTransfer transferCopy;
-    CStandinTradeSink* sink = nullptr;
-    std::function<void()> onExit;
     int status = 10;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        switch (request.GetCommand()) {
-        case 800:
-            status = Login(request, reply);
-            break;
-        case 801:
-            status = StartMerchant(request);
-            break;
-        case 802:
-            status = Logout(request);
-            break;
-        case 888:
-            status = 3;
-            onExit = m_exitCallback;
-            break;
-        case 831:
-            status = Status(reply);
-            break;
-        case 830:
-            status = Refund(request, reply, changedTrade);
-            break;
-        case 832:
-            status = QueryTrade(request, reply);
-            break;
-        case 834:
-            status = DownloadBill(request);
-            break;
-        case 835:
-            status = SubmitTransfer(request, reply, changedTransfer);
-            break;
-        case 836:
-            status = QueryTransfer(request, reply, changedTransfer);
-            break;
-        default:
-            status = 10;
-            break;
-        }
-        sink = m_sink;
-        if (changedTrade != nullptr)
-            tradeCopy = *changedTrade;
-        if (changedTransfer != nullptr)
-            transferCopy = *changedTransfer;
+    switch (request.GetCommand()) {
+    case 800:
+        status = Login(request, reply);
+        break;
+    case 801:
+        status = StartMerchant(request);
+        break;
+    case 802:
+        status = Logout(request);
+        break;
+    case 888:
+        status = 3;
+        if (m_exitCallback)
+            m_exitCallback();
+        break;
+    case 831:
+        status = Status(reply);
+        break;
+    case 830:
+        status = Refund(request, reply, changedTrade);
+        break;
+    case 832:
+        status = QueryTrade(request, reply);
+        break;
+    case 834:
+        status = DownloadBill(request);
+        break;
+    case 835:
+        status = SubmitTransfer(request, reply, changedTransfer);
+        break;
+    case 836:
+        status = QueryTransfer(request, reply, changedTransfer);
+        break;
+    default:
+        break;
     }
-    reply.SetStatus(status);
-    if (sink != nullptr && changedTrade != nullptr)
-        sink->TradeChanged(tradeCopy);
-    if (sink != nullptr && changedTransfer != nullptr)
-        sink->TransferChanged(transferCopy);
-    if (onExit)
-        onExit();
+    if (m_sink != nullptr && changedTrade != nullptr)
+        m_sink->TradeChanged(*changedTrade);
+    if (m_sink != nullptr && changedTransfer != nullptr)
+        m_sink->TransferChanged(*changedTransfer);
+    return status;
 }
 
 int CStandinPaymentService::Login(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {

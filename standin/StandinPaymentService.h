@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/WinTypes.h"
-#include "standin/StandinPackageEndpoint.h"
+#include "standin/StandinPackageServer.h"
+#include "standin/StandinReplyEdits.h"
 
 #include <atomic>
 #include <filesystem>
@@ -52,7 +53,7 @@ struct StandinTransfer {
 };
 
 // Where the stand-in service reports what it did to trades and transfers; the place that will
-// write them into the monthly tables. Called outside the service's lock.
+// write them into the monthly tables. Called while the service answers a request.
 class CStandinTradeSink {
 public:
     virtual ~CStandinTradeSink() = default;
@@ -63,16 +64,13 @@ public:
 // The local payment service BrisqPayService as a loopback stand-in: service login, merchant start,
 // status with the recent trade and refund numbers, logout, exit, and the money commands (refund,
 // trade query, bill download into a folder, transfer submit and query). Requests travel unciphered.
-class CStandinPaymentService {
+// Requests are answered one at a time.
+class CStandinPaymentService : public CStandinPackageServer {
 public:
     CStandinPaymentService();
-    virtual ~CStandinPaymentService();
+    ~CStandinPaymentService() override;
 
-    int Start(unsigned short port = 0);
-    void Stop() { m_endpoint.Stop(); }
-    unsigned short Port() const { return m_endpoint.Port(); }
-    CStandinPackageEndpoint& Endpoint() { return m_endpoint; }
-    StandinPackageFaults& Faults() { return m_endpoint.Faults(); }
+    CStandinReplyEdits& Edits() { return m_edits; }
 
     // Only this certificate logs in (empty: any non-empty certificate does).
     void SetExpectedCertificate(const std::wstring& certificate);
@@ -95,9 +93,14 @@ public:
     static std::filesystem::path BillFilePath(const std::filesystem::path& folder, int billMethod,
                                               const SYSTEMTIME& day);
 
+protected:
+    void ChooseCipher(int command, const std::wstring& identity, int& mode, std::wstring& key) override;
+    int Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) override;
+    void BreakEcho(int command, CZYKPackageCtrl& reply) override;
+
 private:
-    void Handle(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply);
-    // Each gives the reply status; they run under m_mutex.
+    int Dispatch(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply);
+    // Each gives the reply status; they run under the server's lock.
     int Login(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply);
     int StartMerchant(const CZYKPackageCtrl& request);
     int Logout(const CZYKPackageCtrl& request);
@@ -113,8 +116,7 @@ private:
     int SameAccount(const CZYKPackageCtrl& request);
     void NoteRecent(std::vector<std::wstring>& list, const std::wstring& number);
 
-    CStandinPackageEndpoint m_endpoint;
-    std::mutex m_mutex;
+    CStandinReplyEdits m_edits;
     int m_loggedIn = 0;
     int m_accountID = 0;
     std::wstring m_sessionID;

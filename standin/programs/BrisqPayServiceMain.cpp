@@ -147,7 +147,7 @@ int Execute(const Arguments& args) {
     faults.wrongEcho = value("fault-wrong-echo").empty() ? 0 : 1;
     faults.badMd5 = value("fault-bad-md5").empty() ? 0 : 1;
     faults.forceStatus = atoi(value("fault-status").c_str());
-    StandinFaults& transport = service.Endpoint().Server().Faults();
+    StandinFaults& transport = service.Http().Faults();
     transport.delayMillis = atoi(value("fault-delay").c_str());
     if (!value("fault-cut-body").empty())
         transport.cutBodyBytes = atoi(value("fault-cut-body").c_str());

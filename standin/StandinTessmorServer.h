@@ -1,0 +1,72 @@
+#pragma once
+
+#include "standin/StandinPackageServer.h"
+#include "standin/StandinReplyEdits.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The operator's cloud server on loopback, with its state in memory: console bindings, merchants,
+// pay channels, products, promotions, profit-sharing rules, the three kinds of notification actions
+// (listed in pages), the public service configuration, service packages and task orders. Requests
+// travel in the cipher of the session that the account server handed to the console identity
+// (commands 3 and 4 unciphered), and every command but 3 needs a login session the account server
+// issued: else 20.
+class CStandinTessmorServer : public CStandinPackageServer {
+public:
+    // The cipher of an identity's key exchange; 0 when it has none.
+    using CryptSource = std::function<int(const std::wstring& identity, int& mode, std::wstring& key)>;
+    // 1 when the account server logged this account in under this session id.
+    using LoginSource = std::function<int(int accountId, const std::wstring& sessionId)>;
+
+    CStandinTessmorServer();
+    ~CStandinTessmorServer() override;
+
+    // Where sessions come from; without a source, the ones given to Accept... below are used.
+    void SetSessionSources(CryptSource crypt, LoginSource login);
+    void AcceptCryptSession(const std::wstring& identity, int mode, const std::wstring& key);
+    void AcceptLogin(int accountId, const std::wstring& sessionId);
+
+    void AddServiceConfig(const std::wstring& name, const std::wstring& value);
+    // Twelve field texts of one package record, joined as the list carries them.
+    void AddServicePackage(const std::vector<std::wstring>& fields);
+    CStandinReplyEdits& Edits() { return m_Edits; }
+
+    // State for tests: the fields of a stored record by kind ("Merchant", "Product", "Promotion",
+    // "TradeSettle", "MailAction", "HttpAction", "SmsgAction", "PayChannel", "TaskOrder") and id.
+    int GetRecord(const std::wstring& kind, const std::wstring& id,
+                  std::map<std::wstring, std::wstring>& fields);
+    int RecordCount(const std::wstring& kind);
+    int IsBound(const std::wstring& identity);
+
+protected:
+    void ChooseCipher(int command, const std::wstring& identity, int& mode, std::wstring& key) override;
+    int Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) override;
+    void BreakEcho(int command, CZYKPackageCtrl& reply) override;
+
+private:
+    using Fields = std::map<std::wstring, std::wstring>;
+    struct Record {
+        int owner = 0;
+        std::wstring merchantID;
+        Fields fields;
+    };
+    int Dispatch(const CZYKPackageCtrl& request, const Fields& in, CZYKPackageCtrl& reply);
+    int MerchantOf(int account, const std::wstring& merchantID);
+    std::wstring NextID(const wchar_t* prefix);
+
+    CStandinReplyEdits m_Edits;
+    CryptSource m_Crypt;
+    LoginSource m_Login;
+    std::map<std::wstring, std::pair<int, std::wstring>> m_CryptSessions;
+    std::set<std::pair<int, std::wstring>> m_Logins;
+    std::map<std::wstring, int> m_Bindings;
+    // kind -> id -> record, ids in creation order through the counter.
+    std::map<std::wstring, std::map<std::wstring, Record>> m_Records;
+    std::vector<std::wstring> m_Config;
+    std::vector<std::wstring> m_Packages;
+    int m_Next = 1;
+};
