@@ -5,6 +5,8 @@
 #include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
 #include "model/LockPasswordHash.h"
+#include "protocol/NetWorkEngine_TessmorServer.h"
+#include "protocol/TessmorServerRecords.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -368,5 +370,29 @@ int CSystemConfig::CheckTessmorLockPassword(const std::wstring& entered) {
         return 0;
     }
     SetTessmorLockPassword(entered);
+    return 1;
+}
+
+int CSystemConfig::LoadServiceConfigList(CNetWorkEngine_TessmorServer* engine) {
+    if (engine == nullptr) {
+        return 0;
+    }
+    // The request runs outside the lock; the items are applied under it.
+    std::vector<TessmorServer_ServiceConfigInfo*> received;
+    int code = 3;
+    if (!engine->GetServiceConfigList(received, code)) {
+        for (TessmorServer_ServiceConfigInfo* record : received) {
+            std::free(record);
+        }
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (TessmorServer_ServiceConfigInfo* record : received) {
+        if (record == nullptr) {
+            continue;
+        }
+        ApplyServiceConfigItem(record->ServiceConfigName, record->ServiceConfigValue);
+        m_ServiceConfigList.push_back(record);
+    }
     return 1;
 }
