@@ -12,9 +12,8 @@
 CMerchantInfoManage::CMerchantInfoManage() = default;
 
 CMerchantInfoManage::~CMerchantInfoManage() {
-    if (m_initialised) {
-        Uninit();
-    }
+    // Also after a failed Init, which may have made the lock and the engine.
+    Uninit();
 }
 
 int CMerchantInfoManage::Init(CVarMemoryPoolCtrl* pool) {

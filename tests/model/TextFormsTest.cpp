@@ -218,4 +218,5 @@ TEST(PayLinks, HostPartAndQuery) {
     EXPECT_EQ(EncodeLinkQueryValue(L"Abc-019_x.y"), L"Abc-019_x.y");
     product.Uninit();
     merchant.Uninit();
+    EXPECT_EQ(merchant.GetMerchantID(), L"");
 }
