@@ -226,8 +226,12 @@ int RegisterODBCDriver(std::wstring driverName, std::wstring driverPath) {
     const std::string name = WideToUtf8(driverName);
     const std::string path = WideToUtf8(driverPath);
     auto& sections = file.Sections();
-    bool hadList = !file.Exists() || FindSection(sections, kDriversSection) != nullptr;
-    if (!file.Exists()) {
+    // A missing or empty list is a fresh one (unixODBC leaves an empty file behind when it looks for
+    // drivers before any are registered): it gets its "ODBC Drivers" section. A list that holds other
+    // sections but not that one is damaged and answers 0, as the driver list has always done.
+    const bool fresh = !file.Exists() || sections.empty();
+    bool hadList = fresh || FindSection(sections, kDriversSection) != nullptr;
+    if (fresh && FindSection(sections, kDriversSection) == nullptr) {
         sections.push_back({kDriversSection, {}});
     }
     IniSection* driver = FindSection(sections, name);

@@ -97,6 +97,12 @@ TEST(DriverList, InstalledValueIsCaseSensitiveAndMissingListFails) {
     EXPECT_EQ(RegisterODBCDriver(L"Case Driver", L"/x.so"), 0);
     std::string text = ReadFileBytes(file);
     EXPECT_NE(text.find("Driver=/x.so"), std::string::npos);
+    // The empty file unixODBC leaves behind is a fresh list, not a damaged one.
+    std::ofstream(file, std::ios::trunc).flush();
+    EXPECT_EQ(RegisterODBCDriver(L"Case Driver", L"/x.so"), 1);
+    registered = 0;
+    IsODBCDriverRegistered(L"Case Driver", L"/x.so", registered);
+    EXPECT_EQ(registered, 1);
     std::ofstream(file, std::ios::trunc) << saved;
 }
 
