@@ -87,7 +87,9 @@ int CSystemConfigTable::WriteDefaultRows(unsigned int accountId) {
 
 int CSystemConfigTable::LoadAll(CMapCtrl<std::wstring, std::wstring>* values) {
     std::map<std::wstring, std::wstring> rows;
-    LoadRows(rows);
+    if (!LoadRows(rows)) {
+        return 0;
+    }
     for (const auto& row : rows) {
         if (values != nullptr) {
             values->Add(row.first, row.second);
@@ -97,13 +99,15 @@ int CSystemConfigTable::LoadAll(CMapCtrl<std::wstring, std::wstring>* values) {
 }
 
 int CSystemConfigTable::LoadRows(std::map<std::wstring, std::wstring>& values) {
+    // A table that cannot be read is reported, so that the settings keep their values instead of
+    // being taken as an empty table.
     if (m_table == nullptr) {
-        return 1;
+        return 0;
     }
     CADORecordset* recordset = nullptr;
     if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, L"*", L"", L" SystemConfigStatus=1", 0, 0, L"",
                          1)) {
-        return 1;
+        return 0;
     }
     int count = recordset->GetRecordCount();
     recordset->MoveFirst();

@@ -72,11 +72,15 @@ TEST_F(EngineFixture, MissingSQLiteFileIsMadeWithTheDefaultRows) {
             L"Update SystemConfig Set SystemConfigStatus=0 Where SystemConfigName='TessmorDomain'", nullptr),
         1);
     CMapCtrl<std::wstring, std::wstring> map;
-    config->LoadAll(&map);
+    EXPECT_EQ(config->LoadAll(&map), 1);
     EXPECT_EQ(map.Size(), 11);
     // After closing, setters refuse; the settings of the last open stay.
     EXPECT_EQ(m_engine.CloseDataBase(), 1);
     EXPECT_EQ(config->UpdateTessmorServicePort(1), 0);
+    // Reading a closed table is a failure, not an empty table.
+    CMapCtrl<std::wstring, std::wstring> closedMap;
+    EXPECT_EQ(config->LoadAll(&closedMap), 0);
+    EXPECT_EQ(closedMap.Size(), 0);
     EXPECT_EQ(m_engine.GetKind(), DataBaseKind_SQLite);
     // Reopening the existing file creates nothing and keeps the values.
     ASSERT_EQ(m_engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
