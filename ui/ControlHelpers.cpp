@@ -80,3 +80,25 @@ void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_S
     }
     manager->GetSkinImage()->DrawToDC(painter, stretch, destination, source);
 }
+
+void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
+                   const WINDOWSUI_SKINRECT& piece) {
+    const int top = (controlHeight - piece.height) / 2;
+    DrawSkinPiece(manager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
+}
+
+void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,
+                       const std::wstring& caption) {
+    if (caption.empty()) {
+        return;
+    }
+    painter->setFont(font);
+    painter->setPen(ArgbToQColor(colour));
+    painter->drawText(rect, alignment | Qt::TextSingleLine, ToQString(caption));
+}
+
+void SetWidgetTextColour(QWidget* widget, ARGB colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ArgbToQColor(colour));
+    widget->setPalette(palette);
+}

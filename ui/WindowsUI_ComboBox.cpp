@@ -40,11 +40,8 @@ int CWindowsUI_ComboBox::Create(int id, const std::wstring& kind, const std::wst
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* combo = new QComboBox(parent);
     combo->hide();
@@ -70,9 +67,8 @@ int CWindowsUI_ComboBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -82,19 +78,14 @@ int CWindowsUI_ComboBox::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_ComboBox::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pManager = nullptr;
     m_pOnSelChange = nullptr;
     m_pOnSelChangeContext = nullptr;

@@ -66,11 +66,8 @@ int CWindowsUI_Image::Create(int id, const std::wstring& kind, const std::wstrin
     m_bStretch = stretch;
     m_nSource = 0;
     m_bBorder = 1;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new ImageWidget(this, parent);
     widget->hide();
@@ -89,9 +86,8 @@ int CWindowsUI_Image::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -101,8 +97,7 @@ int CWindowsUI_Image::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
@@ -111,11 +106,7 @@ int CWindowsUI_Image::Destroy() {
     std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
     ReleasePicture();
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pManager = nullptr;
     return 1;

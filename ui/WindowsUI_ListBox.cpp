@@ -44,11 +44,8 @@ int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstr
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* list = new QListWidget(parent);
     list->hide();
@@ -75,9 +72,8 @@ int CWindowsUI_ListBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -87,8 +83,7 @@ int CWindowsUI_ListBox::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 

@@ -88,11 +88,8 @@ int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wst
     m_nSelection = -1;
     m_nNotifiedRow = -1;
     m_nColumns = 0;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* tree = new ListViewWidget(this, parent);
     tree->hide();
@@ -124,9 +121,8 @@ int CWindowsUI_ListView::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -136,8 +132,7 @@ int CWindowsUI_ListView::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 

@@ -57,11 +57,8 @@ int CWindowsUI_TextEdit::Create(int id, const std::wstring& kind, const std::wst
     m_bPassword = 0;
     m_bBorder = 0;
     m_nMaxLength = 0;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* edit = new QLineEdit(parent);
     edit->hide();
@@ -86,9 +83,8 @@ int CWindowsUI_TextEdit::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -98,19 +94,14 @@ int CWindowsUI_TextEdit::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_TextEdit::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;
