@@ -37,6 +37,14 @@ void ApplyFont(QWidget* widget, CWindowsUI_FontType* font) {
     }
 }
 
+QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
+                          int border) {
+    return QStringLiteral("%1 { %2background-color: %3; color: %4; %5 }")
+        .arg(QString::fromLatin1(widgetClass), QString::fromLatin1(extra), ColorRefToQColor(back).name(),
+             ColorRefToQColor(text).name(),
+             border ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
+}
+
 void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent) {
     if (!widget) {
         return;

@@ -41,6 +41,11 @@ CWindowsUI_FontType* GetDefaultFont(CWindowsUICtrl* manager);
 // Gives the widget the font's face; nothing for a null font.
 void ApplyFont(QWidget* widget, CWindowsUI_FontType* font);
 
+// The style sheet of an edit box's widget class: extra declarations, the background and text
+// colours, and a thin grey border or none.
+QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
+                          int border);
+
 // Makes the parent's widget the widget's parent (keeping its place) and shows it.
 void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent);
 // Hides the widget and takes it out of its parent.

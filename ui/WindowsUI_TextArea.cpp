@@ -140,10 +140,7 @@ void CWindowsUI_TextArea::UpdateLook() {
     if (!IsCreated()) {
         return;
     }
-    m_widget->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; %3 }")
-            .arg(ColorRefToQColor(m_BackColour).name(), ColorRefToQColor(m_TextColour).name(),
-                 m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;")));
+    m_widget->setStyleSheet(EditBoxStyleSheet("QPlainTextEdit", "", m_BackColour, m_TextColour, m_bBorder));
 }
 
 int CWindowsUI_TextArea::SetText(const std::wstring& text) {

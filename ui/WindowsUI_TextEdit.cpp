@@ -124,13 +124,8 @@ void CWindowsUI_TextEdit::UpdateLook() {
     if (!IsCreated()) {
         return;
     }
-    const QColor back = ColorRefToQColor(m_BackColour);
-    const QColor text = ColorRefToQColor(m_TextColour);
-    QString sheet =
-        QStringLiteral("QLineEdit { lineedit-password-character: 42; background-color: %1; color: %2; %3 }")
-            .arg(back.name(), text.name(),
-                 m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
-    m_widget->setStyleSheet(sheet);
+    m_widget->setStyleSheet(EditBoxStyleSheet("QLineEdit", "lineedit-password-character: 42; ", m_BackColour,
+                                              m_TextColour, m_bBorder));
 }
 
 int CWindowsUI_TextEdit::SetText(const std::wstring& text) {
