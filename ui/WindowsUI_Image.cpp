@@ -155,8 +155,7 @@ int CWindowsUI_Image::SetSkinRect(const WINDOWSUI_SKINRECT& rect) {
     return 1;
 }
 
-int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
-    UI_MARSHAL(LoadFromResource(module, id));
+template <class Load> int CWindowsUI_Image::LoadOwnPicture(int source, Load load) {
     int loaded = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
@@ -164,11 +163,11 @@ int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
         m_nSource = 0;
         m_SourceRect = WINDOWSUI_SKINRECT();
         auto picture = std::make_unique<CGDIPlus_ImageCtrl>();
-        if (picture->LoadFromResource(module, std::to_wstring(id))) {
+        if (load(picture.get())) {
             picture->GetSize(&m_nPictureWidth, &m_nPictureHeight);
             m_pOwnPicture = std::move(picture);
             m_pCurrent = m_pOwnPicture.get();
-            m_nSource = 5;
+            m_nSource = source;
             loaded = 1;
         }
     }
@@ -178,27 +177,16 @@ int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
     return loaded;
 }
 
+int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
+    UI_MARSHAL(LoadFromResource(module, id));
+    return LoadOwnPicture(5, [&](CGDIPlus_ImageCtrl* picture) {
+        return picture->LoadFromResource(module, std::to_wstring(id));
+    });
+}
+
 int CWindowsUI_Image::LoadFromFile(const std::wstring& path) {
     UI_MARSHAL(LoadFromFile(path));
-    int loaded = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
-        ReleasePicture();
-        m_nSource = 0;
-        m_SourceRect = WINDOWSUI_SKINRECT();
-        auto picture = std::make_unique<CGDIPlus_ImageCtrl>();
-        if (picture->LoadFromFile(path)) {
-            picture->GetSize(&m_nPictureWidth, &m_nPictureHeight);
-            m_pOwnPicture = std::move(picture);
-            m_pCurrent = m_pOwnPicture.get();
-            m_nSource = 1;
-            loaded = 1;
-        }
-    }
-    if (m_widget) {
-        m_widget->repaint();
-    }
-    return loaded;
+    return LoadOwnPicture(1, [&](CGDIPlus_ImageCtrl* picture) { return picture->LoadFromFile(path); });
 }
 
 int CWindowsUI_Image::Clear() {

@@ -549,26 +549,24 @@ int CWindowsUI_Window::SetFixedSize(int fixed) {
     return 1;
 }
 
-int CWindowsUI_Window::SetMaximizeBox(int on) {
-    UI_MARSHAL(SetMaximizeBox(on));
+int CWindowsUI_Window::SetCaptionBox(int WINDOWSUI_WINDOW_STATE::*box, int on) {
     if (!m_bCreated)
         return 0;
-    m_State.maximizeBox = on == 1 ? 1 : 0;
+    m_State.*box = on == 1 ? 1 : 0;
     ApplyWindowFlags();
     if (m_pStyle && m_pFrame)
         m_pFrame->update();
     return 1;
 }
 
+int CWindowsUI_Window::SetMaximizeBox(int on) {
+    UI_MARSHAL(SetMaximizeBox(on));
+    return SetCaptionBox(&WINDOWSUI_WINDOW_STATE::maximizeBox, on);
+}
+
 int CWindowsUI_Window::SetMinimizeBox(int on) {
     UI_MARSHAL(SetMinimizeBox(on));
-    if (!m_bCreated)
-        return 0;
-    m_State.minimizeBox = on == 1 ? 1 : 0;
-    ApplyWindowFlags();
-    if (m_pStyle && m_pFrame)
-        m_pFrame->update();
-    return 1;
+    return SetCaptionBox(&WINDOWSUI_WINDOW_STATE::minimizeBox, on);
 }
 
 int CWindowsUI_Window::SetSystemMenu(int on) {
