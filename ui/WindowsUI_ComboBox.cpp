@@ -22,6 +22,17 @@ int BoxHeight(QComboBox* combo) {
     return combo->fontMetrics().height() + 8;
 }
 
+// Selects the first item, in index order, that match(index) accepts; 1 when one did.
+template <class Match> int SelectFirstMatch(QComboBox* combo, Match match) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (match(i)) {
+            combo->setCurrentIndex(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 CWindowsUI_ComboBox::CWindowsUI_ComboBox() = default;
@@ -170,13 +181,7 @@ int CWindowsUI_ComboBox::SelectByData(intptr_t data) {
         return 0;
     }
     QComboBox* combo = Combo(m_widget);
-    for (int i = 0; i < combo->count(); ++i) {
-        if (intptr_t(combo->itemData(i).toLongLong()) == data) {
-            combo->setCurrentIndex(i);
-            return 1;
-        }
-    }
-    return 0;
+    return SelectFirstMatch(combo, [&](int i) { return intptr_t(combo->itemData(i).toLongLong()) == data; });
 }
 
 int CWindowsUI_ComboBox::SelectByText(const std::wstring& text) {
@@ -186,13 +191,7 @@ int CWindowsUI_ComboBox::SelectByText(const std::wstring& text) {
     }
     QComboBox* combo = Combo(m_widget);
     const QString wanted = ToQString(text);
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).contains(wanted)) {
-            combo->setCurrentIndex(i);
-            return 1;
-        }
-    }
-    return 0;
+    return SelectFirstMatch(combo, [&](int i) { return combo->itemText(i).contains(wanted); });
 }
 
 int CWindowsUI_ComboBox::SelectByPrefix(const std::wstring& text) {
