@@ -37,6 +37,14 @@ void ApplyFont(QWidget* widget, CWindowsUI_FontType* font) {
     }
 }
 
+QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
+                          int border) {
+    return QStringLiteral("%1 { %2background-color: %3; color: %4; %5 }")
+        .arg(QString::fromLatin1(widgetClass), QString::fromLatin1(extra), ColorRefToQColor(back).name(),
+             ColorRefToQColor(text).name(),
+             border ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
+}
+
 void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent) {
     if (!widget) {
         return;
@@ -79,4 +87,26 @@ void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_S
         return;
     }
     manager->GetSkinImage()->DrawToDC(painter, stretch, destination, source);
+}
+
+void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
+                   const WINDOWSUI_SKINRECT& piece) {
+    const int top = (controlHeight - piece.height) / 2;
+    DrawSkinPiece(manager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
+}
+
+void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,
+                       const std::wstring& caption) {
+    if (caption.empty()) {
+        return;
+    }
+    painter->setFont(font);
+    painter->setPen(ArgbToQColor(colour));
+    painter->drawText(rect, alignment | Qt::TextSingleLine, ToQString(caption));
+}
+
+void SetWidgetTextColour(QWidget* widget, ARGB colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ArgbToQColor(colour));
+    widget->setPalette(palette);
 }

@@ -11,7 +11,9 @@ class CWindowsUICtrl;
 class CWindowsUI_FontType;
 class CWindowsUI_UIControl;
 class CGDIPlus_ImageCtrl;
+class QFont;
 class QPainter;
+class QRect;
 class QWidget;
 
 // Shared routines of the toolkit's controls: colours, fonts, attaching widgets and drawing atlas
@@ -39,6 +41,11 @@ CWindowsUI_FontType* GetDefaultFont(CWindowsUICtrl* manager);
 // Gives the widget the font's face; nothing for a null font.
 void ApplyFont(QWidget* widget, CWindowsUI_FontType* font);
 
+// The style sheet of an edit box's widget class: extra declarations, the background and text
+// colours, and a thin grey border or none.
+QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
+                          int border);
+
 // Makes the parent's widget the widget's parent (keeping its place) and shows it.
 void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent);
 // Hides the widget and takes it out of its parent.
@@ -52,6 +59,24 @@ void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_S
 inline bool IsEmptyPiece(const WINDOWSUI_SKINRECT& rect) {
     return rect.width <= 0 || rect.height <= 0;
 }
+
+// The piece of a check or option mark for the draw state (1 and 3 are hot) and the check state.
+inline const WINDOWSUI_SKINRECT& PickMarkPiece(int drawState, bool checked,
+                                               const WINDOWSUI_SKINRECT& hotChecked,
+                                               const WINDOWSUI_SKINRECT& hotUnchecked,
+                                               const WINDOWSUI_SKINRECT& normalChecked,
+                                               const WINDOWSUI_SKINRECT& normalUnchecked) {
+    const bool hot = drawState == 1 || drawState == 3;
+    return hot ? (checked ? hotChecked : hotUnchecked) : (checked ? normalChecked : normalUnchecked);
+}
+// Draws a mark piece at its own size at the left of a control, centred in the control's height.
+void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
+                   const WINDOWSUI_SKINRECT& piece);
+// Draws a skinned button's caption on one line; nothing for an empty caption.
+void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,
+                       const std::wstring& caption);
+// The colour of the widget's own (unskinned) text.
+void SetWidgetTextColour(QWidget* widget, ARGB colour);
 
 // Window style bits the factories and controls take (the values of the system the console was
 // designed for).

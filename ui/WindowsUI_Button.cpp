@@ -1,58 +1,19 @@
 #include "ui/WindowsUI_Button.h"
 
 #include "ui/ControlHelpers.h"
+#include "ui/SkinnedButtonWidget.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
-#include <QEnterEvent>
 #include <QFont>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
 
-class ButtonWidget : public QPushButton {
-public:
-    ButtonWidget(CWindowsUI_Button* owner, QWidget* parent, bool skinned)
-        : QPushButton(parent), m_pOwner(owner), m_bSkinned(skinned) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (!m_bSkinned) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        m_pOwner->PaintSkin(&painter, rect());
-    }
-    void enterEvent(QEnterEvent* event) override {
-        m_pOwner->SetDrawState(1);
-        QPushButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        m_pOwner->SetDrawState(4);
-        QPushButton::leaveEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(2);
-        }
-        QPushButton::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(3);
-        }
-        QPushButton::mouseReleaseEvent(event);
-    }
-
-private:
-    CWindowsUI_Button* m_pOwner;
-    bool m_bSkinned;
-};
+using ButtonWidget = SkinnedButtonWidget<QPushButton, CWindowsUI_Button>;
 
 } // namespace
 
@@ -72,11 +33,8 @@ int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstri
     m_bEnabled = 1;
     m_bVisible = 0;
     m_strCaption = CutText(text, 254);
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new ButtonWidget(this, parent, style != nullptr);
     widget->hide();
@@ -102,8 +60,7 @@ int CWindowsUI_Button::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return SetVisible(1);
 }
 
@@ -113,19 +70,14 @@ int CWindowsUI_Button::Detach() {
         return 0;
     }
     SetVisible(0);
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_Button::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pOnClick = nullptr;
     m_pOnClickContext = nullptr;
     m_pStyle = nullptr;
@@ -249,11 +201,7 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
         piece = &m_pStyle->PressdSkinRect;
     }
     DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
-    if (!m_strCaption.empty()) {
-        painter->setFont(m_CaptionFont);
-        painter->setPen(ArgbToQColor(m_CaptionColour));
-        painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, ToQString(m_strCaption));
-    }
+    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
 }
 
 CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id,

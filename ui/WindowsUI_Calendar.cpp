@@ -27,11 +27,8 @@ int CWindowsUI_Calendar::Create(int id, const std::wstring& kind, const std::wst
     m_pStyle = style;
     m_bVisible = 0;
     m_bEnabled = 1;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* calendar = new QCalendarWidget(parent);
     calendar->hide();
@@ -51,9 +48,8 @@ int CWindowsUI_Calendar::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -63,19 +59,14 @@ int CWindowsUI_Calendar::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_Calendar::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;

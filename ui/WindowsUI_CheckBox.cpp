@@ -1,58 +1,24 @@
 #include "ui/WindowsUI_CheckBox.h"
 
 #include "ui/ControlHelpers.h"
+#include "ui/SkinnedButtonWidget.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
 #include <QCheckBox>
-#include <QEnterEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-class CheckBoxWidget : public QCheckBox {
+class CheckBoxWidget : public SkinnedButtonWidget<QCheckBox, CWindowsUI_CheckBox> {
 public:
-    CheckBoxWidget(CWindowsUI_CheckBox* owner, QWidget* parent, bool skinned)
-        : QCheckBox(parent), m_pOwner(owner), m_bSkinned(skinned) {}
+    using SkinnedButtonWidget::SkinnedButtonWidget;
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (!m_bSkinned) {
-            QCheckBox::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        m_pOwner->PaintSkin(&painter, rect());
-    }
     // The whole control is the click area, as the system's check box.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-    void enterEvent(QEnterEvent* event) override {
-        m_pOwner->SetDrawState(1);
-        QCheckBox::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        m_pOwner->SetDrawState(4);
-        QCheckBox::leaveEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(2);
-        }
-        QCheckBox::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(3);
-        }
-        QCheckBox::mouseReleaseEvent(event);
-    }
-
-private:
-    CWindowsUI_CheckBox* m_pOwner;
-    bool m_bSkinned;
 };
 
 } // namespace
@@ -73,11 +39,8 @@ int CWindowsUI_CheckBox::Create(int id, const std::wstring& kind, const std::wst
     m_bEnabled = 1;
     m_nCheck = 0;
     m_strCaption = CutText(text, 254);
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new CheckBoxWidget(this, parent, style != nullptr);
     widget->hide();
@@ -97,8 +60,7 @@ int CWindowsUI_CheckBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -107,19 +69,14 @@ int CWindowsUI_CheckBox::Detach() {
     if (!IsCreated()) {
         return 0;
     }
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_CheckBox::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pManager = nullptr;
     m_nCheck = 0;
@@ -185,9 +142,7 @@ int CWindowsUI_CheckBox::SetTextColor(ARGB colour) {
         return 0;
     }
     m_CaptionColour = colour;
-    QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::WindowText, ArgbToQColor(colour));
-    m_widget->setPalette(palette);
+    SetWidgetTextColour(m_widget, colour);
     return Redraw();
 }
 
@@ -216,18 +171,11 @@ void CWindowsUI_CheckBox::PaintSkin(QPainter* painter, const QRect& rect) {
     if (!m_pStyle) {
         return;
     }
-    const bool checked = m_nCheck == 1;
-    const bool active = m_nDrawState == 1 || m_nDrawState == 3;
-    const WINDOWSUI_SKINRECT& piece =
-        active ? (checked ? m_pStyle->ActiveCheckSkinRect : m_pStyle->ActiveNoCheckSkinRect)
-               : (checked ? m_pStyle->CheckSkinRect : m_pStyle->NoCheckSkinRect);
-    const int top = (rect.height() - piece.height) / 2;
-    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
-    if (!m_strCaption.empty()) {
-        painter->setFont(m_CaptionFont);
-        painter->setPen(ArgbToQColor(m_CaptionColour));
-        painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, ToQString(m_strCaption));
-    }
+    DrawMarkPiece(m_pManager, painter, rect.height(),
+                  PickMarkPiece(m_nDrawState, m_nCheck == 1, m_pStyle->ActiveCheckSkinRect,
+                                m_pStyle->ActiveNoCheckSkinRect, m_pStyle->CheckSkinRect,
+                                m_pStyle->NoCheckSkinRect));
+    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
 }
 
 CWindowsUI_CheckBox* CWindowsUICtrl::CreateCheckBox(CWindowsUI_UIControl* parent, int id,

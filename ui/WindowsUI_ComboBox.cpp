@@ -22,6 +22,17 @@ int BoxHeight(QComboBox* combo) {
     return combo->fontMetrics().height() + 8;
 }
 
+// Selects the first item, in index order, that match(index) accepts; 1 when one did.
+template <class Match> int SelectFirstMatch(QComboBox* combo, Match match) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (match(i)) {
+            combo->setCurrentIndex(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 CWindowsUI_ComboBox::CWindowsUI_ComboBox() = default;
@@ -40,11 +51,8 @@ int CWindowsUI_ComboBox::Create(int id, const std::wstring& kind, const std::wst
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* combo = new QComboBox(parent);
     combo->hide();
@@ -70,9 +78,8 @@ int CWindowsUI_ComboBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -82,19 +89,14 @@ int CWindowsUI_ComboBox::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_ComboBox::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pManager = nullptr;
     m_pOnSelChange = nullptr;
     m_pOnSelChangeContext = nullptr;
@@ -179,13 +181,7 @@ int CWindowsUI_ComboBox::SelectByData(intptr_t data) {
         return 0;
     }
     QComboBox* combo = Combo(m_widget);
-    for (int i = 0; i < combo->count(); ++i) {
-        if (intptr_t(combo->itemData(i).toLongLong()) == data) {
-            combo->setCurrentIndex(i);
-            return 1;
-        }
-    }
-    return 0;
+    return SelectFirstMatch(combo, [&](int i) { return intptr_t(combo->itemData(i).toLongLong()) == data; });
 }
 
 int CWindowsUI_ComboBox::SelectByText(const std::wstring& text) {
@@ -195,13 +191,7 @@ int CWindowsUI_ComboBox::SelectByText(const std::wstring& text) {
     }
     QComboBox* combo = Combo(m_widget);
     const QString wanted = ToQString(text);
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).contains(wanted)) {
-            combo->setCurrentIndex(i);
-            return 1;
-        }
-    }
-    return 0;
+    return SelectFirstMatch(combo, [&](int i) { return combo->itemText(i).contains(wanted); });
 }
 
 int CWindowsUI_ComboBox::SelectByPrefix(const std::wstring& text) {

@@ -21,12 +21,9 @@ int CWindowsUI_GroupBox::Create(int id, const std::wstring& kind, const std::wst
     m_strCaption = CutText(text, 254);
     m_bVisible = 0;
     m_bEnabled = 1;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
     // The name is kept, but no skin style applies to group boxes.
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
     Init(this);
 
     auto* box = new QGroupBox(ToQString(m_strCaption), parent);
@@ -45,9 +42,8 @@ int CWindowsUI_GroupBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -57,8 +53,7 @@ int CWindowsUI_GroupBox::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
@@ -70,11 +65,7 @@ int CWindowsUI_GroupBox::Destroy() {
     if (wasCreated) {
         Uninit();
     }
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pFont = nullptr;
     m_pManager = nullptr;
     return 1;

@@ -66,11 +66,8 @@ int CWindowsUI_Image::Create(int id, const std::wstring& kind, const std::wstrin
     m_bStretch = stretch;
     m_nSource = 0;
     m_bBorder = 1;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new ImageWidget(this, parent);
     widget->hide();
@@ -89,9 +86,8 @@ int CWindowsUI_Image::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -101,8 +97,7 @@ int CWindowsUI_Image::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
@@ -111,11 +106,7 @@ int CWindowsUI_Image::Destroy() {
     std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
     ReleasePicture();
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pManager = nullptr;
     return 1;
@@ -164,8 +155,7 @@ int CWindowsUI_Image::SetSkinRect(const WINDOWSUI_SKINRECT& rect) {
     return 1;
 }
 
-int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
-    UI_MARSHAL(LoadFromResource(module, id));
+template <class Load> int CWindowsUI_Image::LoadOwnPicture(int source, Load load) {
     int loaded = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
@@ -173,11 +163,11 @@ int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
         m_nSource = 0;
         m_SourceRect = WINDOWSUI_SKINRECT();
         auto picture = std::make_unique<CGDIPlus_ImageCtrl>();
-        if (picture->LoadFromResource(module, std::to_wstring(id))) {
+        if (load(picture.get())) {
             picture->GetSize(&m_nPictureWidth, &m_nPictureHeight);
             m_pOwnPicture = std::move(picture);
             m_pCurrent = m_pOwnPicture.get();
-            m_nSource = 5;
+            m_nSource = source;
             loaded = 1;
         }
     }
@@ -187,27 +177,16 @@ int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
     return loaded;
 }
 
+int CWindowsUI_Image::LoadFromResource(HINSTANCE module, unsigned id) {
+    UI_MARSHAL(LoadFromResource(module, id));
+    return LoadOwnPicture(5, [&](CGDIPlus_ImageCtrl* picture) {
+        return picture->LoadFromResource(module, std::to_wstring(id));
+    });
+}
+
 int CWindowsUI_Image::LoadFromFile(const std::wstring& path) {
     UI_MARSHAL(LoadFromFile(path));
-    int loaded = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
-        ReleasePicture();
-        m_nSource = 0;
-        m_SourceRect = WINDOWSUI_SKINRECT();
-        auto picture = std::make_unique<CGDIPlus_ImageCtrl>();
-        if (picture->LoadFromFile(path)) {
-            picture->GetSize(&m_nPictureWidth, &m_nPictureHeight);
-            m_pOwnPicture = std::move(picture);
-            m_pCurrent = m_pOwnPicture.get();
-            m_nSource = 1;
-            loaded = 1;
-        }
-    }
-    if (m_widget) {
-        m_widget->repaint();
-    }
-    return loaded;
+    return LoadOwnPicture(1, [&](CGDIPlus_ImageCtrl* picture) { return picture->LoadFromFile(path); });
 }
 
 int CWindowsUI_Image::Clear() {

@@ -57,6 +57,9 @@ public:
 
 private:
     void ReleasePicture();
+    // Replaces the picture with one of its own that load(CGDIPlus_ImageCtrl*) reads, recording
+    // source when it succeeds; repaints; 1 when loaded.
+    template <class Load> int LoadOwnPicture(int source, Load load);
 
     int m_bCreated = 0;
     CWindowsUICtrl* m_pManager = nullptr;

@@ -17,11 +17,8 @@ CWindowsUI_ImageList::~CWindowsUI_ImageList() {
 int CWindowsUI_ImageList::Create(int id, const std::wstring& kind, const std::wstring& styleName, int cx,
                                  int cy, int initial, int, WINDOWSUI_IMAGELIST_STYLE*,
                                  CWindowsUICtrl* manager) {
-    m_nId = id;
-    m_strKind = kind;
-    m_strStyleName = styleName;
     m_pManager = manager;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
     if (cx <= 0 || cy <= 0) {
         return 0;
     }

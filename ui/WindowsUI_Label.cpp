@@ -54,11 +54,8 @@ int CWindowsUI_Label::Create(int id, const std::wstring& kind, const std::wstrin
     m_bTransparent = 0;
     m_nAlign = 0;
     m_strCaption = CutText(text, 254);
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new LabelWidget(this, parent);
     widget->hide();
@@ -77,9 +74,8 @@ int CWindowsUI_Label::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     Repaint();
     return 1;
 }
@@ -90,19 +86,14 @@ int CWindowsUI_Label::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_Label::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;

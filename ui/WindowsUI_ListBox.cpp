@@ -1,6 +1,7 @@
 #include "ui/WindowsUI_ListBox.h"
 
 #include "ui/ControlHelpers.h"
+#include "ui/ProgramChange.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUISkinStyles.h"
@@ -16,15 +17,11 @@ QListWidget* List(QWidget* widget) {
 
 constexpr int kDataRole = Qt::UserRole;
 
-// Counts a change of the program for its lifetime.
-class ProgramChange {
-public:
-    explicit ProgramChange(int& counter) : m_rCounter(counter) { ++m_rCounter; }
-    ~ProgramChange() { --m_rCounter; }
-
-private:
-    int& m_rCounter;
-};
+QListWidgetItem* MakeItem(const std::wstring& text, intptr_t data) {
+    auto* item = new QListWidgetItem(ToQString(text));
+    item->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
+    return item;
+}
 
 } // namespace
 
@@ -44,11 +41,8 @@ int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstr
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* list = new QListWidget(parent);
     list->hide();
@@ -75,9 +69,8 @@ int CWindowsUI_ListBox::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -87,8 +80,7 @@ int CWindowsUI_ListBox::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
@@ -97,7 +89,7 @@ int CWindowsUI_ListBox::Destroy() {
     m_bCreated = 0;
     if (m_widget) {
         UnbindWidget();
-        ProgramChange change(m_nProgramChange);
+        CProgramChange change(m_nProgramChange);
         delete m_widget.data();
     }
     m_hWnd = nullptr;
@@ -121,10 +113,8 @@ int CWindowsUI_ListBox::AddItem(const std::wstring& text, intptr_t data) {
     if (!IsCreated()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
-    auto* item = new QListWidgetItem(ToQString(text));
-    item->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
-    List(m_widget)->addItem(item);
+    CProgramChange change(m_nProgramChange);
+    List(m_widget)->addItem(MakeItem(text, data));
     return 1;
 }
 
@@ -137,10 +127,8 @@ int CWindowsUI_ListBox::SetItem(int index, const std::wstring& text, intptr_t da
     if (index < 0 || index >= list->count()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
-    auto* item = new QListWidgetItem(ToQString(text));
-    item->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
-    list->insertItem(index + 1, item);
+    CProgramChange change(m_nProgramChange);
+    list->insertItem(index + 1, MakeItem(text, data));
     delete list->takeItem(index);
     return 1;
 }
@@ -154,7 +142,7 @@ int CWindowsUI_ListBox::DeleteItem(int index) {
     if (index < 0 || index >= list->count()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     const bool wasSelected = list->currentRow() == index;
     delete list->takeItem(index);
     // The system leaves no item selected when the selected one goes.
@@ -182,7 +170,7 @@ int CWindowsUI_ListBox::SetSelection(int index) {
     if (!IsCreated()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     QListWidget* list = List(m_widget);
     if (index < 0 || index >= list->count()) {
         list->setCurrentRow(-1);
@@ -208,7 +196,7 @@ int CWindowsUI_ListBox::Clear() {
     if (!IsCreated()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     List(m_widget)->clear();
     return 1;
 }

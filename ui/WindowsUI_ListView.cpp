@@ -1,6 +1,7 @@
 #include "ui/WindowsUI_ListView.h"
 
 #include "ui/ControlHelpers.h"
+#include "ui/ProgramChange.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUISkinStyles.h"
@@ -20,15 +21,6 @@ constexpr int kImageRole = Qt::UserRole + 1;
 QTreeWidget* Tree(QWidget* widget) {
     return static_cast<QTreeWidget*>(widget);
 }
-
-class ProgramChange {
-public:
-    explicit ProgramChange(int& counter) : m_rCounter(counter) { ++m_rCounter; }
-    ~ProgramChange() { --m_rCounter; }
-
-private:
-    int& m_rCounter;
-};
 
 // Draws the cell borders when grid lines are on.
 class GridDelegate : public QStyledItemDelegate {
@@ -88,11 +80,8 @@ int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wst
     m_nSelection = -1;
     m_nNotifiedRow = -1;
     m_nColumns = 0;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* tree = new ListViewWidget(this, parent);
     tree->hide();
@@ -124,9 +113,8 @@ int CWindowsUI_ListView::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -136,8 +124,7 @@ int CWindowsUI_ListView::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
@@ -146,7 +133,7 @@ int CWindowsUI_ListView::Destroy() {
     m_bCreated = 0;
     if (m_widget) {
         UnbindWidget();
-        ProgramChange change(m_nProgramChange);
+        CProgramChange change(m_nProgramChange);
         delete m_widget.data();
     }
     m_hWnd = nullptr;
@@ -233,7 +220,7 @@ int CWindowsUI_ListView::InsertColumn(int index, const std::wstring& title, int 
         return 0;
     }
     QTreeWidget* tree = Tree(m_widget);
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     const int at = std::min(index, m_nColumns);
     QStringList titles;
     for (int c = 0; c < m_nColumns; ++c) {
@@ -265,7 +252,7 @@ int CWindowsUI_ListView::InsertItem(int index, const std::wstring& text, int* ou
         return 0;
     }
     QTreeWidget* tree = Tree(m_widget);
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     const int at = std::clamp(index, 0, tree->topLevelItemCount());
     auto* item = new QTreeWidgetItem();
     item->setText(0, ToQString(text));
@@ -340,7 +327,7 @@ int CWindowsUI_ListView::DeleteItem(int index) {
         return 0;
     }
     {
-        ProgramChange change(m_nProgramChange);
+        CProgramChange change(m_nProgramChange);
         delete tree->takeTopLevelItem(index);
         QTreeWidgetItem* current = tree->currentItem();
         if (current && current->isSelected()) {
@@ -364,7 +351,7 @@ int CWindowsUI_ListView::Clear() {
     if (!IsCreated()) {
         return 0;
     }
-    ProgramChange change(m_nProgramChange);
+    CProgramChange change(m_nProgramChange);
     Tree(m_widget)->clear();
     m_nSelection = -1;
     m_nNotifiedRow = -1;

@@ -1,6 +1,7 @@
 #include "ui/WindowsUI_OptionButton.h"
 
 #include "ui/ControlHelpers.h"
+#include "ui/SkinnedButtonWidget.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUISkinStyles.h"
@@ -8,18 +9,16 @@
 
 #include <algorithm>
 
-#include <QEnterEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <qdrawutil.h>
 
 namespace {
 
-class OptionWidget : public QRadioButton {
+class OptionWidget : public DrawStateWidget<QRadioButton, CWindowsUI_OptionButton> {
 public:
-    OptionWidget(CWindowsUI_OptionButton* owner, QWidget* parent) : QRadioButton(parent), m_pOwner(owner) {}
+    using DrawStateWidget::DrawStateWidget;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -41,29 +40,6 @@ protected:
             QRadioButton::nextCheckState();
         }
     }
-    void enterEvent(QEnterEvent* event) override {
-        m_pOwner->SetDrawState(1);
-        QRadioButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        m_pOwner->SetDrawState(4);
-        QRadioButton::leaveEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(2);
-        }
-        QRadioButton::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            m_pOwner->SetDrawState(3);
-        }
-        QRadioButton::mouseReleaseEvent(event);
-    }
-
-private:
-    CWindowsUI_OptionButton* m_pOwner;
 };
 
 QRadioButton* Radio(QWidget* widget) {
@@ -98,11 +74,8 @@ int CWindowsUI_OptionButton::Create(int id, const std::wstring& kind, const std:
     m_nCheck = 0;
     m_nGroupId = 0;
     m_strCaption = CutText(text, 254);
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* widget = new OptionWidget(this, parent);
     widget->hide();
@@ -133,8 +106,7 @@ int CWindowsUI_OptionButton::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -143,19 +115,14 @@ int CWindowsUI_OptionButton::Detach() {
     if (!IsCreated()) {
         return 0;
     }
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_OptionButton::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pManager = nullptr;
     m_nCheck = 0;
@@ -283,9 +250,7 @@ int CWindowsUI_OptionButton::SetTextColor(ARGB colour) {
         return 0;
     }
     m_CaptionColour = colour;
-    QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::WindowText, ArgbToQColor(colour));
-    m_widget->setPalette(palette);
+    SetWidgetTextColour(m_widget, colour);
     return Redraw();
 }
 
@@ -314,26 +279,19 @@ void CWindowsUI_OptionButton::PaintSkin(QPainter* painter, const QRect& rect) {
     if (!m_pStyle) {
         return;
     }
-    const bool checked = m_nCheck == 1;
-    const bool active = m_nDrawState == 1 || m_nDrawState == 3;
     const WINDOWSUI_SKINRECT& piece =
-        active ? (checked ? m_pStyle->ActiveSelectSkinRect : m_pStyle->ActiveNoSelectSkinRect)
-               : (checked ? m_pStyle->SelectSkinRect : m_pStyle->NoSelectSkinRect);
+        PickMarkPiece(m_nDrawState, m_nCheck == 1, m_pStyle->ActiveSelectSkinRect,
+                      m_pStyle->ActiveNoSelectSkinRect, m_pStyle->SelectSkinRect, m_pStyle->NoSelectSkinRect);
     QRect captionRect = rect;
     int alignment = Qt::AlignCenter;
     if (m_bTabStyle) {
         DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), piece, 1);
     } else {
-        const int top = (rect.height() - piece.height) / 2;
-        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
+        DrawMarkPiece(m_pManager, painter, rect.height(), piece);
         captionRect.setLeft(piece.width + 3);
         alignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
-    if (!m_strCaption.empty()) {
-        painter->setFont(m_CaptionFont);
-        painter->setPen(ArgbToQColor(m_CaptionColour));
-        painter->drawText(captionRect, alignment | Qt::TextSingleLine, ToQString(m_strCaption));
-    }
+    DrawButtonCaption(painter, captionRect, alignment, m_CaptionFont, m_CaptionColour, m_strCaption);
 }
 
 CWindowsUI_OptionButton* CWindowsUICtrl::CreateOptionButton(CWindowsUI_UIControl* parent, int id,

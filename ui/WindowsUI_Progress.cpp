@@ -47,11 +47,8 @@ int CWindowsUI_Progress::Create(int id, const std::wstring& kind, const std::wst
     m_bEnabled = 1;
     m_nMaximum = std::max(maximum, 0);
     m_nPosition = std::clamp(position, 0, m_nMaximum);
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* bar = new ProgressWidget(this, parent);
     bar->hide();
@@ -70,9 +67,8 @@ int CWindowsUI_Progress::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return Redraw();
 }
 
@@ -82,19 +78,14 @@ int CWindowsUI_Progress::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_Progress::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pManager = nullptr;
     return 1;

@@ -80,11 +80,8 @@ int CWindowsUI_TextArea::Create(int id, const std::wstring& kind, const std::wst
     m_bEnabled = 1;
     m_bBorder = 0;
     m_nMaxLength = 0;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* area = new TextAreaWidget(parent);
     area->hide();
@@ -110,9 +107,8 @@ int CWindowsUI_TextArea::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -122,19 +118,14 @@ int CWindowsUI_TextArea::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_TextArea::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;
@@ -149,10 +140,7 @@ void CWindowsUI_TextArea::UpdateLook() {
     if (!IsCreated()) {
         return;
     }
-    m_widget->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; %3 }")
-            .arg(ColorRefToQColor(m_BackColour).name(), ColorRefToQColor(m_TextColour).name(),
-                 m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;")));
+    m_widget->setStyleSheet(EditBoxStyleSheet("QPlainTextEdit", "", m_BackColour, m_TextColour, m_bBorder));
 }
 
 int CWindowsUI_TextArea::SetText(const std::wstring& text) {

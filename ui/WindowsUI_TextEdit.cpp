@@ -57,11 +57,8 @@ int CWindowsUI_TextEdit::Create(int id, const std::wstring& kind, const std::wst
     m_bPassword = 0;
     m_bBorder = 0;
     m_nMaxLength = 0;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* edit = new QLineEdit(parent);
     edit->hide();
@@ -86,9 +83,8 @@ int CWindowsUI_TextEdit::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
     m_bVisible = 1;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return 1;
 }
 
@@ -98,19 +94,14 @@ int CWindowsUI_TextEdit::Detach() {
         return 0;
     }
     m_bVisible = 0;
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_TextEdit::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;
@@ -133,13 +124,8 @@ void CWindowsUI_TextEdit::UpdateLook() {
     if (!IsCreated()) {
         return;
     }
-    const QColor back = ColorRefToQColor(m_BackColour);
-    const QColor text = ColorRefToQColor(m_TextColour);
-    QString sheet =
-        QStringLiteral("QLineEdit { lineedit-password-character: 42; background-color: %1; color: %2; %3 }")
-            .arg(back.name(), text.name(),
-                 m_bBorder ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
-    m_widget->setStyleSheet(sheet);
+    m_widget->setStyleSheet(EditBoxStyleSheet("QLineEdit", "lineedit-password-character: 42; ", m_BackColour,
+                                              m_TextColour, m_bBorder));
 }
 
 int CWindowsUI_TextEdit::SetText(const std::wstring& text) {

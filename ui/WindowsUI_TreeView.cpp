@@ -41,11 +41,8 @@ int CWindowsUI_TreeView::Create(int id, const std::wstring& kind, const std::wst
     m_pStyle = style;
     m_bEnabled = 1;
     m_TextColour = 0xFF000000;
-    m_nId = id;
     m_pManager = manager;
-    m_strKind = kind;
-    m_strStyleName = styleName;
-    m_pParent = nullptr;
+    SetIdentity(id, kind, styleName);
 
     auto* tree = new QTreeWidget(parent);
     tree->setGeometry(x, y, width, height);
@@ -73,8 +70,7 @@ int CWindowsUI_TreeView::Attach(CWindowsUI_UIControl* parent) {
     if (!IsCreated()) {
         return 0;
     }
-    m_pParent = parent;
-    AttachWidget(m_widget, parent);
+    AttachWidgetTo(m_widget, parent);
     return SetVisible(1);
 }
 
@@ -84,19 +80,14 @@ int CWindowsUI_TreeView::Detach() {
         return 0;
     }
     SetVisible(0);
-    DetachWidget(m_widget);
-    m_pParent = nullptr;
+    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_TreeView::Destroy() {
     UI_MARSHAL(Destroy());
     m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyWidget(m_widget);
     m_pStyle = nullptr;
     m_pFont = nullptr;
     m_pManager = nullptr;

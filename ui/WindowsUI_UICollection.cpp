@@ -2,31 +2,11 @@
 
 #include "foundation/MutexCtrl.h"
 #include "foundation/PtrArrayCtrl.h"
+#include "ui/UIMutexLock.h"
 #include "ui/UIThread.h"
 
 #include <QVariant>
 #include <QWidget>
-
-namespace {
-
-// Holds a CMutexCtrl for a scope; locked() is false when the wait failed.
-class CollectionLock {
-public:
-    explicit CollectionLock(CMutexCtrl* mutex) : m_pMutex(mutex) {
-        m_bLocked = m_pMutex && m_pMutex->Lock(INFINITE) == 0;
-    }
-    ~CollectionLock() {
-        if (m_bLocked)
-            m_pMutex->Unlock();
-    }
-    bool locked() const { return m_bLocked; }
-
-private:
-    CMutexCtrl* m_pMutex;
-    bool m_bLocked = false;
-};
-
-} // namespace
 
 CWindowsUI_UICollection::CWindowsUI_UICollection() = default;
 
@@ -42,7 +22,7 @@ int CWindowsUI_UICollection::Init(CWindowsUI_UIControl* ownerWindow) {
 
 int CWindowsUI_UICollection::AddControl(CWindowsUI_UIControl* child) {
     UI_MARSHAL(AddControl(child));
-    CollectionLock lock(m_pCollectionMutex.get());
+    CUIMutexLock lock(m_pCollectionMutex.get());
     if (!lock.locked() || !m_pChildList || !child)
         return 1;
     child->Attach(m_pOwnerWindow);
@@ -53,7 +33,7 @@ int CWindowsUI_UICollection::AddControl(CWindowsUI_UIControl* child) {
 
 int CWindowsUI_UICollection::RemoveControl(CWindowsUI_UIControl* child) {
     UI_MARSHAL(RemoveControl(child));
-    CollectionLock lock(m_pCollectionMutex.get());
+    CUIMutexLock lock(m_pCollectionMutex.get());
     if (!lock.locked() || !m_pChildList || !child)
         return 0;
     const int id = child->GetId();
@@ -71,7 +51,7 @@ int CWindowsUI_UICollection::RemoveControl(CWindowsUI_UIControl* child) {
 
 int CWindowsUI_UICollection::UncheckGroup(int groupId) {
     UI_MARSHAL(UncheckGroup(groupId));
-    CollectionLock lock(m_pCollectionMutex.get());
+    CUIMutexLock lock(m_pCollectionMutex.get());
     if (!lock.locked() || !m_pChildList)
         return 1;
     for (void* entry : *m_pChildList) {
@@ -112,7 +92,7 @@ int CWindowsUI_UICollection::Restack() {
 
 int CWindowsUI_UICollection::Uninit() {
     {
-        CollectionLock lock(m_pCollectionMutex.get());
+        CUIMutexLock lock(m_pCollectionMutex.get());
         if (!lock.locked())
             return 1;
         if (m_pChildList) {
@@ -133,12 +113,12 @@ int CWindowsUI_UICollection::Uninit() {
 }
 
 int CWindowsUI_UICollection::GetControlCount() {
-    CollectionLock lock(m_pCollectionMutex.get());
+    CUIMutexLock lock(m_pCollectionMutex.get());
     return (lock.locked() && m_pChildList) ? int(m_pChildList->size()) : 0;
 }
 
 CWindowsUI_UIControl* CWindowsUI_UICollection::GetControlAt(int index) {
-    CollectionLock lock(m_pCollectionMutex.get());
+    CUIMutexLock lock(m_pCollectionMutex.get());
     if (!lock.locked() || !m_pChildList || index < 0 || unsigned(index) >= m_pChildList->size())
         return nullptr;
     return static_cast<CWindowsUI_UIControl*>((*m_pChildList)[index]);

@@ -1,5 +1,6 @@
 #include "ui/WindowsUI_UIControl.h"
 
+#include "ui/ControlHelpers.h"
 #include "ui/UIThread.h"
 
 #include <QString>
@@ -56,6 +57,31 @@ void CWindowsUI_UIControl::BindWidget(QWidget* widget, const wchar_t* className)
 void CWindowsUI_UIControl::UnbindWidget() {
     if (m_hWnd)
         m_hWnd->setProperty(kObjectProperty, QVariant());
+}
+
+void CWindowsUI_UIControl::SetIdentity(int id, const std::wstring& kind, const std::wstring& styleName) {
+    m_nId = id;
+    m_strKind = kind;
+    m_strStyleName = styleName;
+    m_pParent = nullptr;
+}
+
+void CWindowsUI_UIControl::AttachWidgetTo(QWidget* widget, CWindowsUI_UIControl* parent) {
+    m_pParent = parent;
+    AttachWidget(widget, parent);
+}
+
+void CWindowsUI_UIControl::DetachWidgetFromParent(QWidget* widget) {
+    DetachWidget(widget);
+    m_pParent = nullptr;
+}
+
+void CWindowsUI_UIControl::DestroyWidget(QWidget* widget) {
+    if (widget) {
+        UnbindWidget();
+        delete widget;
+    }
+    m_hWnd = nullptr;
 }
 
 CWindowsUI_UIControl* UIControlFromHwnd(HWND window) {

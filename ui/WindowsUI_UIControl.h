@@ -43,6 +43,14 @@ protected:
     void BindWidget(QWidget* widget, const wchar_t* className);
     // Takes the object out of the widget before the widget goes.
     void UnbindWidget();
+    // The id, kind and style name of a control being created; it has no parent yet.
+    void SetIdentity(int id, const std::wstring& kind, const std::wstring& styleName);
+    // Makes parent the control's parent and places the widget in the parent's widget.
+    void AttachWidgetTo(QWidget* widget, CWindowsUI_UIControl* parent);
+    // Takes the widget out of its parent's widget; the control has no parent then.
+    void DetachWidgetFromParent(QWidget* widget);
+    // Unbinds and deletes the bound widget (null when it is gone already).
+    void DestroyWidget(QWidget* widget);
 
     std::wstring m_strKind;
     std::wstring m_strStyleName;

@@ -3,6 +3,7 @@
 #include "foundation/MutexCtrl.h"
 #include "ui/GDIPlus_ImageCtrl.h"
 #include "ui/GDIPlus_StringCtrl.h"
+#include "ui/UIMutexLock.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_FontType.h"
@@ -48,22 +49,35 @@ QColor ToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-// Holds the window mutex for a scope.
-class WindowLock {
-public:
-    explicit WindowLock(CMutexCtrl* mutex) : m_pMutex(mutex) {
-        m_bLocked = m_pMutex && m_pMutex->Lock(INFINITE) == 0;
-    }
-    ~WindowLock() {
-        if (m_bLocked)
-            m_pMutex->Unlock();
-    }
-    bool locked() const { return m_bLocked; }
+// The WM_SIZE type of a frame's window state.
+int SizeType(Qt::WindowStates states) {
+    return (states & Qt::WindowMinimized)   ? SIZE_MINIMIZED
+           : (states & Qt::WindowMaximized) ? SIZE_MAXIMIZED
+                                            : SIZE_RESTORED;
+}
 
-private:
-    CMutexCtrl* m_pMutex;
-    bool m_bLocked = false;
-};
+// The caption button under a point in window coordinates, as its state in the window state: the
+// minimise button when it is shown, the close button, the maximise button when shown and not
+// maximised, the restore button when maximised; null for none.
+int WINDOWSUI_WINDOW_STATE::*HitCaptionButton(const WINDOWSUI_WINDOW_STATE& state,
+                                              const WINDOWSUI_WINDOW_FRAMELAYOUT& layout, int x, int y) {
+    if (state.minimizeBox == 1 && InBox(layout.minButton, x, y))
+        return &WINDOWSUI_WINDOW_STATE::minButton;
+    if (InBox(layout.closeButton, x, y))
+        return &WINDOWSUI_WINDOW_STATE::closeButton;
+    if (state.sizeState != 1 && state.maximizeBox == 1 && InBox(layout.maxButton, x, y))
+        return &WINDOWSUI_WINDOW_STATE::maxButton;
+    if (state.sizeState == 1 && InBox(layout.resetButton, x, y))
+        return &WINDOWSUI_WINDOW_STATE::resetButton;
+    return nullptr;
+}
+
+// Stores a callback and its context; 1.
+template <class Proc> int StoreCallback(Proc& slot, void*& slotContext, Proc fn, void* context) {
+    slot = fn;
+    slotContext = context;
+    return 1;
+}
 
 bool IsEditBox(QWidget* widget) {
     const std::wstring name = UIGetWindowClass(widget);
@@ -101,21 +115,13 @@ protected:
         QWidget::resizeEvent(event);
         if (!m_pOwner || !m_pOwner->m_hWnd)
             return;
-        const Qt::WindowStates states = windowState();
-        const int type = (states & Qt::WindowMinimized)   ? SIZE_MINIMIZED
-                         : (states & Qt::WindowMaximized) ? SIZE_MAXIMIZED
-                                                          : SIZE_RESTORED;
-        WindowProc(m_pOwner->m_hWnd, WM_SIZE, WPARAM(type), 0);
+        WindowProc(m_pOwner->m_hWnd, WM_SIZE, WPARAM(SizeType(windowState())), 0);
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() != QEvent::WindowStateChange || !m_pOwner || !m_pOwner->m_hWnd)
             return;
-        const Qt::WindowStates states = windowState();
-        const int type = (states & Qt::WindowMinimized)   ? SIZE_MINIMIZED
-                         : (states & Qt::WindowMaximized) ? SIZE_MAXIMIZED
-                                                          : SIZE_RESTORED;
-        WindowProc(m_pOwner->m_hWnd, WM_SIZE, WPARAM(type), 0);
+        WindowProc(m_pOwner->m_hWnd, WM_SIZE, WPARAM(SizeType(windowState())), 0);
     }
     void paintEvent(QPaintEvent*) override {
         if (!m_pOwner || !m_pOwner->m_pStyle)
@@ -543,26 +549,24 @@ int CWindowsUI_Window::SetFixedSize(int fixed) {
     return 1;
 }
 
-int CWindowsUI_Window::SetMaximizeBox(int on) {
-    UI_MARSHAL(SetMaximizeBox(on));
+int CWindowsUI_Window::SetCaptionBox(int WINDOWSUI_WINDOW_STATE::*box, int on) {
     if (!m_bCreated)
         return 0;
-    m_State.maximizeBox = on == 1 ? 1 : 0;
+    m_State.*box = on == 1 ? 1 : 0;
     ApplyWindowFlags();
     if (m_pStyle && m_pFrame)
         m_pFrame->update();
     return 1;
 }
 
+int CWindowsUI_Window::SetMaximizeBox(int on) {
+    UI_MARSHAL(SetMaximizeBox(on));
+    return SetCaptionBox(&WINDOWSUI_WINDOW_STATE::maximizeBox, on);
+}
+
 int CWindowsUI_Window::SetMinimizeBox(int on) {
     UI_MARSHAL(SetMinimizeBox(on));
-    if (!m_bCreated)
-        return 0;
-    m_State.minimizeBox = on == 1 ? 1 : 0;
-    ApplyWindowFlags();
-    if (m_pStyle && m_pFrame)
-        m_pFrame->update();
-    return 1;
+    return SetCaptionBox(&WINDOWSUI_WINDOW_STATE::minimizeBox, on);
 }
 
 int CWindowsUI_Window::SetSystemMenu(int on) {
@@ -673,51 +677,37 @@ int CWindowsUI_Window::SetOwner(CWindowsUI_UIControl* owner) {
 }
 
 int CWindowsUI_Window::SetOnClose(WINDOWSUI_WINDOW_CLOSEPROC fn, void* context) {
-    m_pfnOnClose = fn;
-    m_pOnCloseContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnClose, m_pOnCloseContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnShow(WINDOWSUI_WINDOW_EVENTPROC fn, void* context) {
-    m_pfnOnShow = fn;
-    m_pOnShowContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnShow, m_pOnShowContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnMinimize(WINDOWSUI_WINDOW_EVENTPROC fn, void* context) {
-    m_pfnOnMinimize = fn;
-    m_pOnMinimizeContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnMinimize, m_pOnMinimizeContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnMaximize(WINDOWSUI_WINDOW_EVENTPROC fn, void* context) {
-    m_pfnOnMaximize = fn;
-    m_pOnMaximizeContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnMaximize, m_pOnMaximizeContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnRestore(WINDOWSUI_WINDOW_EVENTPROC fn, void* context) {
-    m_pfnOnRestore = fn;
-    m_pOnRestoreContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnRestore, m_pOnRestoreContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnCommand(WINDOWSUI_WINDOW_COMMANDPROC fn, void* context) {
-    m_pfnOnCommand = fn;
-    m_pOnCommandContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnCommand, m_pOnCommandContext, fn, context);
 }
 
 int CWindowsUI_Window::SetOnUserMessage(WINDOWSUI_WINDOW_USERMESSAGEPROC fn, void* context) {
-    m_pfnOnUserMessage = fn;
-    m_pOnUserMessageContext = context;
-    return 1;
+    return StoreCallback(m_pfnOnUserMessage, m_pOnUserMessageContext, fn, context);
 }
 
 int CWindowsUI_Window::ComputeFrameLayout() {
     if (!m_pStyle)
         return 0;
-    WindowLock lock(m_pWindowMutex.get());
+    CUIMutexLock lock(m_pWindowMutex.get());
     if (m_pWindowMutex && !lock.locked())
         return 0;
     const WINDOWSUI_WINDOW_STYLE& s = *m_pStyle;
@@ -762,7 +752,7 @@ int CWindowsUI_Window::ComputeFrameLayout() {
 int CWindowsUI_Window::DrawFrame(HDC dc) {
     if (!m_pStyle || !m_pManager || !m_State.open || !m_State.visible || !dc)
         return 0;
-    WindowLock lock(m_pWindowMutex.get());
+    CUIMutexLock lock(m_pWindowMutex.get());
     if (!lock.locked())
         return 0;
     CGDIPlus_ImageCtrl* atlas = m_pManager->GetSkinImage();
@@ -797,7 +787,7 @@ int CWindowsUI_Window::DrawFrame(HDC dc) {
 int CWindowsUI_Window::DrawCaptionButtons(HDC dc) {
     if (!m_pStyle || !m_pManager || !m_State.open || !m_State.visible || !dc)
         return 0;
-    WindowLock lock(m_pWindowMutex.get());
+    CUIMutexLock lock(m_pWindowMutex.get());
     if (!lock.locked())
         return 0;
     CGDIPlus_ImageCtrl* atlas = m_pManager->GetSkinImage();
@@ -823,16 +813,8 @@ int CWindowsUI_Window::OnNcMouseMove(int screenX, int screenY) {
     if (!m_pStyle || !m_State.open || !m_State.visible)
         return 0;
     m_State.minButton = m_State.closeButton = m_State.maxButton = m_State.resetButton = 4;
-    const int x = screenX - m_State.x;
-    const int y = screenY - m_State.y;
-    if (m_State.minimizeBox == 1 && InBox(m_Layout.minButton, x, y))
-        m_State.minButton = 1;
-    else if (InBox(m_Layout.closeButton, x, y))
-        m_State.closeButton = 1;
-    else if (m_State.sizeState != 1 && m_State.maximizeBox == 1 && InBox(m_Layout.maxButton, x, y))
-        m_State.maxButton = 1;
-    else if (m_State.sizeState == 1 && InBox(m_Layout.resetButton, x, y))
-        m_State.resetButton = 1;
+    if (auto hot = HitCaptionButton(m_State, m_Layout, screenX - m_State.x, screenY - m_State.y))
+        m_State.*hot = 1;
     if (m_pFrame)
         m_pFrame->update();
     return 1;
@@ -841,21 +823,18 @@ int CWindowsUI_Window::OnNcMouseMove(int screenX, int screenY) {
 int CWindowsUI_Window::OnNcLButtonDown(int screenX, int screenY) {
     if (!m_pStyle || !m_State.open || !m_State.visible || !m_pFrame)
         return 0;
-    const int x = screenX - m_State.x;
-    const int y = screenY - m_State.y;
-    if (m_State.minimizeBox == 1 && InBox(m_Layout.minButton, x, y)) {
-        m_State.minButton = 3;
+    const auto pressed = HitCaptionButton(m_State, m_Layout, screenX - m_State.x, screenY - m_State.y);
+    if (!pressed)
+        return 1;
+    m_State.*pressed = 3;
+    if (pressed == &WINDOWSUI_WINDOW_STATE::minButton)
         m_pFrame->showMinimized();
-    } else if (InBox(m_Layout.closeButton, x, y)) {
-        m_State.closeButton = 3;
+    else if (pressed == &WINDOWSUI_WINDOW_STATE::closeButton)
         UIPostMessage(m_hWnd, WM_CLOSE, 0, 0);
-    } else if (m_State.sizeState != 1 && m_State.maximizeBox == 1 && InBox(m_Layout.maxButton, x, y)) {
-        m_State.maxButton = 3;
+    else if (pressed == &WINDOWSUI_WINDOW_STATE::maxButton)
         m_pFrame->showMaximized();
-    } else if (m_State.sizeState == 1 && InBox(m_Layout.resetButton, x, y)) {
-        m_State.resetButton = 3;
+    else
         m_pFrame->showNormal();
-    }
     return 1;
 }
 

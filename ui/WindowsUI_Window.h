@@ -131,6 +131,8 @@ private:
     void ApplyBackground();
     void PlaceClient();
     void OnSizeMessage(int type);
+    // Shows (1) or hides a caption box of the window state and renews the frame.
+    int SetCaptionBox(int WINDOWSUI_WINDOW_STATE::*box, int on);
     QWidget* OwnerFrame() const;
 
     int m_bCreated = 0;
