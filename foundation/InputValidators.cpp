@@ -5,6 +5,8 @@
 #include <vector>
 #include <cwctype>
 
+#include <locale.h>
+
 namespace {
 
 // The blacklist as users know it, in the order its entries are tried. "CHAR" is compared with the
@@ -29,8 +31,14 @@ bool IsAsciiAlnum(wchar_t ch) {
     return IsAsciiDigit(ch) || IsAsciiLower(ch) || IsAsciiUpper(ch);
 }
 
+// Letters by the Unicode classes, whatever locale the process runs in (the user interface sets one
+// from the environment): Chinese characters are letters.
 bool IsWideAlpha(wchar_t ch) {
-    return iswalpha(static_cast<wint_t>(ch)) != 0;
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (unicode == static_cast<locale_t>(nullptr)) {
+        return iswalpha(static_cast<wint_t>(ch)) != 0;
+    }
+    return iswalpha_l(static_cast<wint_t>(ch), unicode) != 0;
 }
 bool IsWideDigit(wchar_t ch) {
     return iswdigit(static_cast<wint_t>(ch)) != 0;

@@ -41,6 +41,7 @@ TEST(InputValidators, EmailText) {
         {L"a@.c", 0}, // four characters
         {L"a b@c.d", 0},
         {L"a+b@c.d", 0},
+        {L"张三@例子.cn", 1}, // Chinese characters are letters, in any process locale
         {L"", 0},
     };
     for (const auto& c : cases) {
