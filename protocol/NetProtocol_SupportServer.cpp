@@ -1,20 +1,8 @@
 #include "protocol/NetProtocol_SupportServer.h"
 
 #include "foundation/TextHelpers.h"
+#include "protocol/ListRecords.h"
 #include "protocol/NetProtocolCommon.h"
-
-#include <cstdlib>
-#include <cwchar>
-
-namespace {
-
-void CopyCut(wchar_t* field, size_t capacity, const std::wstring& text) {
-    size_t n = std::min(text.size(), capacity - 1);
-    wmemcpy(field, text.data(), n);
-    field[n] = 0;
-}
-
-} // namespace
 
 std::wstring CNetProtocol_SupportServer::GetResultText(int code) {
     std::wstring text;
@@ -76,29 +64,9 @@ int CNetProtocol_SupportServer::BuildActionReport(
 
 int CNetProtocol_SupportServer::ParseServiceConfigList(const std::wstring& text,
                                                        std::vector<SupportServer_ServiceConfigInfo*>& list) {
-    std::vector<std::wstring> records;
-    SplitText(text, kNetListSeparator1, records);
-    for (const std::wstring& record : records) {
-        if (record.empty()) {
-            continue;
-        }
-        std::vector<std::wstring> fields;
-        SplitText(record, kNetListSeparator2, fields);
-        if (fields.size() < 6) {
-            continue;
-        }
-        auto* info =
-            static_cast<SupportServer_ServiceConfigInfo*>(calloc(1, sizeof(SupportServer_ServiceConfigInfo)));
-        if (info == nullptr) {
-            break;
-        }
-        info->Number1 = TextToUInt(fields[0]);
-        info->Number2 = TextToUInt(fields[1]);
-        CopyCut(info->ShortText, 50, fields[2]);
-        CopyCut(info->LongText1, 255, fields[3]);
-        CopyCut(info->LongText2, 255, fields[4]);
-        info->Flag = TextToBool(fields[5]);
-        list.push_back(info);
-    }
+    using R = SupportServer_ServiceConfigInfo;
+    ParseListRecords(text, kNetListSeparator1, kNetListSeparator2, list, ListValue(&R::Number1, TextToUInt),
+                     ListValue(&R::Number2, TextToUInt), ListText(&R::ShortText), ListText(&R::LongText1),
+                     ListText(&R::LongText2), ListValue(&R::Flag, TextToBool));
     return 1;
 }
