@@ -3,6 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "protocol/ListRecords.h"
 #include "protocol/NetProtocolCommon.h"
+#include "protocol/RequestFields.h"
 
 std::wstring CNetProtocol_SupportServer::GetResultText(int code) {
     std::wstring text;
@@ -14,16 +15,16 @@ int CNetProtocol_SupportServer::BuildSubmitSuggest(CZYKPackageCtrl& package, int
                                                    const std::wstring& description,
                                                    const std::wstring& version, const SYSTEMTIME& time,
                                                    int accountId, const std::wstring& contact) {
-    package.SetCommand(Command_SubmitSuggest);
-    package.SetStatus(code);
-    return package.SetInt(L"NetWorkService", service) &&
-           package.SetInt(L"SupportServer_SuggestType", suggestType) &&
-           package.SetString(L"ServiceSuggestTitle", title) &&
-           package.SetString(L"ServiceSuggestDesc", description) &&
-           package.SetString(L"ServiceSuggestVersion", version) &&
-           package.SetDateTime(L"ServiceSuggestDateTime", time) &&
-           package.SetInt(L"ServiceSuggestAccountID", accountId) &&
-           package.SetString(L"ServiceSuggestContact", contact);
+    return CRequestFields(&package, Command_SubmitSuggest, code)
+        .Int(L"NetWorkService", service)
+        .Int(L"SupportServer_SuggestType", suggestType)
+        .Text(L"ServiceSuggestTitle", title)
+        .Text(L"ServiceSuggestDesc", description)
+        .Text(L"ServiceSuggestVersion", version)
+        .Time(L"ServiceSuggestDateTime", time)
+        .Int(L"ServiceSuggestAccountID", accountId)
+        .Text(L"ServiceSuggestContact", contact)
+        .Done();
 }
 
 int CNetProtocol_SupportServer::BuildSubmitServiceLog(CZYKPackageCtrl& package, int code, int service,
@@ -31,35 +32,39 @@ int CNetProtocol_SupportServer::BuildSubmitServiceLog(CZYKPackageCtrl& package, 
                                                       int eventType, const std::wstring& source,
                                                       int accountId, const std::wstring& version,
                                                       const std::wstring& content) {
-    package.SetCommand(Command_SubmitServiceLog);
-    package.SetStatus(code);
-    return package.SetInt(L"NetWorkService", service) && package.SetDateTime(L"ServiceLogDateTime", time) &&
-           package.SetString(L"ServiceLogSessionID", sessionId) &&
-           package.SetInt(L"ServiceLogEventType", eventType) &&
-           package.SetString(L"ServiceLogSource", source) &&
-           package.SetInt(L"ServiceLogAccountID", accountId) &&
-           package.SetString(L"ServiceLogVersion", version) &&
-           package.SetString(L"ServiceLogContent", content);
+    return CRequestFields(&package, Command_SubmitServiceLog, code)
+        .Int(L"NetWorkService", service)
+        .Time(L"ServiceLogDateTime", time)
+        .Text(L"ServiceLogSessionID", sessionId)
+        .Int(L"ServiceLogEventType", eventType)
+        .Text(L"ServiceLogSource", source)
+        .Int(L"ServiceLogAccountID", accountId)
+        .Text(L"ServiceLogVersion", version)
+        .Text(L"ServiceLogContent", content)
+        .Done();
 }
 
 int CNetProtocol_SupportServer::BuildGetServiceConfigList(CZYKPackageCtrl& package, int code, int service) {
-    package.SetCommand(Command_GetServiceConfigList);
-    package.SetStatus(code);
-    return package.SetInt(L"NetWorkService", service);
+    return CRequestFields(&package, Command_GetServiceConfigList, code)
+        .Int(L"NetWorkService", service)
+        .Done();
 }
 
 int CNetProtocol_SupportServer::BuildActionReport(
     CZYKPackageCtrl& package, int code, int service, const std::wstring& productId,
     const std::wstring& productVersion, const std::wstring& accessChannel, const std::wstring& actionName,
     const std::wstring& actionDesc, const std::wstring& ip, const std::wstring& mac, const SYSTEMTIME& time) {
-    package.SetCommand(Command_ActionReport);
-    package.SetStatus(code);
-    return package.SetInt(L"NetWorkService", service) && package.SetString(L"ProductID", productId) &&
-           package.SetString(L"ProductVersion", productVersion) &&
-           package.SetString(L"AccessChannel", accessChannel) &&
-           package.SetString(L"ActionName", actionName) && package.SetString(L"ActionDesc", actionDesc) &&
-           package.SetString(L"DeployIP", ip) && package.SetString(L"DeployMAC", mac) &&
-           package.SetDateTime(L"DeployDateTime", time);
+    return CRequestFields(&package, Command_ActionReport, code)
+        .Int(L"NetWorkService", service)
+        .Text(L"ProductID", productId)
+        .Text(L"ProductVersion", productVersion)
+        .Text(L"AccessChannel", accessChannel)
+        .Text(L"ActionName", actionName)
+        .Text(L"ActionDesc", actionDesc)
+        .Text(L"DeployIP", ip)
+        .Text(L"DeployMAC", mac)
+        .Time(L"DeployDateTime", time)
+        .Done();
 }
 
 int CNetProtocol_SupportServer::ParseServiceConfigList(const std::wstring& text,
