@@ -7,10 +7,6 @@
 #include "protocol/RequestFields.h"
 #include "protocol/ZYKPackageCtrl.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cwchar>
-
 namespace {
 
 // The pay-method code texts of the profit-sharing list: "ALP" 1, "WXP" 2, "PPP" 3, any case; else 0.
