@@ -1,6 +1,18 @@
 #include "protocol/NetProtocol_AccountAuthServer.h"
 
 #include "protocol/NetProtocolCommon.h"
+#include "protocol/RequestFields.h"
+
+namespace {
+// The start of a request of a logged-in account: ClientType, UserAccountID and UserSessionID.
+CRequestFields SessionRequest(CZYKPackageCtrl& package, int command, int code, const std::wstring& clientType,
+                              int accountId, const std::wstring& sessionId) {
+    return CRequestFields(&package, command, code)
+        .Text(L"ClientType", clientType)
+        .Int(L"UserAccountID", accountId)
+        .Text(L"UserSessionID", sessionId);
+}
+} // namespace
 
 std::wstring CNetProtocol_AccountAuthServer::GetResultText(int code) {
     static const wchar_t* const kTexts[] = {
@@ -23,24 +35,24 @@ int CNetProtocol_AccountAuthServer::BuildHandshake(CZYKPackageCtrl& package, int
                                                    const std::wstring& identity,
                                                    const std::wstring& clientType,
                                                    const std::wstring& publicKey) {
-    package.SetCommand(Command_Handshake);
-    package.SetStatus(code);
-    return package.SetString(L"ClientIdentity", identity) && package.SetString(L"ClientType", clientType) &&
-           package.SetString(L"ClientPubKey", publicKey);
+    return CRequestFields(&package, Command_Handshake, code)
+        .Text(L"ClientIdentity", identity)
+        .Text(L"ClientType", clientType)
+        .Text(L"ClientPubKey", publicKey)
+        .Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildCloseCryptSession(CZYKPackageCtrl& package, int code,
                                                            const std::wstring& identity) {
-    package.SetCommand(Command_CloseCryptSession);
-    package.SetStatus(code);
-    return package.SetString(L"ClientIdentity", identity);
+    return CRequestFields(&package, Command_CloseCryptSession, code).Text(L"ClientIdentity", identity).Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildSendVerifyCode(CZYKPackageCtrl& package, int code,
                                                         const std::wstring& mobile, int smsEvent) {
-    package.SetCommand(Command_SendVerifyCode);
-    package.SetStatus(code);
-    return package.SetString(L"MobileNumber", mobile) && package.SetInt(L"SMSEvent", smsEvent);
+    return CRequestFields(&package, Command_SendVerifyCode, code)
+        .Text(L"MobileNumber", mobile)
+        .Int(L"SMSEvent", smsEvent)
+        .Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildRegister(CZYKPackageCtrl& package, int code,
@@ -49,42 +61,42 @@ int CNetProtocol_AccountAuthServer::BuildRegister(CZYKPackageCtrl& package, int 
                                                   int gender, const SYSTEMTIME& birthday,
                                                   const std::wstring& email, const std::wstring& regParam,
                                                   const std::wstring& regVerify) {
-    package.SetCommand(Command_Register);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetString(L"UserMobile", mobile) &&
-           package.SetString(L"UserPass", password) && package.SetString(L"UserNickname", nickname) &&
-           package.SetBool(L"UserGender", gender) && package.SetDateTime(L"UserBirthday", birthday) &&
-           package.SetString(L"UserEmail", email) && package.SetString(L"RegParam", regParam) &&
-           package.SetString(L"RegVerify", regVerify);
+    return CRequestFields(&package, Command_Register, code)
+        .Text(L"ClientType", clientType)
+        .Text(L"UserMobile", mobile)
+        .Text(L"UserPass", password)
+        .Text(L"UserNickname", nickname)
+        .Flag(L"UserGender", gender)
+        .Time(L"UserBirthday", birthday)
+        .Text(L"UserEmail", email)
+        .Text(L"RegParam", regParam)
+        .Text(L"RegVerify", regVerify)
+        .Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildLogin(CZYKPackageCtrl& package, int code,
                                                const std::wstring& clientType, const std::wstring& mobile,
                                                const std::wstring& password, const std::wstring& certificate,
                                                const std::wstring& verifyCode) {
-    package.SetCommand(Command_Login);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetString(L"UserMobile", mobile) &&
-           package.SetString(L"UserPass", password) && package.SetString(L"UserCertificat", certificate) &&
-           package.SetString(L"VerifyCode", verifyCode);
+    return CRequestFields(&package, Command_Login, code)
+        .Text(L"ClientType", clientType)
+        .Text(L"UserMobile", mobile)
+        .Text(L"UserPass", password)
+        .Text(L"UserCertificat", certificate)
+        .Text(L"VerifyCode", verifyCode)
+        .Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildLogout(CZYKPackageCtrl& package, int code,
                                                 const std::wstring& clientType, int accountId,
                                                 const std::wstring& sessionId) {
-    package.SetCommand(Command_Logout);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetInt(L"UserAccountID", accountId) &&
-           package.SetString(L"UserSessionID", sessionId);
+    return SessionRequest(package, Command_Logout, code, clientType, accountId, sessionId).Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildGetUserInfo(CZYKPackageCtrl& package, int code,
                                                      const std::wstring& clientType, int accountId,
                                                      const std::wstring& sessionId) {
-    package.SetCommand(Command_GetUserInfo);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetInt(L"UserAccountID", accountId) &&
-           package.SetString(L"UserSessionID", sessionId);
+    return SessionRequest(package, Command_GetUserInfo, code, clientType, accountId, sessionId).Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildUpdateUserInfo(
@@ -92,15 +104,16 @@ int CNetProtocol_AccountAuthServer::BuildUpdateUserInfo(
     const std::wstring& sessionId, const std::wstring& nickname, int gender, const SYSTEMTIME& birthday,
     const std::wstring& email, const std::wstring& phone, const std::wstring& introduction,
     const std::wstring& signature, int locationId) {
-    package.SetCommand(Command_UpdateUserInfo);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetInt(L"UserAccountID", accountId) &&
-           package.SetString(L"UserSessionID", sessionId) && package.SetString(L"UserNickname", nickname) &&
-           package.SetBool(L"UserGender", gender) && package.SetDateTime(L"UserBirthday", birthday) &&
-           package.SetString(L"UserEmail", email) && package.SetString(L"UserPhone", phone) &&
-           package.SetString(L"UserIntroduction", introduction) &&
-           package.SetString(L"UserSignature", signature) &&
-           package.SetInt(L"UserLocationInfoID", locationId);
+    return SessionRequest(package, Command_UpdateUserInfo, code, clientType, accountId, sessionId)
+        .Text(L"UserNickname", nickname)
+        .Flag(L"UserGender", gender)
+        .Time(L"UserBirthday", birthday)
+        .Text(L"UserEmail", email)
+        .Text(L"UserPhone", phone)
+        .Text(L"UserIntroduction", introduction)
+        .Text(L"UserSignature", signature)
+        .Int(L"UserLocationInfoID", locationId)
+        .Done();
 }
 
 int CNetProtocol_AccountAuthServer::BuildChangePassword(CZYKPackageCtrl& package, int code,
@@ -108,9 +121,8 @@ int CNetProtocol_AccountAuthServer::BuildChangePassword(CZYKPackageCtrl& package
                                                         const std::wstring& sessionId,
                                                         const std::wstring& oldPassword,
                                                         const std::wstring& newPassword) {
-    package.SetCommand(Command_ChangePassword);
-    package.SetStatus(code);
-    return package.SetString(L"ClientType", clientType) && package.SetInt(L"UserAccountID", accountId) &&
-           package.SetString(L"UserSessionID", sessionId) && package.SetString(L"OldPassword", oldPassword) &&
-           package.SetString(L"NewPassword", newPassword);
+    return SessionRequest(package, Command_ChangePassword, code, clientType, accountId, sessionId)
+        .Text(L"OldPassword", oldPassword)
+        .Text(L"NewPassword", newPassword)
+        .Done();
 }

@@ -2,22 +2,12 @@
 
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "protocol/ListRecords.h"
 #include "protocol/NetProtocolCommon.h"
 #include "protocol/RequestFields.h"
 #include "protocol/ZYKPackageCtrl.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cwchar>
-
 namespace {
-
-// Copies a field text into a record array, cut to capacity - 1 characters, zero-terminated.
-template <size_t N> void CopyField(wchar_t (&target)[N], const std::wstring& text) {
-    size_t length = wcsnlen(text.c_str(), N - 1);
-    std::wmemcpy(target, text.c_str(), length);
-    target[length] = L'\0';
-}
 
 // The pay-method code texts of the profit-sharing list: "ALP" 1, "WXP" 2, "PPP" 3, any case; else 0.
 int PayMethodFromCode(const std::wstring& code) {
@@ -39,26 +29,6 @@ SYSTEMTIME TimeField(const std::wstring& text) {
 
 int IntField(const std::wstring& text) {
     return static_cast<int>(TextToUInt(text));
-}
-
-template <class Record, class Fill>
-int ParseList(const std::wstring& listText, size_t fieldCount, std::vector<Record*>& records, Fill fill) {
-    std::vector<std::wstring> pieces;
-    SplitText(listText, CNetProtocol_TessmorServer::kRecordSeparator, pieces);
-    for (const std::wstring& piece : pieces) {
-        if (piece.empty())
-            continue;
-        std::vector<std::wstring> fields;
-        SplitText(piece, CNetProtocol_TessmorServer::kFieldSeparator, fields);
-        if (fields.size() < fieldCount)
-            continue;
-        auto* record = static_cast<Record*>(calloc(1, sizeof(Record)));
-        if (record == nullptr)
-            return 0;
-        fill(*record, fields);
-        records.push_back(record);
-    }
-    return 1;
 }
 
 } // namespace
@@ -122,10 +92,19 @@ int CNetProtocol_TessmorServer::BuildUnbindClient(std::wstring clientIdentity, i
 }
 
 namespace {
-CRequestFields& MerchantTexts(CRequestFields& fields, const std::wstring& name, const std::wstring& desc,
-                              const std::wstring& type, const std::wstring& phone, const std::wstring& email,
-                              const std::wstring& address, const std::wstring& creditCode,
-                              const std::wstring& privateKey, const std::wstring& publicKey) {
+// The start of a request about one merchant: the header, the common fields and MerchantID.
+CRequestFields MerchantRequest(CZYKPackageCtrl* package, int command, int status, int userAccountID,
+                               const std::wstring& userSessionID, const std::wstring& clientType,
+                               const std::wstring& merchantID) {
+    return CRequestFields(package, command, status)
+        .Common(userAccountID, userSessionID, clientType)
+        .Text(L"MerchantID", merchantID);
+}
+
+CRequestFields MerchantTexts(CRequestFields fields, const std::wstring& name, const std::wstring& desc,
+                             const std::wstring& type, const std::wstring& phone, const std::wstring& email,
+                             const std::wstring& address, const std::wstring& creditCode,
+                             const std::wstring& privateKey, const std::wstring& publicKey) {
     return fields.Text(L"MerchantName", name)
         .Text(L"MerchantDesc", desc)
         .Text(L"MerchantType", type)
@@ -143,9 +122,8 @@ int CNetProtocol_TessmorServer::BuildAddMerchant(
     std::wstring merchantDesc, std::wstring merchantType, std::wstring merchantPhone,
     std::wstring merchantEmail, std::wstring merchantAddress, std::wstring merchantCreditCode,
     std::wstring merchantPrivateKey, std::wstring merchantPublicKey, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 10, status);
-    fields.Common(userAccountID, userSessionID, clientType);
-    return MerchantTexts(fields, merchantName, merchantDesc, merchantType, merchantPhone, merchantEmail,
+    return MerchantTexts(CRequestFields(package, 10, status).Common(userAccountID, userSessionID, clientType),
+                         merchantName, merchantDesc, merchantType, merchantPhone, merchantEmail,
                          merchantAddress, merchantCreditCode, merchantPrivateKey, merchantPublicKey)
         .Done();
 }
@@ -156,20 +134,17 @@ int CNetProtocol_TessmorServer::BuildModifyMerchant(
     std::wstring merchantPhone, std::wstring merchantEmail, std::wstring merchantAddress,
     std::wstring merchantCreditCode, std::wstring merchantPrivateKey, std::wstring merchantPublicKey,
     int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 11, status);
-    fields.Common(userAccountID, userSessionID, clientType).Text(L"MerchantID", merchantID);
-    return MerchantTexts(fields, merchantName, merchantDesc, merchantType, merchantPhone, merchantEmail,
-                         merchantAddress, merchantCreditCode, merchantPrivateKey, merchantPublicKey)
+    return MerchantTexts(
+               MerchantRequest(package, 11, status, userAccountID, userSessionID, clientType, merchantID),
+               merchantName, merchantDesc, merchantType, merchantPhone, merchantEmail, merchantAddress,
+               merchantCreditCode, merchantPrivateKey, merchantPublicKey)
         .Done();
 }
 
 int CNetProtocol_TessmorServer::BuildDeleteMerchant(int userAccountID, std::wstring userSessionID,
                                                     std::wstring clientType, std::wstring merchantID,
                                                     int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 12, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Done();
+    return MerchantRequest(package, 12, status, userAccountID, userSessionID, clientType, merchantID).Done();
 }
 
 int CNetProtocol_TessmorServer::BuildGetMerchantList(int userAccountID, std::wstring userSessionID,
@@ -181,10 +156,7 @@ int CNetProtocol_TessmorServer::BuildGetMerchantList(int userAccountID, std::wst
 int CNetProtocol_TessmorServer::BuildGetMerchant(int userAccountID, std::wstring userSessionID,
                                                  std::wstring clientType, std::wstring merchantID, int status,
                                                  CZYKPackageCtrl* package) {
-    return CRequestFields(package, 14, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Done();
+    return MerchantRequest(package, 14, status, userAccountID, userSessionID, clientType, merchantID).Done();
 }
 
 int CNetProtocol_TessmorServer::BuildSetPayChannel(
@@ -193,9 +165,7 @@ int CNetProtocol_TessmorServer::BuildSetPayChannel(
     std::wstring payChannelParam2, std::wstring payChannelParam3, std::wstring payChannelConfig,
     int payChannelCurrency, double payChannelAmountLimit, double payChannelTradeLimit, int payChannelStatus,
     int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 20, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
+    return MerchantRequest(package, 20, status, userAccountID, userSessionID, clientType, merchantID)
         .Int(L"PayChannelMethod", payChannelMethod)
         .Text(L"MchAppID", mchAppID)
         .Text(L"MerchantSignKey", merchantSignKey)
@@ -223,64 +193,19 @@ int CNetProtocol_TessmorServer::BuildGetPayChannel(int userAccountID, std::wstri
 
 // ---- products, promotions, profit-sharing rules ----
 
-int CNetProtocol_TessmorServer::BuildAddProduct(int userAccountID, std::wstring userSessionID,
-                                                std::wstring clientType, std::wstring merchantID,
-                                                std::wstring productName, std::wstring productDesc,
-                                                float productPrice, std::wstring productParam,
-                                                int productStatus, int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 30, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Text(L"ProductName", productName)
-        .Text(L"ProductDesc", productDesc)
-        .Float(L"ProductPrice", static_cast<float>(RoundToCents(productPrice)))
-        .Text(L"ProductParam", productParam)
-        .Flag(L"ProductStatus", productStatus)
-        .Done();
-}
-
-int CNetProtocol_TessmorServer::BuildModifyProduct(int userAccountID, std::wstring userSessionID,
-                                                   std::wstring clientType, std::wstring merchantID,
-                                                   std::wstring productID, std::wstring productName,
-                                                   std::wstring productDesc, float productPrice,
-                                                   std::wstring productParam, int productStatus, int status,
-                                                   CZYKPackageCtrl* package) {
-    return CRequestFields(package, 31, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Text(L"ProductID", productID)
-        .Text(L"ProductName", productName)
-        .Text(L"ProductDesc", productDesc)
-        .Float(L"ProductPrice", static_cast<float>(RoundToCents(productPrice)))
-        .Text(L"ProductParam", productParam)
-        .Flag(L"ProductStatus", productStatus)
-        .Done();
-}
-
-int CNetProtocol_TessmorServer::BuildDeleteProduct(int userAccountID, std::wstring userSessionID,
-                                                   std::wstring clientType, std::wstring merchantID,
-                                                   std::wstring productID, int status,
-                                                   CZYKPackageCtrl* package) {
-    return CRequestFields(package, 32, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Text(L"ProductID", productID)
-        .Done();
-}
-
-int CNetProtocol_TessmorServer::BuildGetProductList(int userAccountID, std::wstring userSessionID,
-                                                    std::wstring clientType, std::wstring merchantID,
-                                                    int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 33, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Done();
-}
-
 namespace {
-CRequestFields& PromotionFields(CRequestFields& fields, const std::wstring& name, int priority,
-                                const SYSTEMTIME& begin, const SYSTEMTIME& end, const std::wstring& condition,
-                                float discount, int promotionStatus) {
+CRequestFields ProductFields(CRequestFields fields, const std::wstring& name, const std::wstring& desc,
+                             float price, const std::wstring& param, int productStatus) {
+    return fields.Text(L"ProductName", name)
+        .Text(L"ProductDesc", desc)
+        .Float(L"ProductPrice", static_cast<float>(RoundToCents(price)))
+        .Text(L"ProductParam", param)
+        .Flag(L"ProductStatus", productStatus);
+}
+
+CRequestFields PromotionFields(CRequestFields fields, const std::wstring& name, int priority,
+                               const SYSTEMTIME& begin, const SYSTEMTIME& end, const std::wstring& condition,
+                               float discount, int promotionStatus) {
     return fields.Text(L"PromotionName", name)
         .Int(L"PromotionPriority", priority)
         .Time(L"PromotionBeginTime", begin)
@@ -290,9 +215,9 @@ CRequestFields& PromotionFields(CRequestFields& fields, const std::wstring& name
         .Flag(L"PromotionStatus", promotionStatus);
 }
 
-CRequestFields& TradeSettleFields(CRequestFields& fields, const std::wstring& name, const std::wstring& desc,
-                                  const std::wstring& condition, int payMethod,
-                                  const std::wstring& recvConfig, int settleStatus) {
+CRequestFields TradeSettleFields(CRequestFields fields, const std::wstring& name, const std::wstring& desc,
+                                 const std::wstring& condition, int payMethod, const std::wstring& recvConfig,
+                                 int settleStatus) {
     return fields.Text(L"TradeSettleName", name)
         .Text(L"TradeSettleDesc", desc)
         .Text(L"TradeSettleCondition", condition)
@@ -302,6 +227,45 @@ CRequestFields& TradeSettleFields(CRequestFields& fields, const std::wstring& na
 }
 } // namespace
 
+int CNetProtocol_TessmorServer::BuildAddProduct(int userAccountID, std::wstring userSessionID,
+                                                std::wstring clientType, std::wstring merchantID,
+                                                std::wstring productName, std::wstring productDesc,
+                                                float productPrice, std::wstring productParam,
+                                                int productStatus, int status, CZYKPackageCtrl* package) {
+    return ProductFields(
+               MerchantRequest(package, 30, status, userAccountID, userSessionID, clientType, merchantID),
+               productName, productDesc, productPrice, productParam, productStatus)
+        .Done();
+}
+
+int CNetProtocol_TessmorServer::BuildModifyProduct(int userAccountID, std::wstring userSessionID,
+                                                   std::wstring clientType, std::wstring merchantID,
+                                                   std::wstring productID, std::wstring productName,
+                                                   std::wstring productDesc, float productPrice,
+                                                   std::wstring productParam, int productStatus, int status,
+                                                   CZYKPackageCtrl* package) {
+    return ProductFields(
+               MerchantRequest(package, 31, status, userAccountID, userSessionID, clientType, merchantID)
+                   .Text(L"ProductID", productID),
+               productName, productDesc, productPrice, productParam, productStatus)
+        .Done();
+}
+
+int CNetProtocol_TessmorServer::BuildDeleteProduct(int userAccountID, std::wstring userSessionID,
+                                                   std::wstring clientType, std::wstring merchantID,
+                                                   std::wstring productID, int status,
+                                                   CZYKPackageCtrl* package) {
+    return MerchantRequest(package, 32, status, userAccountID, userSessionID, clientType, merchantID)
+        .Text(L"ProductID", productID)
+        .Done();
+}
+
+int CNetProtocol_TessmorServer::BuildGetProductList(int userAccountID, std::wstring userSessionID,
+                                                    std::wstring clientType, std::wstring merchantID,
+                                                    int status, CZYKPackageCtrl* package) {
+    return MerchantRequest(package, 33, status, userAccountID, userSessionID, clientType, merchantID).Done();
+}
+
 int CNetProtocol_TessmorServer::BuildAddPromotion(int userAccountID, std::wstring userSessionID,
                                                   std::wstring clientType, std::wstring merchantID,
                                                   std::wstring promotionName, int promotionPriority,
@@ -309,10 +273,10 @@ int CNetProtocol_TessmorServer::BuildAddPromotion(int userAccountID, std::wstrin
                                                   SYSTEMTIME promotionEndinTime,
                                                   std::wstring promotionCondition, float promotionDiscount,
                                                   int promotionStatus, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 107, status);
-    fields.Common(userAccountID, userSessionID, clientType).Text(L"MerchantID", merchantID);
-    return PromotionFields(fields, promotionName, promotionPriority, promotionBeginTime, promotionEndinTime,
-                           promotionCondition, promotionDiscount, promotionStatus)
+    return PromotionFields(
+               MerchantRequest(package, 107, status, userAccountID, userSessionID, clientType, merchantID),
+               promotionName, promotionPriority, promotionBeginTime, promotionEndinTime, promotionCondition,
+               promotionDiscount, promotionStatus)
         .Done();
 }
 
@@ -321,12 +285,11 @@ int CNetProtocol_TessmorServer::BuildModifyPromotion(
     std::wstring promotionID, std::wstring promotionName, int promotionPriority,
     SYSTEMTIME promotionBeginTime, SYSTEMTIME promotionEndinTime, std::wstring promotionCondition,
     float promotionDiscount, int promotionStatus, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 108, status);
-    fields.Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Text(L"PromotionID", promotionID);
-    return PromotionFields(fields, promotionName, promotionPriority, promotionBeginTime, promotionEndinTime,
-                           promotionCondition, promotionDiscount, promotionStatus)
+    return PromotionFields(
+               MerchantRequest(package, 108, status, userAccountID, userSessionID, clientType, merchantID)
+                   .Text(L"PromotionID", promotionID),
+               promotionName, promotionPriority, promotionBeginTime, promotionEndinTime, promotionCondition,
+               promotionDiscount, promotionStatus)
         .Done();
 }
 
@@ -334,9 +297,7 @@ int CNetProtocol_TessmorServer::BuildDeletePromotion(int userAccountID, std::wst
                                                      std::wstring clientType, std::wstring merchantID,
                                                      std::wstring promotionID, int status,
                                                      CZYKPackageCtrl* package) {
-    return CRequestFields(package, 109, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
+    return MerchantRequest(package, 109, status, userAccountID, userSessionID, clientType, merchantID)
         .Text(L"PromotionID", promotionID)
         .Done();
 }
@@ -344,10 +305,7 @@ int CNetProtocol_TessmorServer::BuildDeletePromotion(int userAccountID, std::wst
 int CNetProtocol_TessmorServer::BuildGetPromotionList(int userAccountID, std::wstring userSessionID,
                                                       std::wstring clientType, std::wstring merchantID,
                                                       int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 110, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Done();
+    return MerchantRequest(package, 110, status, userAccountID, userSessionID, clientType, merchantID).Done();
 }
 
 int CNetProtocol_TessmorServer::BuildAddTradeSettle(
@@ -355,10 +313,10 @@ int CNetProtocol_TessmorServer::BuildAddTradeSettle(
     std::wstring tradeSettleName, std::wstring tradeSettleDesc, std::wstring tradeSettleCondition,
     int tradeSettlePayMethod, std::wstring tradeSettleRecvConfig, int tradeSettleStatus, int status,
     CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 125, status);
-    fields.Common(userAccountID, userSessionID, clientType).Text(L"MerchantID", merchantID);
-    return TradeSettleFields(fields, tradeSettleName, tradeSettleDesc, tradeSettleCondition,
-                             tradeSettlePayMethod, tradeSettleRecvConfig, tradeSettleStatus)
+    return TradeSettleFields(
+               MerchantRequest(package, 125, status, userAccountID, userSessionID, clientType, merchantID),
+               tradeSettleName, tradeSettleDesc, tradeSettleCondition, tradeSettlePayMethod,
+               tradeSettleRecvConfig, tradeSettleStatus)
         .Done();
 }
 
@@ -367,12 +325,11 @@ int CNetProtocol_TessmorServer::BuildModifyTradeSettle(
     std::wstring tradeSettleID, std::wstring tradeSettleName, std::wstring tradeSettleDesc,
     std::wstring tradeSettleCondition, int tradeSettlePayMethod, std::wstring tradeSettleRecvConfig,
     int tradeSettleStatus, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 126, status);
-    fields.Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Text(L"TradeSettleID", tradeSettleID);
-    return TradeSettleFields(fields, tradeSettleName, tradeSettleDesc, tradeSettleCondition,
-                             tradeSettlePayMethod, tradeSettleRecvConfig, tradeSettleStatus)
+    return TradeSettleFields(
+               MerchantRequest(package, 126, status, userAccountID, userSessionID, clientType, merchantID)
+                   .Text(L"TradeSettleID", tradeSettleID),
+               tradeSettleName, tradeSettleDesc, tradeSettleCondition, tradeSettlePayMethod,
+               tradeSettleRecvConfig, tradeSettleStatus)
         .Done();
 }
 
@@ -380,9 +337,7 @@ int CNetProtocol_TessmorServer::BuildDeleteTradeSettle(int userAccountID, std::w
                                                        std::wstring clientType, std::wstring merchantID,
                                                        std::wstring tradeSettleID, int status,
                                                        CZYKPackageCtrl* package) {
-    return CRequestFields(package, 127, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
+    return MerchantRequest(package, 127, status, userAccountID, userSessionID, clientType, merchantID)
         .Text(L"TradeSettleID", tradeSettleID)
         .Done();
 }
@@ -390,21 +345,18 @@ int CNetProtocol_TessmorServer::BuildDeleteTradeSettle(int userAccountID, std::w
 int CNetProtocol_TessmorServer::BuildGetTradeSettleList(int userAccountID, std::wstring userSessionID,
                                                         std::wstring clientType, std::wstring merchantID,
                                                         int status, CZYKPackageCtrl* package) {
-    return CRequestFields(package, 128, status)
-        .Common(userAccountID, userSessionID, clientType)
-        .Text(L"MerchantID", merchantID)
-        .Done();
+    return MerchantRequest(package, 128, status, userAccountID, userSessionID, clientType, merchantID).Done();
 }
 
 // ---- notification actions ----
 
 namespace {
-CRequestFields& MailFields(CRequestFields& f, const std::wstring& name, int step, int priority,
-                           int actionStatus, const std::wstring& protocol, const std::wstring& ip, int port,
-                           const std::wstring& userName, const std::wstring& userPass,
-                           const std::wstring& senderName, const std::wstring& senderAddress,
-                           const std::wstring& recverName, const std::wstring& recverAddress,
-                           const std::wstring& title, const std::wstring& content) {
+CRequestFields MailFields(CRequestFields f, const std::wstring& name, int step, int priority,
+                          int actionStatus, const std::wstring& protocol, const std::wstring& ip, int port,
+                          const std::wstring& userName, const std::wstring& userPass,
+                          const std::wstring& senderName, const std::wstring& senderAddress,
+                          const std::wstring& recverName, const std::wstring& recverAddress,
+                          const std::wstring& title, const std::wstring& content) {
     return f.Text(L"MailActionName", name)
         .Int(L"MailActionStep", step)
         .Int(L"MailActionPriority", priority)
@@ -422,11 +374,11 @@ CRequestFields& MailFields(CRequestFields& f, const std::wstring& name, int step
         .Text(L"MailContent", content);
 }
 
-CRequestFields& HttpFields(CRequestFields& f, const std::wstring& name, int step, int priority,
-                           int actionStatus, const std::wstring& protocol, const std::wstring& ip, int port,
-                           const std::wstring& userName, const std::wstring& userPass,
-                           const std::wstring& action, int signMode, int format, const std::wstring& bodyInfo,
-                           int tryMaxCount, int tryInterval) {
+CRequestFields HttpFields(CRequestFields f, const std::wstring& name, int step, int priority,
+                          int actionStatus, const std::wstring& protocol, const std::wstring& ip, int port,
+                          const std::wstring& userName, const std::wstring& userPass,
+                          const std::wstring& action, int signMode, int format, const std::wstring& bodyInfo,
+                          int tryMaxCount, int tryInterval) {
     return f.Text(L"HttpActionName", name)
         .Int(L"HttpActionStep", step)
         .Int(L"HttpActionPriority", priority)
@@ -444,11 +396,10 @@ CRequestFields& HttpFields(CRequestFields& f, const std::wstring& name, int step
         .Int(L"HttpTryInterval", tryInterval);
 }
 
-CRequestFields& SmsgFields(CRequestFields& f, const std::wstring& name, int step, int priority,
-                           int actionStatus, const std::wstring& phoneNumber,
-                           const std::wstring& templateCode, const std::wstring& previewText,
-                           const std::wstring& signName, const std::wstring& condition,
-                           const std::wstring& customParam) {
+CRequestFields SmsgFields(CRequestFields f, const std::wstring& name, int step, int priority,
+                          int actionStatus, const std::wstring& phoneNumber, const std::wstring& templateCode,
+                          const std::wstring& previewText, const std::wstring& signName,
+                          const std::wstring& condition, const std::wstring& customParam) {
     return f.Text(L"SmsgActionName", name)
         .Int(L"SmsgActionStep", step)
         .Int(L"SmsgActionPriority", priority)
@@ -490,12 +441,13 @@ int CNetProtocol_TessmorServer::BuildAddMailAction(
     std::wstring mailServerUserPass, std::wstring mailSenderName, std::wstring mailSenderAddress,
     std::wstring mailRecverName, std::wstring mailRecverAddress, std::wstring mailTitle,
     std::wstring mailContent, std::wstring merchantID, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 40, status);
-    fields.Common(userAccountID, userSessionID, clientType);
-    MailFields(fields, mailActionName, mailActionStep, mailActionPriority, mailActionStatus,
-               mailServerProtocol, mailServerIP, mailServerPort, mailServerUserName, mailServerUserPass,
-               mailSenderName, mailSenderAddress, mailRecverName, mailRecverAddress, mailTitle, mailContent);
-    return fields.Text(L"MerchantID", merchantID).Done();
+    return MailFields(CRequestFields(package, 40, status).Common(userAccountID, userSessionID, clientType),
+                      mailActionName, mailActionStep, mailActionPriority, mailActionStatus,
+                      mailServerProtocol, mailServerIP, mailServerPort, mailServerUserName,
+                      mailServerUserPass, mailSenderName, mailSenderAddress, mailRecverName,
+                      mailRecverAddress, mailTitle, mailContent)
+        .Text(L"MerchantID", merchantID)
+        .Done();
 }
 
 int CNetProtocol_TessmorServer::BuildModifyMailAction(
@@ -505,11 +457,11 @@ int CNetProtocol_TessmorServer::BuildModifyMailAction(
     std::wstring mailServerUserName, std::wstring mailServerUserPass, std::wstring mailSenderName,
     std::wstring mailSenderAddress, std::wstring mailRecverName, std::wstring mailRecverAddress,
     std::wstring mailTitle, std::wstring mailContent, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 41, status);
-    fields.Common(userAccountID, userSessionID, clientType)
-        .Int(L"MailActionInfoID", mailActionInfoID)
-        .Text(L"MerchantID", merchantID);
-    return MailFields(fields, mailActionName, mailActionStep, mailActionPriority, mailActionStatus,
+    return MailFields(CRequestFields(package, 41, status)
+                          .Common(userAccountID, userSessionID, clientType)
+                          .Int(L"MailActionInfoID", mailActionInfoID)
+                          .Text(L"MerchantID", merchantID),
+                      mailActionName, mailActionStep, mailActionPriority, mailActionStatus,
                       mailServerProtocol, mailServerIP, mailServerPort, mailServerUserName,
                       mailServerUserPass, mailSenderName, mailSenderAddress, mailRecverName,
                       mailRecverAddress, mailTitle, mailContent)
@@ -539,12 +491,13 @@ int CNetProtocol_TessmorServer::BuildAddHttpAction(
     std::wstring httpServerUserPass, std::wstring httpAction, int httpSignMode, int httpFormat,
     std::wstring httpBodyInfo, int httpTryMaxCount, int httpTryInterval, std::wstring merchantID, int status,
     CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 50, status);
-    fields.Common(userAccountID, userSessionID, clientType);
-    HttpFields(fields, httpActionName, httpActionStep, httpActionPriority, httpActionStatus,
-               httpServerProtocol, httpServerIP, httpServerPort, httpServerUserName, httpServerUserPass,
-               httpAction, httpSignMode, httpFormat, httpBodyInfo, httpTryMaxCount, httpTryInterval);
-    return fields.Text(L"MerchantID", merchantID).Done();
+    return HttpFields(CRequestFields(package, 50, status).Common(userAccountID, userSessionID, clientType),
+                      httpActionName, httpActionStep, httpActionPriority, httpActionStatus,
+                      httpServerProtocol, httpServerIP, httpServerPort, httpServerUserName,
+                      httpServerUserPass, httpAction, httpSignMode, httpFormat, httpBodyInfo, httpTryMaxCount,
+                      httpTryInterval)
+        .Text(L"MerchantID", merchantID)
+        .Done();
 }
 
 int CNetProtocol_TessmorServer::BuildModifyHttpAction(
@@ -554,11 +507,11 @@ int CNetProtocol_TessmorServer::BuildModifyHttpAction(
     std::wstring httpServerUserName, std::wstring httpServerUserPass, std::wstring httpAction,
     int httpSignMode, int httpFormat, std::wstring httpBodyInfo, int httpTryMaxCount, int httpTryInterval,
     int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 51, status);
-    fields.Common(userAccountID, userSessionID, clientType)
-        .Int(L"HttpActionInfoID", httpActionInfoID)
-        .Text(L"MerchantID", merchantID);
-    return HttpFields(fields, httpActionName, httpActionStep, httpActionPriority, httpActionStatus,
+    return HttpFields(CRequestFields(package, 51, status)
+                          .Common(userAccountID, userSessionID, clientType)
+                          .Int(L"HttpActionInfoID", httpActionInfoID)
+                          .Text(L"MerchantID", merchantID),
+                      httpActionName, httpActionStep, httpActionPriority, httpActionStatus,
                       httpServerProtocol, httpServerIP, httpServerPort, httpServerUserName,
                       httpServerUserPass, httpAction, httpSignMode, httpFormat, httpBodyInfo, httpTryMaxCount,
                       httpTryInterval)
@@ -587,11 +540,11 @@ int CNetProtocol_TessmorServer::BuildAddSmsgAction(
     std::wstring smsgTemplateCode, std::wstring smsgPreviewText, std::wstring smsgSignName,
     std::wstring smsgCondition, std::wstring smsgCustomParam, std::wstring merchantID, int status,
     CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 60, status);
-    fields.Common(userAccountID, userSessionID, clientType);
-    SmsgFields(fields, smsgActionName, smsgActionStep, smsgActionPriority, smsgActionStatus, smsgPhoneNumber,
-               smsgTemplateCode, smsgPreviewText, smsgSignName, smsgCondition, smsgCustomParam);
-    return fields.Text(L"MerchantID", merchantID).Done();
+    return SmsgFields(CRequestFields(package, 60, status).Common(userAccountID, userSessionID, clientType),
+                      smsgActionName, smsgActionStep, smsgActionPriority, smsgActionStatus, smsgPhoneNumber,
+                      smsgTemplateCode, smsgPreviewText, smsgSignName, smsgCondition, smsgCustomParam)
+        .Text(L"MerchantID", merchantID)
+        .Done();
 }
 
 int CNetProtocol_TessmorServer::BuildModifySmsgAction(
@@ -600,13 +553,12 @@ int CNetProtocol_TessmorServer::BuildModifySmsgAction(
     int smsgActionStatus, std::wstring smsgPhoneNumber, std::wstring smsgTemplateCode,
     std::wstring smsgPreviewText, std::wstring smsgSignName, std::wstring smsgCondition,
     std::wstring smsgCustomParam, int status, CZYKPackageCtrl* package) {
-    CRequestFields fields(package, 61, status);
-    fields.Common(userAccountID, userSessionID, clientType)
-        .Int(L"SmsgActionInfoID", smsgActionInfoID)
-        .Text(L"MerchantID", merchantID);
-    return SmsgFields(fields, smsgActionName, smsgActionStep, smsgActionPriority, smsgActionStatus,
-                      smsgPhoneNumber, smsgTemplateCode, smsgPreviewText, smsgSignName, smsgCondition,
-                      smsgCustomParam)
+    return SmsgFields(CRequestFields(package, 61, status)
+                          .Common(userAccountID, userSessionID, clientType)
+                          .Int(L"SmsgActionInfoID", smsgActionInfoID)
+                          .Text(L"MerchantID", merchantID),
+                      smsgActionName, smsgActionStep, smsgActionPriority, smsgActionStatus, smsgPhoneNumber,
+                      smsgTemplateCode, smsgPreviewText, smsgSignName, smsgCondition, smsgCustomParam)
         .Done();
 }
 
@@ -734,173 +686,114 @@ int CNetProtocol_TessmorServer::BuildGetDeployTaskInfo(int userAccountID, std::w
 
 // ---- list parsers ----
 
+namespace {
+template <class Record, class... Fields>
+int ParseList(const std::wstring& listText, std::vector<Record*>& records, Fields... fields) {
+    return ParseListRecords(listText, CNetProtocol_TessmorServer::kRecordSeparator,
+                            CNetProtocol_TessmorServer::kFieldSeparator, records, fields...);
+}
+} // namespace
+
 int CNetProtocol_TessmorServer::ParseMerchantList(std::wstring listText,
                                                   std::vector<TessmorServer_MerchantInfo*>& records) {
-    return ParseList(listText, 9, records,
-                     [](TessmorServer_MerchantInfo& r, const std::vector<std::wstring>& f) {
-                         CopyField(r.MerchantID, f[0]);
-                         CopyField(r.MerchantName, f[1]);
-                         CopyField(r.MerchantDesc, f[2]);
-                         CopyField(r.MerchantType, f[3]);
-                         CopyField(r.MerchantPhone, f[4]);
-                         CopyField(r.MerchantEmail, f[5]);
-                         CopyField(r.MerchantAddress, f[6]);
-                         CopyField(r.MerchantCreditCode, f[7]);
-                         r.MerchantTrailingNumber = TextToUInt(f[8]);
-                     });
+    using R = TessmorServer_MerchantInfo;
+    return ParseList(listText, records, ListText(&R::MerchantID), ListText(&R::MerchantName),
+                     ListText(&R::MerchantDesc), ListText(&R::MerchantType), ListText(&R::MerchantPhone),
+                     ListText(&R::MerchantEmail), ListText(&R::MerchantAddress),
+                     ListText(&R::MerchantCreditCode), ListValue(&R::MerchantTrailingNumber, TextToUInt));
 }
 
 int CNetProtocol_TessmorServer::ParseProductList(std::wstring listText,
                                                  std::vector<TessmorServer_ProductInfo*>& records) {
-    return ParseList(listText, 7, records,
-                     [](TessmorServer_ProductInfo& r, const std::vector<std::wstring>& f) {
-                         CopyField(r.ProductLeadText, f[0]);
-                         CopyField(r.ProductID, f[1]);
-                         CopyField(r.ProductName, f[2]);
-                         CopyField(r.ProductDesc, f[3]);
-                         r.ProductPrice = TextToFloat(f[4]);
-                         CopyField(r.ProductParam, f[5]);
-                         r.ProductStatus = TextToBool(f[6]);
-                     });
+    using R = TessmorServer_ProductInfo;
+    return ParseList(listText, records, ListText(&R::ProductLeadText), ListText(&R::ProductID),
+                     ListText(&R::ProductName), ListText(&R::ProductDesc),
+                     ListValue(&R::ProductPrice, TextToFloat), ListText(&R::ProductParam),
+                     ListValue(&R::ProductStatus, TextToBool));
 }
 
 int CNetProtocol_TessmorServer::ParsePromotionList(std::wstring listText,
                                                    std::vector<TessmorServer_PromotionInfo*>& records) {
-    return ParseList(listText, 9, records,
-                     [](TessmorServer_PromotionInfo& r, const std::vector<std::wstring>& f) {
-                         CopyField(r.PromotionID, f[0]);
-                         CopyField(r.PromotionName, f[1]);
-                         r.PromotionPriority = TextToUInt(f[2]);
-                         r.PromotionBeginTime = TimeField(f[3]);
-                         r.PromotionEndinTime = TimeField(f[4]);
-                         CopyField(r.PromotionCondition, f[5]);
-                         r.PromotionDiscount = TextToFloat(f[6]);
-                         r.PromotionStatus = TextToBool(f[7]);
-                         CopyField(r.PromotionTrailText, f[8]);
-                     });
+    using R = TessmorServer_PromotionInfo;
+    return ParseList(listText, records, ListText(&R::PromotionID), ListText(&R::PromotionName),
+                     ListValue(&R::PromotionPriority, TextToUInt),
+                     ListValue(&R::PromotionBeginTime, TimeField),
+                     ListValue(&R::PromotionEndinTime, TimeField), ListText(&R::PromotionCondition),
+                     ListValue(&R::PromotionDiscount, TextToFloat),
+                     ListValue(&R::PromotionStatus, TextToBool), ListText(&R::PromotionTrailText));
 }
 
 int CNetProtocol_TessmorServer::ParseTradeSettleList(std::wstring listText,
                                                      std::vector<TessmorServer_TradeSettleInfo*>& records) {
-    return ParseList(listText, 8, records,
-                     [](TessmorServer_TradeSettleInfo& r, const std::vector<std::wstring>& f) {
-                         CopyField(r.TradeSettleID, f[0]);
-                         CopyField(r.TradeSettleName, f[1]);
-                         CopyField(r.TradeSettleDesc, f[2]);
-                         CopyField(r.TradeSettleCondition, f[3]);
-                         r.TradeSettlePayMethod = PayMethodFromCode(f[4]);
-                         CopyField(r.TradeSettleRecvConfig, f[5]);
-                         r.TradeSettleStatus = TextToBool(f[6]);
-                         CopyField(r.TradeSettleTrailText, f[7]);
-                     });
+    using R = TessmorServer_TradeSettleInfo;
+    return ParseList(listText, records, ListText(&R::TradeSettleID), ListText(&R::TradeSettleName),
+                     ListText(&R::TradeSettleDesc), ListText(&R::TradeSettleCondition),
+                     ListValue(&R::TradeSettlePayMethod, PayMethodFromCode),
+                     ListText(&R::TradeSettleRecvConfig), ListValue(&R::TradeSettleStatus, TextToBool),
+                     ListText(&R::TradeSettleTrailText));
 }
 
 int CNetProtocol_TessmorServer::ParseMailActionList(std::wstring listText,
                                                     std::vector<TessmorServer_MailActionInfo*>& records) {
-    return ParseList(listText, 17, records,
-                     [](TessmorServer_MailActionInfo& r, const std::vector<std::wstring>& f) {
-                         r.MailActionInfoID = IntField(f[0]);
-                         CopyField(r.MailActionName, f[1]);
-                         r.MailActionStep = IntField(f[2]);
-                         r.MailActionPriority = IntField(f[3]);
-                         r.MailActionStatus = TextToBool(f[4]);
-                         CopyField(r.MailServerProtocol, f[5]);
-                         CopyField(r.MailServerIP, f[6]);
-                         r.MailServerPort = IntField(f[7]);
-                         CopyField(r.MailServerUserName, f[8]);
-                         CopyField(r.MailServerUserPass, f[9]);
-                         CopyField(r.MailSenderName, f[10]);
-                         CopyField(r.MailSenderAddress, f[11]);
-                         CopyField(r.MailRecverName, f[12]);
-                         CopyField(r.MailRecverAddress, f[13]);
-                         CopyField(r.MailTitle, f[14]);
-                         CopyField(r.MailContent, f[15]);
-                         CopyField(r.MailTrailText, f[16]);
-                     });
+    using R = TessmorServer_MailActionInfo;
+    return ParseList(
+        listText, records, ListValue(&R::MailActionInfoID, IntField), ListText(&R::MailActionName),
+        ListValue(&R::MailActionStep, IntField), ListValue(&R::MailActionPriority, IntField),
+        ListValue(&R::MailActionStatus, TextToBool), ListText(&R::MailServerProtocol),
+        ListText(&R::MailServerIP), ListValue(&R::MailServerPort, IntField), ListText(&R::MailServerUserName),
+        ListText(&R::MailServerUserPass), ListText(&R::MailSenderName), ListText(&R::MailSenderAddress),
+        ListText(&R::MailRecverName), ListText(&R::MailRecverAddress), ListText(&R::MailTitle),
+        ListText(&R::MailContent), ListText(&R::MailTrailText));
 }
 
 int CNetProtocol_TessmorServer::ParseHttpActionList(std::wstring listText,
                                                     std::vector<TessmorServer_HttpActionInfo*>& records) {
-    return ParseList(listText, 17, records,
-                     [](TessmorServer_HttpActionInfo& r, const std::vector<std::wstring>& f) {
-                         r.HttpActionInfoID = IntField(f[0]);
-                         CopyField(r.HttpActionName, f[1]);
-                         r.HttpActionStep = IntField(f[2]);
-                         r.HttpActionPriority = IntField(f[3]);
-                         r.HttpActionStatus = TextToBool(f[4]);
-                         CopyField(r.HttpServerProtocol, f[5]);
-                         CopyField(r.HttpServerIP, f[6]);
-                         r.HttpServerPort = IntField(f[7]);
-                         CopyField(r.HttpServerUserName, f[8]);
-                         CopyField(r.HttpServerUserPass, f[9]);
-                         CopyField(r.HttpAction, f[10]);
-                         r.HttpSignMode = IntField(f[11]);
-                         r.HttpFormat = IntField(f[12]);
-                         CopyField(r.HttpBodyInfo, f[13]);
-                         r.HttpTryMaxCount = IntField(f[14]);
-                         r.HttpTryInterval = IntField(f[15]);
-                         CopyField(r.HttpTrailText, f[16]);
-                     });
+    using R = TessmorServer_HttpActionInfo;
+    return ParseList(listText, records, ListValue(&R::HttpActionInfoID, IntField),
+                     ListText(&R::HttpActionName), ListValue(&R::HttpActionStep, IntField),
+                     ListValue(&R::HttpActionPriority, IntField), ListValue(&R::HttpActionStatus, TextToBool),
+                     ListText(&R::HttpServerProtocol), ListText(&R::HttpServerIP),
+                     ListValue(&R::HttpServerPort, IntField), ListText(&R::HttpServerUserName),
+                     ListText(&R::HttpServerUserPass), ListText(&R::HttpAction),
+                     ListValue(&R::HttpSignMode, IntField), ListValue(&R::HttpFormat, IntField),
+                     ListText(&R::HttpBodyInfo), ListValue(&R::HttpTryMaxCount, IntField),
+                     ListValue(&R::HttpTryInterval, IntField), ListText(&R::HttpTrailText));
 }
 
 int CNetProtocol_TessmorServer::ParseSmsgActionList(std::wstring listText,
                                                     std::vector<TessmorServer_SmsgActionInfo*>& records) {
-    return ParseList(listText, 12, records,
-                     [](TessmorServer_SmsgActionInfo& r, const std::vector<std::wstring>& f) {
-                         r.SmsgActionInfoID = IntField(f[0]);
-                         CopyField(r.SmsgActionName, f[1]);
-                         r.SmsgActionStep = IntField(f[2]);
-                         r.SmsgActionPriority = IntField(f[3]);
-                         r.SmsgActionStatus = TextToBool(f[4]);
-                         CopyField(r.SmsgPhoneNumber, f[5]);
-                         CopyField(r.SmsgTemplateCode, f[6]);
-                         CopyField(r.SmsgPreviewText, f[7]);
-                         CopyField(r.SmsgSignName, f[8]);
-                         CopyField(r.SmsgCondition, f[9]);
-                         CopyField(r.SmsgCustomParam, f[10]);
-                         CopyField(r.SmsgTrailText, f[11]);
-                     });
+    using R = TessmorServer_SmsgActionInfo;
+    return ParseList(listText, records, ListValue(&R::SmsgActionInfoID, IntField),
+                     ListText(&R::SmsgActionName), ListValue(&R::SmsgActionStep, IntField),
+                     ListValue(&R::SmsgActionPriority, IntField), ListValue(&R::SmsgActionStatus, TextToBool),
+                     ListText(&R::SmsgPhoneNumber), ListText(&R::SmsgTemplateCode),
+                     ListText(&R::SmsgPreviewText), ListText(&R::SmsgSignName), ListText(&R::SmsgCondition),
+                     ListText(&R::SmsgCustomParam), ListText(&R::SmsgTrailText));
 }
 
 int CNetProtocol_TessmorServer::ParseServiceConfigList(
     std::wstring listText, std::vector<TessmorServer_ServiceConfigInfo*>& records) {
-    return ParseList(listText, 4, records,
-                     [](TessmorServer_ServiceConfigInfo& r, const std::vector<std::wstring>& f) {
-                         r.ServiceConfigID = TextToUInt(f[0]);
-                         CopyField(r.ServiceConfigName, f[1]);
-                         CopyField(r.ServiceConfigValue, f[2]);
-                         r.ServiceConfigStatus = TextToBool(f[3]);
-                     });
+    using R = TessmorServer_ServiceConfigInfo;
+    return ParseList(listText, records, ListValue(&R::ServiceConfigID, TextToUInt),
+                     ListText(&R::ServiceConfigName), ListText(&R::ServiceConfigValue),
+                     ListValue(&R::ServiceConfigStatus, TextToBool));
 }
 
 int CNetProtocol_TessmorServer::ParseServicePackageList(
     std::wstring listText, std::vector<TessmorServer_ServicePackageInfo*>& records) {
-    return ParseList(listText, 12, records,
-                     [](TessmorServer_ServicePackageInfo& r, const std::vector<std::wstring>& f) {
-                         r.ServicePackageID = TextToUInt(f[0]);
-                         CopyField(r.ServicePackageName, f[1]);
-                         CopyField(r.ServicePackageDesc, f[2]);
-                         r.ServicePackagePrice = TextToDouble(f[3]);
-                         CopyField(r.PackageText5, f[4]);
-                         CopyField(r.PackageText6, f[5]);
-                         CopyField(r.ServicePackageKey, f[6]);
-                         CopyField(r.PackageText8, f[7]);
-                         r.PackageNumber9 = TextToUInt(f[8]);
-                         r.PackageFlag10 = TextToBool(f[9]);
-                         CopyField(r.ServicePackagePayMerchantID, f[10]);
-                         CopyField(r.ServicePackagePayProductID, f[11]);
-                     });
+    using R = TessmorServer_ServicePackageInfo;
+    return ParseList(listText, records, ListValue(&R::ServicePackageID, TextToUInt),
+                     ListText(&R::ServicePackageName), ListText(&R::ServicePackageDesc),
+                     ListValue(&R::ServicePackagePrice, TextToDouble), ListText(&R::PackageText5),
+                     ListText(&R::PackageText6), ListText(&R::ServicePackageKey), ListText(&R::PackageText8),
+                     ListValue(&R::PackageNumber9, TextToUInt), ListValue(&R::PackageFlag10, TextToBool),
+                     ListText(&R::ServicePackagePayMerchantID), ListText(&R::ServicePackagePayProductID));
 }
 
 int CNetProtocol_TessmorServer::ParseTaskOrderList(std::wstring listText,
                                                    std::vector<TessmorServer_TaskOrderInfo*>& records) {
-    return ParseList(listText, 6, records,
-                     [](TessmorServer_TaskOrderInfo& r, const std::vector<std::wstring>& f) {
-                         CopyField(r.TaskOrderNo, f[0]);
-                         r.TaskOrderTime = TimeField(f[1]);
-                         r.TaskOrderStatus = TextToUInt(f[2]);
-                         CopyField(r.TaskOrderPackageKey, f[3]);
-                         r.TaskOrderType = TextToUInt(f[4]);
-                         r.TaskInfoID = TextToUInt(f[5]);
-                     });
+    using R = TessmorServer_TaskOrderInfo;
+    return ParseList(listText, records, ListText(&R::TaskOrderNo), ListValue(&R::TaskOrderTime, TimeField),
+                     ListValue(&R::TaskOrderStatus, TextToUInt), ListText(&R::TaskOrderPackageKey),
+                     ListValue(&R::TaskOrderType, TextToUInt), ListValue(&R::TaskInfoID, TextToUInt));
 }

@@ -53,6 +53,23 @@ protected:
     // the server's explanation of a refusal; the status stays the result code.
     using RefusalReader = std::function<void(const CZYKPackageCtrl& reply, int status)>;
 
+    // A Builder that calls a protocol builder with the given values, then the status and the
+    // request (the order of the cloud and payment-service builders). The values are held by
+    // reference: use the Builder within the statement that makes it.
+    template <class... Params, class... Values>
+    static auto Build(int (*build)(Params...), const Values&... values) {
+        return [build, &values...](CZYKPackageCtrl& request, int status) {
+            return build(values..., status, &request);
+        };
+    }
+    // The same for builders that take the request and the status first (support and account servers).
+    template <class... Params, class... Values>
+    static auto BuildInto(int (*build)(CZYKPackageCtrl&, int, Params...), const Values&... values) {
+        return [build, &values...](CZYKPackageCtrl& request, int status) {
+            return build(request, status, values...);
+        };
+    }
+
     int InitEngine(CVarMemoryPoolCtrl* pool, int timeoutMilliseconds);
     // One request through the whole cycle. The caller holds m_Lock. Returns 1 only for a reply with
     // status 3 that passed the reader; code holds the result in every case but "not ready". A reply

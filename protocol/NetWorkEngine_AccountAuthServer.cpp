@@ -9,6 +9,8 @@
 
 namespace {
 
+using P = CNetProtocol_AccountAuthServer;
+
 void Wipe(std::wstring& text) {
     if (!text.empty()) {
         OPENSSL_cleanse(text.data(), text.size() * sizeof(wchar_t));
@@ -66,11 +68,7 @@ int CNetWorkEngine_AccountAuthServer::Handshake(std::wstring clientIdentity, std
                                                 std::wstring& key, int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     return RunRequest(
-        0, L"", L"",
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildHandshake(p, current, clientIdentity, clientType,
-                                                                  publicKey);
-        },
+        0, L"", L"", BuildInto(&P::BuildHandshake, clientIdentity, clientType, publicKey),
         [&](const CZYKPackageCtrl& reply) {
             std::wstring echoed;
             int replyMode = 0;
@@ -137,10 +135,7 @@ int CNetWorkEngine_AccountAuthServer::GetCryptSession(std::wstring& key, int& mo
 int CNetWorkEngine_AccountAuthServer::CloseCryptSession(std::wstring clientIdentity, int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     return RunRequest(
-        0, L"", L"",
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildCloseCryptSession(p, current, clientIdentity);
-        },
+        0, L"", L"", BuildInto(&P::BuildCloseCryptSession, clientIdentity),
         [&](const CZYKPackageCtrl& reply) {
             std::wstring echoed;
             return reply.GetString(L"ClientIdentity", echoed) && echoed == clientIdentity ? 1 : 0;
@@ -172,9 +167,7 @@ int CNetWorkEngine_AccountAuthServer::ClientTypeEchoed(const CZYKPackageCtrl& re
 
 int CNetWorkEngine_AccountAuthServer::SendVerifyCode(std::wstring mobile, int smsEvent, int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildSendVerifyCode(p, current, mobile, smsEvent);
-        },
+        BuildInto(&P::BuildSendVerifyCode, mobile, smsEvent),
         [&](const CZYKPackageCtrl& reply) {
             std::wstring echoed;
             return reply.GetString(L"MobileNumber", echoed) && echoed == mobile ? 1 : 0;
@@ -188,11 +181,8 @@ int CNetWorkEngine_AccountAuthServer::Register(std::wstring mobile, std::wstring
                                                std::wstring regVerify, int& accountId, SYSTEMTIME& createTime,
                                                std::wstring& certificate, int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildRegister(p, current, m_ClientType, mobile, password,
-                                                                 nickname, gender, birthday, email, regParam,
-                                                                 regVerify);
-        },
+        BuildInto(&P::BuildRegister, m_ClientType, mobile, password, nickname, gender, birthday, email,
+                  regParam, regVerify),
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
                 return 0;
@@ -210,10 +200,7 @@ int CNetWorkEngine_AccountAuthServer::Login(std::wstring mobile, std::wstring pa
                                             std::wstring& sessionId, SYSTEMTIME& loginTime,
                                             std::wstring& newCertificate, int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildLogin(p, current, m_ClientType, mobile, password,
-                                                              certificate, verifyCode);
-        },
+        BuildInto(&P::BuildLogin, m_ClientType, mobile, password, certificate, verifyCode),
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
                 return 0;
@@ -230,10 +217,7 @@ int CNetWorkEngine_AccountAuthServer::Login(std::wstring mobile, std::wstring pa
 int CNetWorkEngine_AccountAuthServer::Logout(int accountId, std::wstring sessionId, SYSTEMTIME& logoutTime,
                                              int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildLogout(p, current, m_ClientType, accountId,
-                                                               sessionId);
-        },
+        BuildInto(&P::BuildLogout, m_ClientType, accountId, sessionId),
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
                 return 0;
@@ -251,10 +235,7 @@ int CNetWorkEngine_AccountAuthServer::GetUserInfo(int accountId, std::wstring se
                                                   std::wstring& image, std::wstring& imageMd5,
                                                   std::wstring& imageUrl, int& locationId, int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildGetUserInfo(p, current, m_ClientType, accountId,
-                                                                    sessionId);
-        },
+        BuildInto(&P::BuildGetUserInfo, m_ClientType, accountId, sessionId),
         [&](const CZYKPackageCtrl& reply) {
             if (!ClientTypeEchoed(reply)) {
                 return 0;
@@ -282,11 +263,8 @@ int CNetWorkEngine_AccountAuthServer::UpdateUserInfo(int accountId, std::wstring
                                                      std::wstring introduction, std::wstring signature,
                                                      int locationId, int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildUpdateUserInfo(
-                p, current, m_ClientType, accountId, sessionId, nickname, gender, birthday, email, phone,
-                introduction, signature, locationId);
-        },
+        BuildInto(&P::BuildUpdateUserInfo, m_ClientType, accountId, sessionId, nickname, gender, birthday,
+                  email, phone, introduction, signature, locationId),
         [&](const CZYKPackageCtrl& reply) { return ClientTypeEchoed(reply); }, code);
 }
 
@@ -294,9 +272,6 @@ int CNetWorkEngine_AccountAuthServer::ChangePassword(int accountId, std::wstring
                                                      std::wstring oldPassword, std::wstring newPassword,
                                                      int& code) {
     return RunSessionRequest(
-        [&](CZYKPackageCtrl& p, int current) {
-            return CNetProtocol_AccountAuthServer::BuildChangePassword(p, current, m_ClientType, accountId,
-                                                                       sessionId, oldPassword, newPassword);
-        },
+        BuildInto(&P::BuildChangePassword, m_ClientType, accountId, sessionId, oldPassword, newPassword),
         [&](const CZYKPackageCtrl& reply) { return ClientTypeEchoed(reply); }, code);
 }

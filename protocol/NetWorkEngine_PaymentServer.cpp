@@ -4,6 +4,8 @@
 
 namespace {
 
+using P = CNetProtocol_PaymentServer;
+
 // The echoed texts and account id must be present and equal to what was sent.
 int EchoMatches(const CZYKPackageCtrl& reply, int userAccountID, std::initializer_list<const wchar_t*> names,
                 std::initializer_list<const std::wstring*> values) {
@@ -18,6 +20,19 @@ int EchoMatches(const CZYKPackageCtrl& reply, int userAccountID, std::initialize
         ++value;
     }
     return 1;
+}
+
+// The reader of replies that echo UserAccountID and UserSessionID, then run `more`.
+auto SessionEchoed(int userAccountID, const std::wstring& userSessionID) {
+    return [userAccountID, &userSessionID](const CZYKPackageCtrl& reply) {
+        return EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID});
+    };
+}
+
+template <class More> auto SessionEchoed(int userAccountID, const std::wstring& userSessionID, More more) {
+    return [echoed = SessionEchoed(userAccountID, userSessionID), more](const CZYKPackageCtrl& reply) {
+        return echoed(reply) && more(reply);
+    };
 }
 
 } // namespace
@@ -47,53 +62,29 @@ int CNetWorkEngine_PaymentServer::Run(const Builder& build, const ReplyReader& r
 int CNetWorkEngine_PaymentServer::LoginService(int userAccountID, std::wstring userSessionID,
                                                std::wstring userMobile, std::wstring userCertificat,
                                                std::wstring& userCertificatNew, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildLoginService(userAccountID, userSessionID, userMobile,
-                                                                 userCertificat, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            if (!EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID}))
-                return 0;
-            reply.GetString(L"UserCertificatNew", userCertificatNew);
-            return 1;
-        },
-        code);
+    return Run(Build(&P::BuildLoginService, userAccountID, userSessionID, userMobile, userCertificat),
+               SessionEchoed(userAccountID, userSessionID,
+                             [&](const CZYKPackageCtrl& reply) {
+                                 reply.GetString(L"UserCertificatNew", userCertificatNew);
+                                 return 1;
+                             }),
+               code);
 }
 
 int CNetWorkEngine_PaymentServer::StartMerchantService(int userAccountID, std::wstring userSessionID,
                                                        std::wstring merchantID, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildStartMerchantService(userAccountID, userSessionID,
-                                                                         merchantID, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            return EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID});
-        },
-        code);
+    return Run(Build(&P::BuildStartMerchantService, userAccountID, userSessionID, merchantID),
+               SessionEchoed(userAccountID, userSessionID), code);
 }
 
 int CNetWorkEngine_PaymentServer::LogoutService(int userAccountID, std::wstring userSessionID, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildLogoutService(userAccountID, userSessionID, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            return EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID});
-        },
-        code);
+    return Run(Build(&P::BuildLogoutService, userAccountID, userSessionID),
+               SessionEchoed(userAccountID, userSessionID), code);
 }
 
 int CNetWorkEngine_PaymentServer::ExitService(int userAccountID, std::wstring userSessionID, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildExitService(userAccountID, userSessionID, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            return EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID});
-        },
-        code);
+    return Run(Build(&P::BuildExitService, userAccountID, userSessionID),
+               SessionEchoed(userAccountID, userSessionID), code);
 }
 
 int CNetWorkEngine_PaymentServer::GetServiceStatus(int userAccountID, std::wstring userSessionID,
@@ -103,10 +94,7 @@ int CNetWorkEngine_PaymentServer::GetServiceStatus(int userAccountID, std::wstri
                                                    std::vector<std::wstring>& recentTradeNoList,
                                                    std::vector<std::wstring>& recentRefundNoList, int* code) {
     return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildGetServiceStatus(userAccountID, userSessionID, status,
-                                                                     &p);
-        },
+        Build(&P::BuildGetServiceStatus, userAccountID, userSessionID),
         [&](const CZYKPackageCtrl& reply) {
             reply.GetString(L"ServiceStatus", serviceStatus);
             reply.GetInt(L"ServiceUserAccountID", serviceUserAccountID);
@@ -116,10 +104,10 @@ int CNetWorkEngine_PaymentServer::GetServiceStatus(int userAccountID, std::wstri
                 return 1;
             std::wstring list;
             if (reply.GetString(L"RecentTradeNoList", list) && !list.empty())
-                SplitText(list, CNetProtocol_PaymentServer::kNumberSeparator, recentTradeNoList);
+                SplitText(list, P::kNumberSeparator, recentTradeNoList);
             list.clear();
             if (reply.GetString(L"RecentRefundNoList", list) && !list.empty())
-                SplitText(list, CNetProtocol_PaymentServer::kNumberSeparator, recentRefundNoList);
+                SplitText(list, P::kNumberSeparator, recentRefundNoList);
             return 1;
         },
         code);
@@ -130,19 +118,14 @@ int CNetWorkEngine_PaymentServer::RefundTrade(int userAccountID, std::wstring us
                                               std::wstring tradeToken, std::wstring tradeDateTime,
                                               double refundAmount, int refundCurrency,
                                               std::wstring refundReason, std::wstring& refundNo, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildRefundTrade(
-                userAccountID, userSessionID, merchantID, tradeNo, tradeToken, tradeDateTime, refundAmount,
-                refundCurrency, refundReason, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            if (!EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID}))
-                return 0;
-            reply.GetString(L"RefundNo", refundNo);
-            return 1;
-        },
-        code);
+    return Run(Build(&P::BuildRefundTrade, userAccountID, userSessionID, merchantID, tradeNo, tradeToken,
+                     tradeDateTime, refundAmount, refundCurrency, refundReason),
+               SessionEchoed(userAccountID, userSessionID,
+                             [&](const CZYKPackageCtrl& reply) {
+                                 reply.GetString(L"RefundNo", refundNo);
+                                 return 1;
+                             }),
+               code);
 }
 
 int CNetWorkEngine_PaymentServer::QueryTrade(int userAccountID, std::wstring userSessionID,
@@ -150,10 +133,7 @@ int CNetWorkEngine_PaymentServer::QueryTrade(int userAccountID, std::wstring use
                                              std::wstring& tradeLink, double& totalAmount,
                                              std::wstring& tradeToken, std::wstring& tradeBuyer, int* code) {
     return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildQueryTrade(userAccountID, userSessionID, merchantID,
-                                                               tradeNo, status, &p);
-        },
+        Build(&P::BuildQueryTrade, userAccountID, userSessionID, merchantID, tradeNo),
         [&](const CZYKPackageCtrl& reply) {
             // The trade query alone is not checked for the session.
             if (!EchoMatches(reply, userAccountID, {L"MerchantID", L"TradeNo"}, {&merchantID, &tradeNo}))
@@ -171,15 +151,9 @@ int CNetWorkEngine_PaymentServer::QueryTrade(int userAccountID, std::wstring use
 int CNetWorkEngine_PaymentServer::DownloadBill(int userAccountID, std::wstring userSessionID,
                                                std::wstring merchantID, int billMethod, SYSTEMTIME billDate,
                                                std::wstring billSavePath, int* code) {
-    return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildDownloadBill(
-                userAccountID, userSessionID, merchantID, billMethod, billDate, billSavePath, status, &p);
-        },
-        [&](const CZYKPackageCtrl& reply) {
-            return EchoMatches(reply, userAccountID, {L"UserSessionID"}, {&userSessionID});
-        },
-        code);
+    return Run(Build(&P::BuildDownloadBill, userAccountID, userSessionID, merchantID, billMethod, billDate,
+                     billSavePath),
+               SessionEchoed(userAccountID, userSessionID), code);
 }
 
 int CNetWorkEngine_PaymentServer::SubmitTransfer(int userAccountID, std::wstring userSessionID,
@@ -190,11 +164,9 @@ int CNetWorkEngine_PaymentServer::SubmitTransfer(int userAccountID, std::wstring
                                                  std::wstring& transferNo, std::wstring& transferToken,
                                                  std::wstring& transferResultDesc, int* code) {
     return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildSubmitTransfer(
-                userAccountID, userSessionID, merchantID, transferPayMethod, transferAmount, transferType,
-                transferBankType, transferAccount, transferRealName, transferDesc, status, &p);
-        },
+        Build(&P::BuildSubmitTransfer, userAccountID, userSessionID, merchantID, transferPayMethod,
+              transferAmount, transferType, transferBankType, transferAccount, transferRealName,
+              transferDesc),
         [&](const CZYKPackageCtrl& reply) {
             if (!EchoMatches(reply, userAccountID, {L"UserSessionID", L"MerchantID"},
                              {&userSessionID, &merchantID}))
@@ -217,10 +189,7 @@ int CNetWorkEngine_PaymentServer::QueryTransfer(
     int& transferPayMethod, int& transferExpire, SYSTEMTIME& transferBeginTime, SYSTEMTIME& transferEndinTime,
     int& transferStatus, int* code) {
     return Run(
-        [&](CZYKPackageCtrl& p, int status) {
-            return CNetProtocol_PaymentServer::BuildQueryTransfer(userAccountID, userSessionID, merchantID,
-                                                                  transferNo, status, &p);
-        },
+        Build(&P::BuildQueryTransfer, userAccountID, userSessionID, merchantID, transferNo),
         [&](const CZYKPackageCtrl& reply) {
             if (!EchoMatches(reply, userAccountID, {L"UserSessionID", L"MerchantID", L"TransferNo"},
                              {&userSessionID, &merchantID, &transferNo}))

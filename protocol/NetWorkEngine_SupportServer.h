@@ -34,4 +34,8 @@ public:
     int SendActionReport(int service, std::wstring productId, std::wstring productVersion,
                          std::wstring accessChannel, std::wstring actionName, std::wstring actionDesc,
                          std::wstring ip, std::wstring mac, SYSTEMTIME time, int& code);
+
+private:
+    // One request, unciphered and without an identity.
+    int Run(const Builder& build, const ReplyReader& read, int& code);
 };

@@ -19,6 +19,17 @@ int CheckModeAndKey(const uint8_t* key, size_t keyLength, int mode) {
     return 1;
 }
 
+// Modes 0 and 1, the same both ways: a copy, complemented in mode 1. The length.
+size_t CopyPayload(const uint8_t* input, size_t length, uint8_t* output, int mode) {
+    if (length != 0) {
+        memmove(output, input, length);
+    }
+    if (mode == 1) {
+        InvertBytes(output, static_cast<ptrdiff_t>(length));
+    }
+    return length;
+}
+
 } // namespace
 
 int EncipherPayload(const uint8_t* plain, size_t length, const uint8_t* key, size_t keyLength,
@@ -35,13 +46,7 @@ int EncipherPayload(const uint8_t* plain, size_t length, const uint8_t* key, siz
     switch (mode) {
     case 0:
     case 1:
-        if (length != 0) {
-            memmove(output, plain, length);
-        }
-        if (mode == 1) {
-            InvertBytes(output, static_cast<ptrdiff_t>(length));
-        }
-        written = length;
+        written = CopyPayload(plain, length, output, mode);
         ok = 1;
         break;
     case 2:
@@ -87,13 +92,7 @@ int DecipherPayload(const uint8_t* cipher, size_t length, const uint8_t* key, si
     switch (mode) {
     case 0:
     case 1:
-        if (length != 0) {
-            memmove(output, cipher, length);
-        }
-        if (mode == 1) {
-            InvertBytes(output, static_cast<ptrdiff_t>(length));
-        }
-        written = length;
+        written = CopyPayload(cipher, length, output, mode);
         ok = 1;
         break;
     case 2:
