@@ -356,6 +356,8 @@ int AesDecryptTextBase64(const std::wstring& base64Text, const std::wstring& key
                                     reinterpret_cast<const uint8_t*>(key.data()), plainLength);
     Wipe(key.data(), key.size());
     if (!result) {
+        // A refused padding leaves the deciphered blocks behind.
+        Wipe(plain.data(), plain.size());
         return 0;
     }
     // The text ends at the first zero code unit; the zeroed padding guarantees one.
