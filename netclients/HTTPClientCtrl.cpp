@@ -554,6 +554,10 @@ int CHTTPClientCtrl::SendRequestHeader() {
     if (!ToCodePage936(m_requestMethod, method) || !ToCodePage936(m_protocolVersion, version)) {
         return 0;
     }
+    // A line break in the method, target or version would start header lines of its own.
+    if (!IsSafeHeaderText(method) || !IsSafeHeaderText(narrowTarget) || !IsSafeHeaderText(version)) {
+        return 0;
+    }
     std::string head = method + " " + narrowTarget + " HTTP/" + version + "\r\n";
     for (int i = 0; i < m_headers->Size(); ++i) {
         std::wstring name;

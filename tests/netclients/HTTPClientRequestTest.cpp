@@ -206,6 +206,21 @@ TEST_F(HttpRequestTest, EmptyHeadersAreNotSentAndLineBreaksInHeadersAreRefused) 
     EXPECT_EQ(0, client.SendRequestHeader());
 }
 
+TEST_F(HttpRequestTest, LineBreaksInTheRequestLineAreRefused) {
+    // A path or version from outside text must not add header lines of its own.
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"/p\r\nX-Injected: yes\r\nX-Rest:", L"1.1"},
+        {L"/p\nX-Injected: yes", L"1.1"},
+        {L"/p", L"1.1\r\nX-Injected: yes"},
+    };
+    for (const auto& [path, version] : cases) {
+        client.OpenRequest(path, 0, version);
+        EXPECT_EQ(0, client.SendRequestHeader()) << WideToNarrow(path);
+    }
+    client.Disconnect();
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpRequestTest, TextsWithoutACodePage936FormAreRefusedNotSentEmpty) {
     client.OpenRequest(L"/form", 1, L"1.1");
     client.AddFormText(L"a", L"\U0001F600");

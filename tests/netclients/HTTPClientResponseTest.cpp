@@ -78,6 +78,8 @@ TEST_F(HttpResponseTest, LowerCaseLengthHeaderStillReadsByLength) {
         r.body = "abcdef";
         r.lowerCaseHeaderNames = true;
     });
+    // A long wait, so that reading until the peer closes (one expired wait) is far beyond the bound.
+    client.SetTimeout(8000);
     ASSERT_EQ(1, client.Connect(L"127.0.0.1", server.Port()));
     client.OpenRequest(L"/x", 0, L"1.1");
     ASSERT_EQ(1, client.SendRequestHeader());
@@ -86,7 +88,7 @@ TEST_F(HttpResponseTest, LowerCaseLengthHeaderStillReadsByLength) {
     auto start = Clock::now();
     EXPECT_EQ(1, ReadAll(body, 64));
     EXPECT_EQ("abcdef", body);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
 }
 
 TEST_F(HttpResponseTest, BodyByLengthInSmallPiecesFinishesOnlyAtTheEnd) {
