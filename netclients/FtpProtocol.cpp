@@ -2,6 +2,7 @@
 
 #include "foundation/NetworkEnvironment.h"
 
+#include <openssl/crypto.h>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -313,6 +314,8 @@ int FtpSendCommand(FtpControlBlock* control, const char* command, char expected)
     do {
         n = send(control->socket, line, static_cast<size_t>(length), MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
+    // The line may hold the password (PASS).
+    OPENSSL_cleanse(line, sizeof(line));
     if (n <= 0) {
         ReportError("write");
         return 0;

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 namespace SMailer {
@@ -260,7 +261,9 @@ SmtpSession::SmtpSession(std::string server, int port, std::string user, std::st
             ExpectReply("334");
             SendText(EncodeBase64(m_user) + "\r\n", false);
             ExpectReply("334");
-            SendText(EncodeBase64(m_password) + "\r\n", false);
+            std::string secret = EncodeBase64(m_password) + "\r\n";
+            SendText(secret, false);
+            OPENSSL_cleanse(secret.data(), secret.size());
             ExpectReply("235");
         }
     } catch (...) {
