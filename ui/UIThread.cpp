@@ -212,6 +212,9 @@ void UIPostQuitMessage(int exitCode) {
                 return;
             }
         }
+        // The window runs no loop (closed already, or shown modeless): the loop of another window
+        // is not its to end.
+        return;
     }
     g_ModalLoops.back().loop->exit(exitCode);
 }

@@ -70,9 +70,9 @@ int UIWaitUntil(std::function<bool()> done, DWORD timeoutMs);
 // owner names the window the loop belongs to (may be null).
 int UIRunModalLoop(const void* owner);
 void UIPostQuitMessage(int exitCode);
-// While one lives, a quit request ends the innermost loop of that owner when it runs one (a
-// window's close handler posts the quit for its own window even when a loop of another window
-// runs inside it).
+// While one lives, a quit request ends the innermost loop of that owner (a window's close handler
+// posts the quit for its own window even when a loop of another window runs inside it); when the
+// owner runs no loop, the request is dropped.
 class CUIQuitTargetScope {
 public:
     explicit CUIQuitTargetScope(const void* owner);

@@ -120,8 +120,9 @@ bool IsTradeDatabaseName(const std::string& name) {
     return name.compare(0, sizeof(prefix) - 1, prefix) == 0 && name.find(".db") != std::string::npos;
 }
 
+// kept counts the entries left in place because keep asked for it.
 int RemoveContents(int dirFd, const std::string& relative,
-                   const std::function<bool(const std::string&)>& keep, int depth) {
+                   const std::function<bool(const std::string&)>& keep, int depth, int& kept) {
     if (depth > kMaxDepth) {
         return 0;
     }
@@ -155,11 +156,13 @@ int RemoveContents(int dirFd, const std::string& relative,
                 complete = 0;
                 continue;
             }
-            int childComplete = RemoveContents(childFd, path, keep, depth + 1);
+            int childKept = 0;
+            int childComplete = RemoveContents(childFd, path, keep, depth + 1, childKept);
             close(childFd);
+            kept += childKept;
             if (unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
                 // A folder that holds something kept stays; any other failure counts.
-                const bool holdsKept = errno == ENOTEMPTY && keep && childComplete;
+                const bool holdsKept = errno == ENOTEMPTY && childKept > 0 && childComplete;
                 if (!holdsKept) {
                     complete = 0;
                 }
@@ -170,6 +173,7 @@ int RemoveContents(int dirFd, const std::string& relative,
             continue;
         }
         if (keep && keep(path)) {
+            ++kept;
             continue;
         }
         if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
@@ -322,10 +326,11 @@ int DeleteFolderTree(const std::string& folder, const std::function<bool(const s
     if (dirFd < 0) {
         return 0;
     }
-    int complete = RemoveContents(dirFd, std::string(), keep, 0);
+    int kept = 0;
+    int complete = RemoveContents(dirFd, std::string(), keep, 0, kept);
     close(dirFd);
     if (rmdir(path.c_str()) != 0) {
-        return complete && errno == ENOTEMPTY && keep ? 1 : 0;
+        return complete && errno == ENOTEMPTY && kept > 0 ? 1 : 0;
     }
     return complete;
 }

@@ -2,6 +2,7 @@
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIServices.h"
 
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,11 +11,11 @@ TEST(Services, MessageBoxesAreRecordedAndAnsweredFromTheQueueFromAnyThread) {
     CUITestServices services;
     services.messageBoxes.QueueAnswer(IDYES);
     EXPECT_EQ(UIMessageBox(nullptr, L"确定删除吗?", L"信息", MB_YESNO | MB_ICONQUESTION), IDYES);
-    int fromWorker = 0;
+    std::atomic<int> fromWorker{0};
     std::thread worker([&] { fromWorker = UIMessageBox(nullptr, L"服务启动失败", L""); });
-    while (!UITestWaitFor([&] { return fromWorker != 0; }, 100)) {
-    }
+    const bool answered = UITestWaitFor([&] { return fromWorker != 0; }, 10000);
     worker.join();
+    ASSERT_TRUE(answered);
     EXPECT_EQ(fromWorker, IDOK);
     const auto shown = services.messageBoxes.GetShown();
     ASSERT_EQ(shown.size(), 2u);

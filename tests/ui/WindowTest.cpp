@@ -101,6 +101,31 @@ TEST_F(WindowTest, NestedModalLoopsEndOneAtATimeAndTwoQuitsEndOnlyOne) {
     EXPECT_EQ(b.window->GetState().open, 0);
 }
 
+TEST_F(WindowTest, ClosingAWindowWhoseLoopHasEndedLeavesTheOwnersLoopRunning) {
+    WindowFixture a, b;
+    Make(a, nullptr, L"外层");
+    Make(b, a.window, L"内层");
+    bool checked = false;
+    bool outerStillRunning = false;
+    UITestLater([&] {
+        UITestLater([&] { b.window->Close(); });
+        b.window->Show(1);
+        // Closed a second time after its loop ended (a worker and the close box at the same moment).
+        b.window->Close();
+        UITestLater([&] {
+            checked = true;
+            outerStillRunning = UIIsModalLoopRunning(a.window) == 1;
+            a.window->Close();
+        });
+    });
+    EXPECT_EQ(a.window->Show(1), 1);
+    // Should the outer loop have ended early, let the check run while the windows still live.
+    EXPECT_TRUE(checked || UITestWaitFor([&] { return checked; }));
+    EXPECT_TRUE(outerStillRunning);
+    EXPECT_EQ(b.closeCalls, 2);
+    EXPECT_EQ(UIGetModalDepth(), 0);
+}
+
 TEST_F(WindowTest, RefusedCloseKeepsTheLoopRunningAndTheCloseBoxOnlyHides) {
     WindowFixture a;
     Make(a, nullptr);

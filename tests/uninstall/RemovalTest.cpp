@@ -173,6 +173,20 @@ TEST_F(RemovalTest, TreeRemovalNeverFollowsLinks) {
     EXPECT_TRUE(fs::exists(tree / "keep" / "me.db"));
     EXPECT_FALSE(fs::exists(tree / "drop"));
 
+    // A file written into the tree while it goes (a console still running elsewhere) is not
+    // something that was kept: the removal is incomplete.
+    fs::remove_all(tree);
+    Touch(tree / "logs" / "old.log");
+    EXPECT_EQ(DeleteFolderTree(tree.string(),
+                               [&tree](const std::string& path) {
+                                   if (path == "logs/old.log") {
+                                       Touch(tree / "logs" / "new.log");
+                                   }
+                                   return false;
+                               }),
+              0);
+    EXPECT_TRUE(fs::exists(tree / "logs" / "new.log"));
+
     EXPECT_EQ(DeleteFolderTree("relative/path"), 0);
     EXPECT_EQ(DeleteFolderTree("/"), 0);
 }
