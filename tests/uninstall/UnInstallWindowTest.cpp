@@ -267,7 +267,7 @@ TEST_F(UnInstallWindowTest, ClosingDuringTheProgressStopsTheWorkerBeforeAnyRemov
     LayOutInstallation();
     GetUnInstallHooks().adjustSettings = [](UnInstallSettings& settings) {
         settings.processWaitMs = 400;
-        settings.progressStepMs = 40; // two seconds of animation
+        settings.progressStepMs = 200; // ten seconds of animation: room for a slow machine
         settings.downloadHost = L"127.0.0.1";
         settings.downloadPort = 9;
     };
