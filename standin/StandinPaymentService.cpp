@@ -55,19 +55,16 @@ std::wstring Join(const std::vector<std::wstring>& list) {
 
 CStandinPaymentService::CStandinPaymentService() = default;
 
-CStandinPaymentService::~CStandinPaymentService()
-{
+CStandinPaymentService::~CStandinPaymentService() {
     Stop();
 }
 
-void CStandinPaymentService::ChooseCipher(int, const std::wstring&, int& mode, std::wstring& key)
-{
+void CStandinPaymentService::ChooseCipher(int, const std::wstring&, int& mode, std::wstring& key) {
     mode = 0;
     key.clear();
 }
 
-void CStandinPaymentService::BreakEcho(int command, CZYKPackageCtrl& reply)
-{
+void CStandinPaymentService::BreakEcho(int command, CZYKPackageCtrl& reply) {
     std::wstring text;
     if (command == 832) {
         reply.GetString(L"TradeNo", text);
@@ -78,8 +75,7 @@ void CStandinPaymentService::BreakEcho(int command, CZYKPackageCtrl& reply)
     reply.SetString(L"UserSessionID", text + L"X");
 }
 
-int CStandinPaymentService::Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply)
-{
+int CStandinPaymentService::Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
     CZYKPackageCtrl filled;
     filled.Init();
     int status = Dispatch(request, filled);
