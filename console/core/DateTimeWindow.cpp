@@ -186,6 +186,8 @@ int CDateTimeWindow::PickDateTime(CWindowsUI_UIControl* parent, int withTime, SY
     m_bPicking = 1;
     m_pWindow->Show(1);
     m_bPicking = 0;
+    // The caller's window may go before the next pick.
+    m_pWindow->SetOwner(nullptr);
     if (m_bConfirmed)
         out = m_ChosenTime;
     return m_bConfirmed;
