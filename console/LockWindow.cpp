@@ -210,7 +210,7 @@ int CLockWindow::OnClose(CWindowsUI_Window*, void* context) {
 }
 
 int CLockWindow::IsResting() {
-    return m_nRestTimer != 0 && m_pRestClock->NowMs() < m_nRetryAtMs;
+    return m_nRestTimer != 0;
 }
 
 void CLockWindow::StartRest() {
@@ -219,18 +219,13 @@ void CLockWindow::StartRest() {
     const int64_t delay = std::min(kFirstRetryDelayMs << doublings, kMostRetryDelayMs);
     StopRestTimer();
     m_pRestClock = UIGetClock();
-    m_nRetryAtMs = m_pRestClock->NowMs() + delay;
-    m_pUnlockButton->SetEnabled(0);
     m_nRestTimer = m_pRestClock->StartTimer(unsigned(delay), [this] { OnRestTimer(); });
-    if (m_nRestTimer == 0) {
-        // Without a timer the button could not come back: no rest then.
-        m_pUnlockButton->SetEnabled(1);
-    }
+    // Without a timer the button could not come back: no rest then.
+    m_pUnlockButton->SetEnabled(m_nRestTimer == 0 ? 1 : 0);
 }
 
+// The rest is over when its timer first fires.
 void CLockWindow::OnRestTimer() {
-    if (m_pRestClock && m_pRestClock->NowMs() < m_nRetryAtMs)
-        return;
     StopRestTimer();
     if (m_pUnlockButton)
         m_pUnlockButton->SetEnabled(1);

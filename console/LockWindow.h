@@ -68,9 +68,9 @@ private:
     HICON m_Icon;
     // Set while the right password closes the window.
     int m_bUnlocking = 0;
-    // Wrong passwords since the last unlock, and the clock time from which the next try is taken.
+    // Wrong passwords since the last unlock, and the timer of the rest after the last one (0 when
+    // the button is not resting) with the clock that runs it.
     int m_nWrongAttempts = 0;
-    int64_t m_nRetryAtMs = 0;
     IUIClock* m_pRestClock = nullptr;
     int m_nRestTimer = 0;
 };

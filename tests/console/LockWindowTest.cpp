@@ -20,7 +20,9 @@
 #include "ui/WindowsUI_Window.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -158,37 +160,39 @@ TEST_F(LockWindowTest, ControlsAreTheWindowsOwn) {
 // Wrong passwords are refused with the message and rest the button longer each time; the
 // password is read at each attempt, and the right one unlocks and closes.
 TEST_F(LockWindowTest, WrongPasswordsRestLongerEachTimeAndTheRightOneUnlocks) {
-    std::vector<bool> enabledAt;
+    // The password tried and the rest of the unlock button after it, in milliseconds.
+    struct Attempt {
+        const wchar_t* password;
+        int64_t rest;
+    };
+    const Attempt attempts[] = {
+        {L"lock-pass9", 1000}, // letter case counts
+        {L"Lock-Pass9", 2000}, // changed meanwhile: the old one no longer opens
+        {L"", 4000},           {L"Neu-Pass", 8000}, {L"Neu-Pass77", 16000}, {L"x", 30000}, {L"y", 30000},
+    };
+    // Per attempt: whether the button was usable just before and at the end of its rest.
+    std::vector<std::pair<bool, bool>> restEnds;
     int boxesAfterRestingClick = -1;
     bool shownAfterWrong = false;
     std::wstring fieldAfterWrong;
     UITestLater([&] {
         SaveWindowShot(lock.GetWindow(), "LockWindow");
-        TryPassword(L"lock-pass9"); // letter case counts
-        shownAfterWrong = Shown();
-        fieldAfterWrong = Field()->GetText();
-        enabledAt.push_back(ButtonEnabled());
-        UITestClick(UnlockButton()->GetHwnd()); // resting: not even checked
-        boxesAfterRestingClick = int(services.messageBoxes.GetShown().size());
-        services.clock.Advance(999);
-        enabledAt.push_back(ButtonEnabled());
-        services.clock.Advance(1);
-        enabledAt.push_back(ButtonEnabled());
-
-        // Changed while locked: the old password no longer opens.
-        EXPECT_EQ(config.SetTessmorLockPassword(L"Neu-Pass7"), 1);
-        TryPassword(L"Lock-Pass9");
-        services.clock.Advance(1999);
-        enabledAt.push_back(ButtonEnabled());
-        services.clock.Advance(1);
-        enabledAt.push_back(ButtonEnabled());
-
-        TryPassword(L"");
-        services.clock.Advance(3999);
-        enabledAt.push_back(ButtonEnabled());
-        services.clock.Advance(1);
-        enabledAt.push_back(ButtonEnabled());
-
+        for (const Attempt& attempt : attempts) {
+            if (&attempt == &attempts[1]) {
+                EXPECT_EQ(config.SetTessmorLockPassword(L"Neu-Pass7"), 1);
+            }
+            TryPassword(attempt.password);
+            if (&attempt == &attempts[0]) {
+                shownAfterWrong = Shown();
+                fieldAfterWrong = Field()->GetText();
+                UITestClick(UnlockButton()->GetHwnd()); // resting: not even checked
+                boxesAfterRestingClick = int(services.messageBoxes.GetShown().size());
+            }
+            services.clock.Advance(attempt.rest - 1);
+            const bool before = ButtonEnabled();
+            services.clock.Advance(1);
+            restEnds.emplace_back(before, ButtonEnabled());
+        }
         TryPassword(L"Neu-Pass7");
         EndIfStillShown();
     });
@@ -196,9 +200,9 @@ TEST_F(LockWindowTest, WrongPasswordsRestLongerEachTimeAndTheRightOneUnlocks) {
     EXPECT_TRUE(shownAfterWrong);
     EXPECT_EQ(fieldAfterWrong, L"lock-pass9");
     EXPECT_EQ(boxesAfterRestingClick, 1);
-    EXPECT_EQ(enabledAt, (std::vector<bool>{false, false, true, false, true, false, true}));
+    EXPECT_EQ(restEnds, (std::vector<std::pair<bool, bool>>(std::size(attempts), {false, true})));
     const auto shown = services.messageBoxes.GetShown();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), std::size(attempts));
     for (const auto& box : shown) {
         EXPECT_EQ(box.text, kWrongPassword);
         EXPECT_EQ(box.caption, L"信息");
