@@ -494,6 +494,45 @@ int UITestAnswerMessageBox(CScriptedMessageBoxes& boxes, const std::wstring& tex
     return 0;
 }
 
+namespace {
+
+// The body under a plain stand-in of the desktop's caption bar (icon, caption, caption boxes) in a
+// one-pixel border.
+QImage UnderCaptionBar(const QImage& body, const QString& caption, const QIcon& icon, bool maximizeBox,
+                       bool minimizeBox) {
+    const int bar = 28;
+    const int border = 1;
+    QImage image(body.width() + 2 * border, body.height() + bar + border, QImage::Format_ARGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&image);
+    painter.fillRect(border, border, body.width(), bar - border, QColor(0xF3, 0xF3, 0xF3));
+    int textLeft = border + 8;
+    if (!icon.isNull()) {
+        painter.drawPixmap(textLeft, (bar - 16) / 2, icon.pixmap(16, 16));
+        textLeft += 22;
+    }
+    // Right to left: close, maximise, minimise.
+    std::vector<QString> boxes = {QStringLiteral("\u2715")};
+    if (maximizeBox)
+        boxes.push_back(QStringLiteral("\u25A1"));
+    if (minimizeBox)
+        boxes.push_back(QStringLiteral("\u2013"));
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    painter.setFont(QApplication::font());
+    int right = image.width() - border;
+    for (const QString& box : boxes) {
+        painter.drawText(QRect(right - 36, border, 36, bar - border), Qt::AlignCenter, box);
+        right -= 36;
+    }
+    painter.drawText(QRect(textLeft, border, right - textLeft, bar - border),
+                     Qt::AlignVCenter | Qt::AlignLeft, caption);
+    painter.drawImage(border, bar, body);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
 QImage UITestGrabWindowImage(CWindowsUI_Window* window) {
     QWidget* frame = window ? window->GetFrameWidget() : nullptr;
     if (!frame || !frame->isVisible())
@@ -503,38 +542,17 @@ QImage UITestGrabWindowImage(CWindowsUI_Window* window) {
     // A skinned window draws its own frame; a pop-up window has none.
     if (window->GetWindowStyle() || window->GetState().windowKind == 0)
         return body;
-    const int bar = 28;
-    const int border = 1;
-    QImage image(body.width() + 2 * border, body.height() + bar + border, QImage::Format_ARGB32);
-    image.fill(QColor(0x80, 0x80, 0x80));
-    QPainter painter(&image);
-    painter.fillRect(border, border, body.width(), bar - border, QColor(0xF3, 0xF3, 0xF3));
-    const QIcon icon = frame->windowIcon();
-    int textLeft = border + 8;
-    if (!icon.isNull()) {
-        painter.drawPixmap(textLeft, (bar - 16) / 2, icon.pixmap(16, 16));
-        textLeft += 22;
-    }
-    // The caption boxes the window state asks for, right to left: close, maximise, minimise.
     const WINDOWSUI_WINDOW_STATE& state = window->GetState();
-    std::vector<QString> boxes = {QStringLiteral("\u2715")};
-    if (state.maximizeBox == 1)
-        boxes.push_back(QStringLiteral("\u25A1"));
-    if (state.minimizeBox == 1)
-        boxes.push_back(QStringLiteral("\u2013"));
-    painter.setPen(QColor(0x20, 0x20, 0x20));
-    painter.setFont(QApplication::font());
-    int right = image.width() - border;
-    for (const QString& box : boxes) {
-        const QRect place(right - 36, border, 36, bar - border);
-        painter.drawText(place, Qt::AlignCenter, box);
-        right -= 36;
-    }
-    painter.drawText(QRect(textLeft, border, right - textLeft, bar - border),
-                     Qt::AlignVCenter | Qt::AlignLeft, frame->windowTitle());
-    painter.drawImage(border, bar, body);
-    painter.end();
-    return image;
+    return UnderCaptionBar(body, frame->windowTitle(), frame->windowIcon(), state.maximizeBox == 1,
+                           state.minimizeBox == 1);
+}
+
+QImage UITestGrabTopLevelImage(QWidget* window) {
+    if (!window || !window->isVisible())
+        return QImage();
+    QCoreApplication::processEvents();
+    return UnderCaptionBar(window->grab().toImage(), window->windowTitle(), window->windowIcon(), false,
+                           false);
 }
 
 int UITestGrabWindow(CWindowsUI_Window* window, const std::wstring& pngPath) {

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+class QWidget;
+
 class CWindowsUI_UICollection;
 class CWindowsUI_UIControl;
 class CWindowsUI_Window;
@@ -103,5 +105,7 @@ int UITestAnswerMessageBox(CScriptedMessageBoxes& boxes, const std::wstring& tex
 // stand-in of the desktop's caption bar (icon, caption, close box), which the offscreen platform
 // does not draw. A null image when the window is not shown.
 QImage UITestGrabWindowImage(CWindowsUI_Window* window);
-// The same into a PNG file; 1 when it was written.
+// Another shown top-level window (the system's message box) under the same caption bar.
+QImage UITestGrabTopLevelImage(QWidget* window);
+// The toolkit window's picture into a PNG file; 1 when it was written.
 int UITestGrabWindow(CWindowsUI_Window* window, const std::wstring& pngPath);
