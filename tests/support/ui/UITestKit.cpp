@@ -91,11 +91,6 @@ CWindowsUI_Window* ToolkitWindowOf(QWidget* top) {
     return nullptr;
 }
 
-bool IsShown(CWindowsUI_Window* window) {
-    return window && window->GetFrameWidget() && window->GetFrameWidget()->isVisible() &&
-           window->GetState().open;
-}
-
 std::vector<CWindowsUI_Window*> ShownToolkitWindows() {
     std::vector<CWindowsUI_Window*> windows;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -432,7 +427,8 @@ CWindowsUI_Window* UITestFindWindow(const std::wstring& caption, UITextMatch mat
 }
 
 int UITestWaitForWindow(CWindowsUI_Window* window, int timeoutMs) {
-    return UITestWaitFor([window] { return IsShown(window); }, timeoutMs) ? 1 : 0;
+    QPointer<QWidget> frame = window ? window->GetFrameWidget() : nullptr;
+    return UITestWaitFor([frame] { return frame && frame->isVisible(); }, timeoutMs) ? 1 : 0;
 }
 
 namespace {
@@ -459,7 +455,9 @@ void RunWhen(std::function<bool()> ready, std::function<void()> fn, int timeoutM
 } // namespace
 
 void UITestWhenShown(CWindowsUI_Window* window, std::function<void()> fn, int timeoutMs) {
-    RunWhen([window] { return IsShown(window); }, std::move(fn), timeoutMs, "a window");
+    // Polled through its top-level widget only, so a window destroyed meanwhile is never touched.
+    QPointer<QWidget> frame = window ? window->GetFrameWidget() : nullptr;
+    RunWhen([frame] { return frame && frame->isVisible(); }, std::move(fn), timeoutMs, "a window");
 }
 
 void UITestWhenModalWindow(const std::wstring& caption, std::function<void(CWindowsUI_Window*)> fn,
