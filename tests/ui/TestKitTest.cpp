@@ -295,6 +295,10 @@ TEST_F(TestKitTest, TypingKeepsLimitsReadOnlyAndModality) {
     EXPECT_EQ(owner.mobile->GetText(), L"13900");
     EXPECT_EQ(UITestType(owner.note, L"第一行\r\n第二行 ok"), 1);
     EXPECT_EQ(owner.note->GetText(), L"第一行\r\n第二行 ok");
+    owner.note->SetText(L"一\r\n二\r\n三\r\n四\r\n五\r\n六");
+    EXPECT_EQ(UITestType(owner.note, L"!", 0), 1);
+    EXPECT_EQ(owner.note->GetText(), L"一\r\n二\r\n三\r\n四\r\n五\r\n六!")
+        << "typed at the end, not where the click fell";
     owner.mobile->SetReadOnly(1);
     UITestType(owner.mobile, L"1");
     EXPECT_EQ(owner.mobile->GetText(), L"13900");

@@ -257,6 +257,10 @@ int UITestType(CWindowsUI_UIControl* field, const std::wstring& text, int replac
     QWindow* window = top->windowHandle();
     if (replace)
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
+    else if (qobject_cast<QLineEdit*>(widget))
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_End, QString(), Qt::NoModifier);
+    else
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_End, QString(), Qt::ControlModifier);
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
         if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')

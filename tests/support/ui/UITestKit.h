@@ -39,8 +39,9 @@ template <class T> T* UITestFind(CWindowsUI_UICollection* window, const std::wst
 // window is blocked by a modal window).
 int UITestClick(CWindowsUI_UIControl* control);
 // Clicks into an edit box or text area and types text: with replace 1 it selects what is there
-// first, so the text replaces it; "\n" (or "\r\n") presses Return. Limits and read-only hold as
-// for a user. 0 when the field did not take the focus (hidden, disabled, blocked by a modal window).
+// first, so the text replaces it, with 0 it types at the end; "\n" (or "\r\n") presses Return. Limits and
+// read-only hold as for a user. 0 when the field did not take the focus (hidden, disabled, blocked by a modal
+// window).
 int UITestType(CWindowsUI_UIControl* field, const std::wstring& text, int replace = 1);
 // Picks an item of a combo box (opens its list and clicks the item), a list box or a list view
 // (clicks the row), by index or by its text (a list view's first column). 0 when the item does not
