@@ -218,6 +218,7 @@ TEST_F(TestKitTest, FindsControlsByIdAndNameAlsoInsideGroupBoxes) {
         {UITestFindControl(dialog.window, 5107), UITestFindControl(dialog.window, L"支付方式"), dialog.group},
         {UITestFindControl(dialog.window, 5110), UITestFindControl(dialog.window, L"备注"), dialog.note},
         {UITestFindControl(dialog.window, 5999), UITestFindControl(dialog.window, L"注册"), nullptr},
+        {UITestFindControl(dialog.window, 0), UITestFindControl(dialog.window, L""), nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.byId, c.expected);

@@ -225,6 +225,8 @@ CWindowsUI_UIControl* UITestFindControl(CWindowsUI_UICollection* window, int id)
 }
 
 CWindowsUI_UIControl* UITestFindControl(CWindowsUI_UICollection* window, const std::wstring& name) {
+    if (name.empty())
+        return nullptr;
     std::vector<CWindowsUI_UIControl*> controls;
     CollectControls(window, controls);
     for (CWindowsUI_UIControl* control : controls) {

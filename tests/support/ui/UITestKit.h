@@ -39,9 +39,9 @@ template <class T> T* UITestFind(CWindowsUI_UICollection* window, const std::wst
 // window is blocked by a modal window).
 int UITestClick(CWindowsUI_UIControl* control);
 // Clicks into an edit box or text area and types text: with replace 1 it selects what is there
-// first, so the text replaces it, with 0 it types at the end; "\n" (or "\r\n") presses Return. Limits and
-// read-only hold as for a user. 0 when the field did not take the focus (hidden, disabled, blocked by a modal
-// window).
+// first, so the text replaces it; with 0 it types at the end. "\n" (or "\r\n") presses Return.
+// Limits and read-only hold as for a user. 0 when the field did not take the click and the focus
+// (hidden, disabled, blocked by a modal window).
 int UITestType(CWindowsUI_UIControl* field, const std::wstring& text, int replace = 1);
 // Picks an item of a combo box (opens its list and clicks the item), a list box or a list view
 // (clicks the row), by index or by its text (a list view's first column). 0 when the item does not
@@ -94,9 +94,12 @@ void UITestWhenModalWindow(const std::wstring& caption, std::function<void(CWind
 // so two equal boxes need two waits); 0 after the time-out.
 int UITestWaitForMessageBox(CScriptedMessageBoxes& boxes, const std::wstring& text,
                             UITextMatch match = UITextMatch::Exact, int timeoutMs = 5000);
-// Answers the box with that text: a held box open now, or the next one to appear while this waits
-// (events and queued calls are served meanwhile, so it works inside and outside modal loops and
-// from a UITestLater step). 0 after the time-out (the answer is then withdrawn).
+// Answers the box with that text: a held box open now (this step runs inside the box's wait), or
+// the next one to appear while this waits (from a click queued with UITestLater, a timer, a
+// worker; events and queued calls are served meanwhile, inside or outside modal loops). A box that
+// a call of the test itself raised before this wait was answered already: give such answers ahead
+// (Expect, QueueAnswer), or hold boxes and answer from a step queued before the call. 0 after the
+// time-out (the answer is then withdrawn).
 int UITestAnswerMessageBox(CScriptedMessageBoxes& boxes, const std::wstring& text, int answer,
                            UITextMatch match = UITextMatch::Exact, int timeoutMs = 5000);
 
