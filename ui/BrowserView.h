@@ -10,7 +10,8 @@ class QWidget;
 // The one browser interface of the toolkit: a page view that navigates, reports when its top
 // document has loaded, hands new-window requests to its owner and calls page script functions.
 // The real one is QtWebEngine with an off-the-record profile; tests that are not about the browser
-// install a fake through SetBrowserViewFactory.
+// install a fake through SetBrowserViewFactory. No operation is marshalled: user-interface thread
+// only (CWebBrowserCtrl, which windows use, marshals its own calls).
 class CBrowserView {
 public:
     virtual ~CBrowserView() = default;

@@ -9,7 +9,9 @@ class QWidget;
 // column labels, a title, a legend and the chart types of the system's chart control (0 3D bar,
 // 1 2D bar, 2 3D line, 3 2D line, 4 3D area, 5 2D area, 6 3D step, 7 2D step, 8 3D combination,
 // 9 2D combination, 14 2D pie, 16 2D XY). Row and column numbers of Row and Column count from 1.
-// Setters answer 1, or 0 when the chart cannot take the value.
+// Setters answer 1, or 0 when the chart cannot take the value. The chart is a widget and no
+// operation is marshalled: call them on the user-interface thread only (a worker hands its figures
+// over with UIInvoke).
 class CChartControl {
 public:
     virtual ~CChartControl() = default;

@@ -26,7 +26,8 @@ using POPMENU_COMMANDPROC = void (*)(CPopMenuCtrl* menu, HWND owner, int command
 
 // A context menu of items keyed by command id, shown at the mouse cursor (opening up and to the
 // left). The chosen item reaches the owner window as WM_COMMAND with the command id, which the
-// owner hands to OnCommand.
+// owner hands to OnCommand. Init, AddSeparator, OnCommand, SetOnCommand and Uninit are not
+// marshalled: user-interface thread only.
 class CPopMenuCtrl {
 public:
     CPopMenuCtrl();

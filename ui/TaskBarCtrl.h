@@ -42,6 +42,7 @@ public:
     // 1 when nothing is shown or the desktop removed the icon.
     int Hide();
     int IsShown();
+    // AddItem and the callback setters: user-interface thread only (not marshalled).
     int SetOnDoubleClick(TASKBAR_CLICKPROC fn, void* context);
     int SetOnLeftClick(TASKBAR_CLICKPROC fn, void* context);
     int SetOnRightClick(TASKBAR_CLICKPROC fn, void* context);

@@ -30,6 +30,7 @@ public:
     int SetVisible(int show);
     // Loads the address.
     int Navigate(const std::wstring& url);
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnDocumentComplete(WEBBROWSER_DOCUMENTCOMPLETEPROC fn, void* context);
     // Calls the page's script function with the texts as arguments, the LAST text of the list as
     // the function's first argument (the order the system's script interface hands them over);

@@ -31,10 +31,11 @@ public:
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context);
     int SetEnabled(int enabled);
     int SetVisible(int visible);
-    // Caption colour of the skinned drawing; no repaint.
+    // Caption colour of the skinned drawing; no repaint. User-interface thread only (not marshalled).
     int SetTextColor(ARGB colour);
     // The widget font; the skinned caption keeps the font of its creation.
     int SetFont(CWindowsUI_FontType* font);

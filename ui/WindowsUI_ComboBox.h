@@ -48,6 +48,7 @@ public:
     int SetDropHeight(int height);
     int SetFont(CWindowsUI_FontType* font);
     int SetBackColor(ARGB colour);
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnSelChange(WINDOWSUI_COMBOBOX_SELCHANGEPROC fn, void* context);
     int SetVisible(int visible);
     int SetEnabled(int enabled);

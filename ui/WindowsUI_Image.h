@@ -47,6 +47,7 @@ public:
     int SetBorder(int on);
     int SetBorderColor(ARGB colour);
     // Works also before creation.
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnClick(WINDOWSUI_IMAGE_CLICKPROC fn, void* context);
 
     int IsCreated() const { return m_bCreated && m_widget; }

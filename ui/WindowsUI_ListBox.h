@@ -43,6 +43,7 @@ public:
     int SetFont(CWindowsUI_FontType* font);
     int SetBorder(int on);
     // Works also before creation.
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnSelChange(WINDOWSUI_LISTBOX_SELCHANGEPROC fn, void* context);
     int SetVisible(int visible);
     int SetEnabled(int enabled);

@@ -72,6 +72,7 @@ public:
     int SetGridLines(int on);
     int SetFullRowSelect(int on);
     int SetHeaderDragDrop(int on);
+    // The two callback setters: user-interface thread only (not marshalled), stored unguarded.
     int SetOnSelChange(WINDOWSUI_LISTVIEW_SELCHANGEPROC fn, void* context);
     // Works also before creation.
     int SetOnDoubleClick(WINDOWSUI_LISTVIEW_DBLCLICKPROC fn, void* context);

@@ -41,6 +41,7 @@ public:
     // Works also before creation.
     int SetTabStyle(int on);
     // Works also before creation.
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnClick(WINDOWSUI_OPTIONBUTTON_CLICKPROC fn, void* context);
     int SetDoubleBorder(int on);
     // Skinned only: the mark's width + the caption's + 5 by the larger height.

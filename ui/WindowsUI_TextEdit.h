@@ -43,6 +43,7 @@ public:
     int SetBorder(int on);
     int SetBackColor(ARGB colour);
     // Works also before creation.
+    // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnTextChange(WINDOWSUI_TEXTEDIT_CHANGEPROC fn, void* context);
 
     int IsCreated() const { return m_bCreated && m_widget; }

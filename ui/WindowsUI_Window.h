@@ -93,6 +93,8 @@ public:
     int SetMenu(HMENU menu);
     int SetIcon(const HICON& icon);
     int SetOwner(CWindowsUI_UIControl* owner);
+    // The callback setters store the function and context unguarded: user-interface thread only
+    // (before the window is shown), never from a worker.
     int SetOnClose(WINDOWSUI_WINDOW_CLOSEPROC fn, void* context);
     int SetOnShow(WINDOWSUI_WINDOW_EVENTPROC fn, void* context);
     int SetOnMinimize(WINDOWSUI_WINDOW_EVENTPROC fn, void* context);

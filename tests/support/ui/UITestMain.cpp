@@ -23,27 +23,39 @@ std::unique_ptr<CWindowsUICtrl> g_pManager;
 bool g_bManagerTried = false;
 } // namespace
 
-int RunUITests(int argc, char** argv) {
+void UITestPrepareEnvironment() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_SCALE_FACTOR", "1");
-    ::testing::InitGoogleTest(&argc, argv);
     // QtWebEngine (the browser host) shares its OpenGL contexts; set before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void UITestConfigureApplication() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+}
+
+void UITestReleaseSkinManager() {
+    if (g_pManager) {
+        g_pManager->Uninit();
+        g_pManager.reset();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int RunUITests(int argc, char** argv) {
+    UITestPrepareEnvironment();
+    ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {
         QApplication app(argc, argv);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setQuitOnLastWindowClosed(false);
-        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+        UITestConfigureApplication();
         result = RUN_ALL_TESTS();
-        if (g_pManager) {
-            g_pManager->Uninit();
-            g_pManager.reset();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UITestReleaseSkinManager();
     }
     return result;
 }

@@ -11,6 +11,12 @@ class CWindowsUICtrl;
 // not quitting when the last window closes), the toolkit's fixed CJK face, then every test. Widgets
 // left for deferred deletion are deleted before the application goes.
 int RunUITests(int argc, char** argv);
+// The same set-up for a program that makes its own QApplication (the screenshot program): the
+// platform settings before the application, the look after it; the shared skin manager is
+// released before the application goes.
+void UITestPrepareEnvironment();
+void UITestConfigureApplication();
+void UITestReleaseSkinManager();
 
 // A left click at a point of a widget, sent through its top-level QWindow the way the desktop
 // sends it (so a window blocked by a modal window does not get it).

@@ -1,16 +1,69 @@
 #include "tests/support/ui/UITestServices.h"
 
+#include "ui/UIThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
 #include <QIcon>
+
+namespace {
+
+bool TextMatches(const std::wstring& wanted, UITextMatch match, const std::wstring& text) {
+    return match == UITextMatch::Prefix ? text.compare(0, wanted.size(), wanted) == 0 : text == wanted;
+}
+
+} // namespace
 
 int CScriptedMessageBoxes::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                                       UINT type) {
+    int serial = 0;
+    int limitMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Shown.push_back({owner, text, caption, type});
+        m_Taken.push_back(false);
+        for (auto it = m_Expected.begin(); it != m_Expected.end(); ++it) {
+            if (TextMatches(it->text, it->match, text)) {
+                const int answer = it->answer;
+                m_Expected.erase(it);
+                return answer;
+            }
+        }
+        if (!m_Answers.empty()) {
+            const int answer = m_Answers.front();
+            m_Answers.pop_front();
+            return answer;
+        }
+        if (!m_bHold)
+            return m_nDefault;
+        serial = ++m_nLastOpen;
+        m_Open.push_back({serial, text, 0});
+        limitMs = m_nHoldLimitMs;
+    }
+    // Held open like the system's box: the caller waits while the events (and the test's steps) run.
+    int answer = 0;
+    auto answered = [&] {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        for (const Open& open : m_Open)
+            if (open.serial == serial)
+                answer = open.answer;
+        return answer != 0;
+    };
+    UIWaitUntil(answered, DWORD(limitMs));
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Shown.push_back({owner, text, caption, type});
-    if (m_Answers.empty())
-        return m_nDefault;
-    const int answer = m_Answers.front();
-    m_Answers.pop_front();
-    return answer;
+    for (auto it = m_Open.begin(); it != m_Open.end(); ++it) {
+        if (it->serial == serial) {
+            answer = it->answer;
+            m_Open.erase(it);
+            break;
+        }
+    }
+    if (answer != 0)
+        return answer;
+    ADD_FAILURE() << "a message box stayed unanswered: " << QString::fromStdWString(text).toStdString();
+    return m_nDefault;
 }
 
 void CScriptedMessageBoxes::QueueAnswer(int answer) {
@@ -21,6 +74,41 @@ void CScriptedMessageBoxes::QueueAnswer(int answer) {
 void CScriptedMessageBoxes::SetDefaultAnswer(int answer) {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_nDefault = answer;
+}
+
+void CScriptedMessageBoxes::Expect(const std::wstring& text, int answer, UITextMatch match) {
+    ExpectWithId(text, answer, match);
+}
+
+int CScriptedMessageBoxes::ExpectWithId(const std::wstring& text, int answer, UITextMatch match) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const int id = ++m_nLastExpectation;
+    m_Expected.push_back({id, text, match, answer});
+    return id;
+}
+
+int CScriptedMessageBoxes::IsExpectationPending(int id) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (const Expectation& expected : m_Expected)
+        if (expected.id == id)
+            return 1;
+    return 0;
+}
+
+void CScriptedMessageBoxes::CancelExpectation(int id) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto it = m_Expected.begin(); it != m_Expected.end(); ++it) {
+        if (it->id == id) {
+            m_Expected.erase(it);
+            return;
+        }
+    }
+}
+
+void CScriptedMessageBoxes::SetHold(int on, int limitMs) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bHold = on;
+    m_nHoldLimitMs = limitMs;
 }
 
 std::vector<CScriptedMessageBoxes::Shown> CScriptedMessageBoxes::GetShown() {
@@ -36,7 +124,31 @@ std::wstring CScriptedMessageBoxes::LastText() {
 void CScriptedMessageBoxes::Clear() {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Shown.clear();
+    m_Taken.clear();
     m_Answers.clear();
+    m_Expected.clear();
+}
+
+int CScriptedMessageBoxes::TakeShown(const std::wstring& text, UITextMatch match) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (size_t i = 0; i < m_Shown.size(); ++i) {
+        if (!m_Taken[i] && TextMatches(text, match, m_Shown[i].text)) {
+            m_Taken[i] = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CScriptedMessageBoxes::AnswerOpen(const std::wstring& text, UITextMatch match, int answer) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (Open& open : m_Open) {
+        if (open.answer == 0 && TextMatches(text, match, open.text)) {
+            open.answer = answer;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int CScriptedFileDialogs::Answer(const Asked& asked, std::wstring& path) {

@@ -13,7 +13,14 @@
 // Scripted and recording stand-ins for the toolkit's services, and one scope that installs them
 // all for a test and puts the real ones back.
 
-// Records every box and answers from a queue (the default answer when the queue is empty).
+// How a test names a box's text: the whole text, or its beginning.
+enum class UITextMatch { Exact, Prefix };
+
+// Records every box and answers it: an answer the test gave for that text (Expect, or
+// UITestAnswerMessageBox while it waits), else the next queued answer, else, while holding is on,
+// the box stays open (its caller waits, events and queued calls are served) until a test step
+// answers it, else the default answer. A held box that no step answers within the hold limit gets
+// the default answer and fails the running test. Boxes are asked on the user-interface thread.
 class CScriptedMessageBoxes : public IUIMessageBoxService {
 public:
     struct Shown {
@@ -25,15 +32,48 @@ public:
     int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
     void QueueAnswer(int answer);
     void SetDefaultAnswer(int answer);
+    // The next box with that text gets this answer (before any queued answer).
+    void Expect(const std::wstring& text, int answer, UITextMatch match = UITextMatch::Exact);
+    // On: a box with no answer waits for a test step to answer it, at most limitMs.
+    void SetHold(int on, int limitMs = 10000);
     std::vector<Shown> GetShown();
     std::wstring LastText();
+    // Forgets the boxes shown, the queued answers and the expected texts.
     void Clear();
 
+    // For the waits of the test kit (UITestWaitForMessageBox, UITestAnswerMessageBox).
+    // Takes the first box shown with that text that no wait has taken yet; 1 when there was one.
+    int TakeShown(const std::wstring& text, UITextMatch match);
+    // Answers a held box with that text that is open now; 1 when there was one.
+    int AnswerOpen(const std::wstring& text, UITextMatch match, int answer);
+    // 1 while the expectation of that number has not been used by a box; Cancel drops it.
+    int ExpectWithId(const std::wstring& text, int answer, UITextMatch match);
+    int IsExpectationPending(int id);
+    void CancelExpectation(int id);
+
 private:
+    struct Expectation {
+        int id;
+        std::wstring text;
+        UITextMatch match;
+        int answer;
+    };
+    struct Open {
+        int serial;
+        std::wstring text;
+        int answer; // 0 while unanswered
+    };
     std::mutex m_Lock;
     std::deque<int> m_Answers;
     int m_nDefault = IDOK;
     std::vector<Shown> m_Shown;
+    std::vector<bool> m_Taken;
+    std::deque<Expectation> m_Expected;
+    int m_nLastExpectation = 0;
+    std::vector<Open> m_Open;
+    int m_nLastOpen = 0;
+    int m_bHold = 0;
+    int m_nHoldLimitMs = 10000;
 };
 
 // Answers file and folder pickers from a queue of paths; an empty path answers "cancelled".

@@ -1,0 +1,55 @@
+#include "tests/shots/ShotRegistry.h"
+
+#include "tests/support/ui/UITestKit.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<UIShotEntry>& Shots() {
+    static std::vector<UIShotEntry> shots;
+    return shots;
+}
+
+} // namespace
+
+CUIShot::~CUIShot() {
+    for (CWindowsUI_Window* window : m_Owned)
+        manager->DestroyControl(window);
+}
+
+int CUIShot::Capture(CWindowsUI_Window* window) {
+    QImage taken = UITestGrabWindowImage(window);
+    if (taken.isNull())
+        return 0;
+    image = taken;
+    return 1;
+}
+
+int CUIShot::Capture(QWidget* topLevel) {
+    QImage taken = UITestGrabTopLevelImage(topLevel);
+    if (taken.isNull())
+        return 0;
+    image = taken;
+    return 1;
+}
+
+CWindowsUI_Window* CUIShot::Own(CWindowsUI_Window* window) {
+    if (window)
+        m_Owned.push_back(window);
+    return window;
+}
+
+int UIRegisterShot(const char* name, UIShotFunction function) {
+    Shots().push_back({name, function});
+    return 1;
+}
+
+std::vector<UIShotEntry> UIGetShots() {
+    std::vector<UIShotEntry> shots = Shots();
+    std::sort(shots.begin(), shots.end(),
+              [](const UIShotEntry& a, const UIShotEntry& b) { return a.name < b.name; });
+    return shots;
+}

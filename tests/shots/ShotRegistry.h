@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+class CUITestServices;
+class CWindowsUICtrl;
+class CWindowsUI_Window;
+class QWidget;
+
+// One picture of brisq-shots: a window in one state, made with fixture data. The shot function
+// builds the window, brings it into its state (driving a modal Show from a UITestLater step), and
+// captures it; the program writes the picture as <name>.png.
+class CUIShot {
+public:
+    CUIShot(CWindowsUICtrl* manager, CUITestServices* services) : manager(manager), services(services) {}
+    ~CUIShot();
+    CUIShot(const CUIShot&) = delete;
+    CUIShot& operator=(const CUIShot&) = delete;
+
+    // The program's skin manager, and the scripted services installed for this shot (message
+    // boxes answer IDOK unless the shot says otherwise).
+    CWindowsUICtrl* manager;
+    CUITestServices* services;
+
+    // Takes the picture of a shown toolkit window (the last capture counts); 1 when taken.
+    int Capture(CWindowsUI_Window* window);
+    // Takes the picture of another shown top-level window (the system's message box).
+    int Capture(QWidget* topLevel);
+    // A toolkit window that the shot destroys through the skin manager once it is done.
+    CWindowsUI_Window* Own(CWindowsUI_Window* window);
+
+    QImage image;
+
+private:
+    std::vector<CWindowsUI_Window*> m_Owned;
+};
+
+using UIShotFunction = void (*)(CUIShot& shot);
+
+struct UIShotEntry {
+    std::string name;
+    UIShotFunction function;
+};
+
+// Adds a shot to the program's list; returns 1 (for a static initialiser).
+int UIRegisterShot(const char* name, UIShotFunction function);
+// Every registered shot, sorted by name.
+std::vector<UIShotEntry> UIGetShots();
+
+// Defines and registers a shot named Name (the picture is Name.png):
+//   UI_SHOT(LoginWindow_Empty) { ... shot.Capture(window); }
+#define UI_SHOT(Name)                                                                                        \
+    static void UIShot_##Name(CUIShot& shot);                                                                \
+    [[maybe_unused]] static const int g_UIShotRegistered_##Name = UIRegisterShot(#Name, UIShot_##Name);      \
+    static void UIShot_##Name(CUIShot& shot)
