@@ -5,8 +5,11 @@
 #include "ui/gallery/GalleryWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +35,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: %s [--screenshot <file>]\n", argv[0]);
             return 2;
         }
+    }
+    // The web view's sandbox refuses to start as root and takes the whole program with it. Only
+    // then is it switched off, and before the application exists, since the engine reads it once.
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
