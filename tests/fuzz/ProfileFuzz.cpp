@@ -88,18 +88,35 @@ void Check(CPrivateProfileCtrl& ini, const Written& entry) {
     }
 }
 
-std::string TempFile() {
-    char folder[] = "/tmp/brisq-profile-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        abort();
+// A file in a private temporary folder, both removed when the run ends.
+class CTempFile {
+public:
+    CTempFile() {
+        char folder[] = "/tmp/brisq-profile-fuzz-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            abort();
+        }
+        m_folder = folder;
+        m_path = m_folder + "/Config.ini";
     }
-    return std::string(folder) + "/Config.ini";
-}
+    ~CTempFile() {
+        unlink(m_path.c_str());
+        rmdir(m_folder.c_str());
+    }
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = TempFile();
+    static const CTempFile temp;
+    const std::string& path = temp.Path();
     CInput input(data, size);
     std::string file = input.Bytes(input.Byte());
     FILE* out = fopen(path.c_str(), "wb");
