@@ -1,5 +1,5 @@
 // Package writer and reader in modes 0, 4 and 6 against OpenSSL's raw AES-256 in the same run.
-// The target: a mode-6 round trip (Pack + Unpack) of a 4 KiB payload costs no more than 3x the raw
+// The target: a mode-6 round trip (Pack + Unpack) of a 4 KiB payload costs no more than 1.5x the raw
 // AES-256-CBC encryption and decryption of the same bytes plus their MD5 (one per side).
 #include "protocol/PackageCipher.h"
 #include "protocol/ZYKPackageCtrl.h"
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     double openssl = NanosPerRun([&] { raw.Run(); }, count);
     double ratio = package / openssl;
     printf("mode-6 round trip of 4 KiB: %.0f ns; OpenSSL AES-256-CBC both ways + MD5: %.0f ns; ratio %.2f "
-           "(target <= 3.00): %s\n",
-           package, openssl, ratio, ratio <= 3.0 ? "met" : "MISSED");
+           "(target <= 1.50): %s\n",
+           package, openssl, ratio, ratio <= 1.5 ? "met" : "MISSED");
     return 0;
 }

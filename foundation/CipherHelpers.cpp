@@ -3,11 +3,12 @@
 #include "foundation/EncodingHelpers.h"
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include <crypto++/aes.h>
 #include <crypto++/des.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -67,10 +68,67 @@ bool CipherLengthOk(const uint8_t* input, size_t length, size_t block) {
     return input != nullptr && length != 0 && length % block == 0;
 }
 
-void XorBlock(uint8_t* target, const uint8_t* with) {
-    for (size_t i = 0; i < kAesBlock; ++i) {
-        target[i] ^= with[i];
+// OpenSSL's AES-256 (ECB, or CBC from iv) over whole blocks, with the padding rules above done
+// here: OpenSSL's own padding check is stricter than the one the packages keep.
+class CLibraryAes {
+public:
+    CLibraryAes(bool cbc, bool encrypt, const uint8_t* key, const uint8_t* iv) : m_ctx(EVP_CIPHER_CTX_new()) {
+        static EVP_CIPHER* const ecbCipher = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+        static EVP_CIPHER* const cbcCipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        EVP_CIPHER* cipher = cbc ? cbcCipher : ecbCipher;
+        m_ok = m_ctx != nullptr && cipher != nullptr &&
+               EVP_CipherInit_ex2(m_ctx, cipher, key, cbc ? iv : nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
+               EVP_CIPHER_CTX_set_padding(m_ctx, 0) == 1;
     }
+    ~CLibraryAes() { EVP_CIPHER_CTX_free(m_ctx); }
+    CLibraryAes(const CLibraryAes&) = delete;
+    CLibraryAes& operator=(const CLibraryAes&) = delete;
+
+    // Whole blocks, in pieces that an int can count.
+    bool Blocks(const uint8_t* input, size_t length, uint8_t* output) {
+        const size_t piece = size_t(1) << 30;
+        for (size_t done = 0; m_ok && done < length;) {
+            size_t count = std::min(piece, length - done);
+            int written = 0;
+            m_ok = EVP_CipherUpdate(m_ctx, output + done, &written, input + done, int(count)) == 1 &&
+                   size_t(written) == count;
+            done += count;
+        }
+        return m_ok;
+    }
+
+private:
+    EVP_CIPHER_CTX* m_ctx;
+    bool m_ok = false;
+};
+
+int LibraryAesEncrypt(bool cbc, const uint8_t* input, size_t length, const uint8_t* key, const uint8_t* iv,
+                      uint8_t* output) {
+    CLibraryAes aes(cbc, true, key, iv);
+    const size_t whole = length / kAesBlock * kAesBlock;
+    uint8_t last[kAesBlock];
+    memset(last, int(kAesBlock - (length - whole)), kAesBlock);
+    if (length > whole) {
+        memcpy(last, input + whole, length - whole);
+    }
+    bool ok = aes.Blocks(input, whole, output) && aes.Blocks(last, kAesBlock, output + whole);
+    Wipe(last, sizeof(last));
+    return ok ? 1 : 0;
+}
+
+int LibraryAesDecrypt(bool cbc, const uint8_t* input, size_t length, const uint8_t* key, const uint8_t* iv,
+                      uint8_t* output, size_t& outLength) {
+    CLibraryAes aes(cbc, false, key, iv);
+    if (!aes.Blocks(input, length, output)) {
+        return 0;
+    }
+    const size_t pad = output[length - 1];
+    if (pad > kAesBlock) {
+        return 0;
+    }
+    memset(output + length - pad, 0, pad);
+    outLength = length - pad;
+    return 1;
 }
 
 // The text cipher's IV: the low byte of each of the first 16 characters, zero-filled.
@@ -163,10 +221,7 @@ int AesEcbEncrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, 
     if (keyLength != kAesKey || key == nullptr) {
         return 0;
     }
-    CryptoPP::AES::Encryption aes(key, kAesKey);
-    EncipherPadded(input, inputLength, kAesBlock, output,
-                   [&](const uint8_t* in, uint8_t* out) { aes.ProcessAndXorBlock(in, nullptr, out); });
-    return 1;
+    return LibraryAesEncrypt(false, input, inputLength, key, nullptr, output);
 }
 
 int AesEcbDecrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, size_t keyLength,
@@ -174,9 +229,7 @@ int AesEcbDecrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, 
     if (!CipherLengthOk(input, inputLength, kAesBlock) || keyLength != kAesKey || key == nullptr) {
         return 0;
     }
-    CryptoPP::AES::Decryption aes(key, kAesKey);
-    return DecipherPadded(input, inputLength, kAesBlock, output, outLength,
-                          [&](const uint8_t* in, uint8_t* out) { aes.ProcessAndXorBlock(in, nullptr, out); });
+    return LibraryAesDecrypt(false, input, inputLength, key, nullptr, output, outLength);
 }
 
 int AesCbcEncrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, size_t keyLength,
@@ -188,15 +241,7 @@ int AesCbcEncrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, 
     if (keyLength != kAesKey || key == nullptr || iv == nullptr) {
         return 0;
     }
-    CryptoPP::AES::Encryption aes(key, kAesKey);
-    uint8_t chain[kAesBlock];
-    memcpy(chain, iv, kAesBlock);
-    EncipherPadded(input, inputLength, kAesBlock, output, [&](const uint8_t* in, uint8_t* out) {
-        XorBlock(chain, in);
-        aes.ProcessAndXorBlock(chain, nullptr, out);
-        memcpy(chain, out, kAesBlock);
-    });
-    return 1;
+    return LibraryAesEncrypt(true, input, inputLength, key, iv, output);
 }
 
 int AesCbcDecrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, size_t keyLength,
@@ -205,14 +250,7 @@ int AesCbcDecrypt(const uint8_t* input, size_t inputLength, const uint8_t* key, 
         iv == nullptr) {
         return 0;
     }
-    CryptoPP::AES::Decryption aes(key, kAesKey);
-    uint8_t chain[kAesBlock];
-    memcpy(chain, iv, kAesBlock);
-    return DecipherPadded(input, inputLength, kAesBlock, output, outLength,
-                          [&](const uint8_t* in, uint8_t* out) {
-                              aes.ProcessAndXorBlock(in, chain, out);
-                              memcpy(chain, in, kAesBlock);
-                          });
+    return LibraryAesDecrypt(true, input, inputLength, key, iv, output, outLength);
 }
 
 int DesEcbEncryptTable(const uint8_t* input, size_t inputLength, const uint8_t* key, uint8_t* output,

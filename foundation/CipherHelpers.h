@@ -15,8 +15,9 @@
 // other pad bytes are not compared.
 //
 // AES is AES-256 (a 32-byte key). The functions ending in Table use the foundation's own table-driven
-// AES and its DES variant; the others use Crypto++'s Rijndael and standard DES. DES takes the first 8
-// bytes of its key.
+// AES and its DES variant; the others use OpenSSL's AES and Crypto++'s standard DES. DES takes the
+// first 8 bytes of its key. The OpenSSL ones take an output that is the input buffer itself or does not
+// overlap it.
 
 int AesEcbEncryptTable(const uint8_t* input, size_t inputLength, const uint8_t* key, size_t keyLength,
                        uint8_t* output, size_t& outLength);

@@ -1,6 +1,9 @@
 #include "foundation/ComHelpers.h"
 
+#include "foundation/TextHelpers.h"
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -30,8 +33,8 @@ int UninitCom() {
 }
 
 int RegisterComServer(std::wstring path) {
-    (void)path;
-    return 1;
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(WideToUtf8(path), error) ? 1 : 0;
 }
 
 int SeedRandom(unsigned seed) {

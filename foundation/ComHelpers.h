@@ -10,7 +10,8 @@
 // UninitCom) and for a start asking the other threading model, which does not count.
 int InitCom(int multithreaded);
 int UninitCom();
-// Controls need no registration here: a call that succeeds and does nothing. 1.
+// Controls need no registration here: 1 when the control's file exists (nothing else is done), 0
+// when there is no such file.
 int RegisterComServer(std::wstring path);
 // Seeds the C library's generator; nothing that needs secrecy draws from it. 1.
 int SeedRandom(unsigned seed);

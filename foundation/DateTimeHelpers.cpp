@@ -258,7 +258,9 @@ int UnixTimeToSystemTime(int64_t seconds, SYSTEMTIME& time) {
 }
 
 int SystemTimeToUnixTime(const SYSTEMTIME& time, int64_t& seconds) {
-    seconds = WholeSeconds(time);
+    // The milliseconds count before the division, which truncates toward zero: 23:59:59.500 on the
+    // last day of 1969 is second 0, not -1.
+    seconds = (WholeSeconds(time) * 1000 + time.wMilliseconds) / 1000;
     return 1;
 }
 

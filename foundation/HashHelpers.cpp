@@ -12,6 +12,7 @@
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
 #include <crypto++/md5.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -80,55 +81,6 @@ template <typename Char> std::basic_string<Char> HexLower(const uint8_t* bytes, 
         out.push_back(Char(digits[bytes[i] & 15]));
     }
     return out;
-}
-
-// MD5 (RFC 1321) over the crash handler's block step, which is signal-safe and keeps no state.
-void Md5Init(Md5Ctx* ctx) {
-    ctx->state[0] = 0x67452301;
-    ctx->state[1] = 0xefcdab89;
-    ctx->state[2] = 0x98badcfe;
-    ctx->state[3] = 0x10325476;
-    ctx->count[0] = ctx->count[1] = 0;
-}
-
-void Md5Update(Md5Ctx* ctx, const uint8_t* input, size_t length) {
-    size_t index = (ctx->count[0] >> 3) & 63;
-    uint64_t bits = uint64_t(length) << 3;
-    uint32_t low = ctx->count[0] + uint32_t(bits);
-    if (low < ctx->count[0]) {
-        ++ctx->count[1];
-    }
-    ctx->count[0] = low;
-    ctx->count[1] += uint32_t(bits >> 32);
-    size_t partLength = 64 - index;
-    size_t i = 0;
-    if (length >= partLength) {
-        memcpy(ctx->buffer + index, input, partLength);
-        SafeMd5Block(ctx->state, ctx->buffer);
-        for (i = partLength; i + 63 < length; i += 64) {
-            SafeMd5Block(ctx->state, input + i);
-        }
-        index = 0;
-    }
-    if (length > i) {
-        memcpy(ctx->buffer + index, input + i, length - i);
-    }
-}
-
-void Md5Final(uint8_t digest[16], Md5Ctx* ctx) {
-    uint8_t bits[8];
-    for (int i = 0; i < 8; ++i) {
-        bits[i] = uint8_t(ctx->count[i / 4] >> ((i & 3) * 8));
-    }
-    size_t index = (ctx->count[0] >> 3) & 63;
-    size_t padLength = index < 56 ? 56 - index : 120 - index;
-    uint8_t padding[64] = {0x80};
-    Md5Update(ctx, padding, padLength);
-    Md5Update(ctx, bits, 8);
-    for (int i = 0; i < 16; ++i) {
-        digest[i] = uint8_t(ctx->state[i / 4] >> ((i & 3) * 8));
-    }
-    Wipe(ctx, sizeof(*ctx));
 }
 
 } // namespace
@@ -269,10 +221,20 @@ int HmacSha1(const std::string& key, uint8_t* output, const void* data, size_t d
 }
 
 int Md5Digest(uint8_t* output, const void* data, size_t length) {
-    Md5Ctx ctx;
-    Md5Init(&ctx);
-    Md5Update(&ctx, static_cast<const uint8_t*>(data), length);
-    Md5Final(output, &ctx);
+    // OpenSSL's MD5 where the library offers it (not in a FIPS-only set-up); otherwise the same digest
+    // from the crash handler's portable MD5.
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    unsigned int size = 0;
+    if (md5 != nullptr && EVP_Digest(length == 0 ? "" : data, length, output, &size, md5, nullptr) == 1 &&
+        size == 16) {
+        return 1;
+    }
+    char hex[33];
+    SafeMd5Hex(length == 0 ? "" : data, length, hex);
+    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    for (int i = 0; i < 16; ++i) {
+        output[i] = uint8_t(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+    }
     return 1;
 }
 

@@ -25,8 +25,8 @@ public:
     // Forgets the mutex and the label; 1. The mutex must not be held by this object's users.
     int Close();
     // Waits up to timeout milliseconds (INFINITE for no limit): 0 acquired (count + 1), 2 time-out,
-    // 3 no mutex created. 1 (abandoned by a thread that ended while holding it) is never given
-    // here: the lock is process-local and a thread that ends holding it keeps it held.
+    // 3 no mutex created. 1: the thread that held it ended without releasing it; the caller now
+    // owns it (held once, the count not raised) and releases it with Unlock.
     int Lock(DWORD timeout);
     // 1 released (count - 1); 0 when this thread does not hold the mutex or there is none.
     int Unlock();

@@ -25,13 +25,36 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(start, end - start + 1);
 }
 
+// A code page 936 lead byte: it and the byte after it are one character, whose second byte may
+// look like an ASCII letter, "[" or "]".
+bool IsLeadByte(char c) {
+    unsigned char b = static_cast<unsigned char>(c);
+    return b >= 0x81 && b <= 0xFE;
+}
+
+// ASCII letters folded to lower case; the second bytes of double-byte characters stay as they are.
 std::string FoldAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char& c = text[i];
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
     return text;
+}
+
+// The offset of the first "]" that is a character of its own, npos when there is none.
+size_t FindSectionEnd(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadByte(text[i])) {
+            ++i;
+        } else if (text[i] == ']') {
+            return i;
+        }
+    }
+    return std::string::npos;
 }
 
 // The lines of the file without their line ends.
@@ -59,7 +82,7 @@ bool SectionOf(const std::string& line, std::string& name) {
     if (trimmed.empty() || trimmed[0] != '[') {
         return false;
     }
-    size_t close = trimmed.find(']');
+    size_t close = FindSectionEnd(trimmed);
     name =
         FoldAscii(TrimBlanks(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
     return true;
@@ -177,6 +200,10 @@ bool ToNarrow(const std::wstring& text, std::string& narrow) {
     return text.empty() || !narrow.empty();
 }
 
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+
 } // namespace
 
 int CPrivateProfileCtrl::Init() {
@@ -238,7 +265,7 @@ int CPrivateProfileCtrl::WriteString(std::wstring section, std::wstring key, std
     }
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
         section.find(L']') != std::wstring::npos || key.find(L'=') != std::wstring::npos ||
-        key.front() == L' ' || key.back() == L' ' || key.front() == L'[') {
+        IsBlank(key.front()) || IsBlank(key.back()) || key.front() == L'[') {
         return 0;
     }
     std::string narrowSection, narrowKey, narrowValue;

@@ -23,7 +23,7 @@ public:
     int Close();
     // 0 when not opened, the section or key is empty, or a text cannot be stored: it has no code
     // page 936 form, or it would break the file's lines (a line break anywhere, "]" in the
-    // section, "=" in the key, blanks around the key).
+    // section, "=" in the key, "[" or blanks at the start of the key, blanks at its end).
     int WriteString(std::wstring section, std::wstring key, std::wstring value);
     // 1 and the value when a non-empty value was read; an empty value and a missing key both give 0.
     // Values longer than 4095 characters are cut.

@@ -3,6 +3,8 @@
 #include "foundation/TextHelpers.h"
 #include "platform/KeyStore.h"
 
+#include <filesystem>
+
 struct HKEY__ {
     std::string path; // UTF-8 key path from the store's root, names joined by "\"
     bool predefined;
@@ -212,7 +214,7 @@ int CRegisteryCtrl::NotifyAssocChanged() {
 }
 
 int CRegisteryCtrl::ImportRegFile(std::wstring path, int silent) {
-    (void)path;
     (void)silent;
-    return 1;
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(WideToUtf8(path), error) ? 1 : 0;
 }

@@ -42,6 +42,7 @@ public:
     // There is no shell association cache to refresh here. 1.
     int NotifyAssocChanged();
     // There is no registry editor here, and the one file the system imports (the chart control's)
-    // has nothing to register on this platform: a call that succeeds and does nothing. 1.
+    // has nothing to register on this platform: 1 when the file exists (nothing else is done), 0
+    // when there is no such file.
     int ImportRegFile(std::wstring path, int silent);
 };

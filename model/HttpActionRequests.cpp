@@ -44,7 +44,8 @@ int CHttpAction::Callback(const std::vector<CallbackField>& fields, const std::s
     target.userName = m_strHttpServerUserName;
     target.userPass = m_HttpServerUserPass.Get();
     target.path = m_strHttpAction;
-    int result = PostCallback(target, m_nHttpFormat, params, errorText);
+    int result = PostCallback(target, m_nHttpFormat, params,
+                              CallbackEncodedNames(fields, prefix + "Signature"), errorText);
     target.userPass.assign(target.userPass.size(), L'\0');
     return result;
 }

@@ -219,8 +219,20 @@ std::string BuildCallbackJsonBody(const std::vector<std::string>& params) {
     return TrimTextA(TrimTextA(text, "\n", -1, 1), "\r\n", -1, 1);
 }
 
+std::vector<std::string> CallbackEncodedNames(const std::vector<CallbackField>& fields,
+                                              const std::string& signatureName) {
+    std::vector<std::string> names;
+    for (const CallbackField& field : fields) {
+        if (field.urlEncoded) {
+            names.push_back(WideToNarrow(field.name));
+        }
+    }
+    names.push_back(signatureName);
+    return names;
+}
+
 int PostCallback(const CallbackTarget& target, int format, const std::vector<std::string>& params,
-                 std::wstring& errorText) {
+                 const std::vector<std::string>& encodedNames, std::wstring& errorText) {
     auto client = std::make_unique<CHTTPClientWTPCtrl>();
     int result = 0;
     if (client->Open()) {
@@ -235,7 +247,9 @@ int PostCallback(const CallbackTarget& target, int format, const std::vector<std
                     std::string name;
                     std::string value;
                     SplitParam(param, name, value);
-                    client->AddFormField(NarrowToWide(name), NarrowToWide(value));
+                    bool encoded =
+                        std::find(encodedNames.begin(), encodedNames.end(), name) != encodedNames.end();
+                    client->AddFormField(NarrowToWide(name), NarrowToWide(value), encoded ? 1 : 0);
                 }
                 sent = client->SendRequest() != 0;
                 sendFailed = !sent;

@@ -61,7 +61,14 @@ int SignCallbackText(int signMode, const std::string& paramText, const std::wstr
 // The JSON body: one object, every parameter a string member, members in byte order, compact.
 std::string BuildCallbackJsonBody(const std::vector<std::string>& params);
 
+// The names of the parameters whose values are URL-encoded already: the fields marked so and the
+// signature parameter (signatureName, such as "TradeSignature").
+std::vector<std::string> CallbackEncodedNames(const std::vector<CallbackField>& fields,
+                                              const std::string& signatureName);
+
 // One POST of the parameters (signature parameters included) as a form (format 1) or JSON (format 2)
-// body; 1 when the server confirmed with status 200 and a body "succeed" or "ok" (any case).
+// body; 1 when the server confirmed with status 200 and a body "succeed" or "ok" (any case). The
+// values of encodedNames go into a form body exactly as they were signed (their "%" escapes are not
+// encoded again); other values have the characters that could split the body percent-encoded.
 int PostCallback(const CallbackTarget& target, int format, const std::vector<std::string>& params,
-                 std::wstring& errorText);
+                 const std::vector<std::string>& encodedNames, std::wstring& errorText);

@@ -2,6 +2,7 @@
 
 int CDataParam::SetText(std::wstring text) {
     m_kind = 2;
+    m_encoded = 0;
     m_value = std::move(text);
     return 1;
 }

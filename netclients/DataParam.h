@@ -11,6 +11,8 @@ public:
     int GetFile(std::wstring& fileName, std::wstring& contentType, const void*& data, int& size) const;
 
     int m_kind = 2;
+    // A text that is already URL-encoded: in a form body its "%" escapes go as they stand.
+    int m_encoded = 0;
     std::wstring m_contentType;
     std::wstring m_value;
     const void* m_data = nullptr;

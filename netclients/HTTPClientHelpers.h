@@ -95,6 +95,8 @@ int HasMultipartFields(const HTTPFormFieldMap& fields);
 // Writes a form body into a sink, which takes texts and (bytes, count): the fields as name=value
 // joined by "&", or in multipart form each field as a part opened by the delimiter line, the whole
 // closed by the delimiter and "--". Texts go as code page 936 bytes; 0 when one has no such form.
+// In a name=value body, "&", "=", "+", "%", CR and LF of a text are percent-encoded, except the "%"
+// of a text marked as URL-encoded already.
 // A field's bytes go with the count it gives, none when that is negative.
 template <class Sink>
 int WriteFormBody(const HTTPFormFieldMap& fields, bool multipart, const std::string& delimiter, Sink& sink) {
@@ -113,7 +115,7 @@ int WriteFormBody(const HTTPFormFieldMap& fields, bool multipart, const std::str
             }
             sink(EscapeFormText(narrowName, false));
             sink("=");
-            sink(EscapeFormText(narrowValue, false));
+            sink(EscapeFormText(narrowValue, false, field->m_encoded != 0));
             continue;
         }
         size_t dataSize = field->m_size > 0 ? static_cast<size_t>(field->m_size) : 0;

@@ -209,11 +209,15 @@ int CHTTPClientWTPCtrl::PrepareRequest(int method, std::wstring path, std::wstri
     return 1;
 }
 
-int CHTTPClientWTPCtrl::AddFormField(std::wstring name, std::wstring value) {
-    if (!m_open) {
+int CHTTPClientWTPCtrl::AddFormField(std::wstring name, std::wstring value, int encoded) {
+    if (!m_open || !SetFormText(*m_formFields, name, value)) {
         return 0;
     }
-    return SetFormText(*m_formFields, name, value);
+    CDataParam* field = nullptr;
+    if (encoded && m_formFields->Get(name, field)) {
+        field->m_encoded = 1;
+    }
+    return 1;
 }
 
 int CHTTPClientWTPCtrl::SetHeader(std::wstring name, std::wstring value) {

@@ -33,7 +33,9 @@ public:
     // method 1: POST built from the form fields; any other value: GET with them as the query.
     int PrepareRequest(int method, std::wstring path, std::wstring version, std::wstring referrer,
                        unsigned flags);
-    int AddFormField(std::wstring name, std::wstring value);
+    // encoded: the value is URL-encoded already and goes into a form body as it stands (its "%"
+    // escapes are not encoded again).
+    int AddFormField(std::wstring name, std::wstring value, int encoded = 0);
     int SendRequest();
     int PostData(const void* data, int size);
     int ReceiveResponse();

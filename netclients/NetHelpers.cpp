@@ -14,11 +14,12 @@ void AppendPercentEscape(std::string& out, unsigned char ch) {
     out.push_back(hex[ch & 15]);
 }
 
-std::string EscapeFormText(const std::string& text, bool forTarget) {
+std::string EscapeFormText(const std::string& text, bool forTarget, bool keepPercent) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char ch : text) {
-        bool escape = ch == '&' || ch == '=' || ch == '+' || ch == '%' || ch == '\r' || ch == '\n';
+        bool escape =
+            ch == '&' || ch == '=' || ch == '+' || (ch == '%' && !keepPercent) || ch == '\r' || ch == '\n';
         if (forTarget) {
             escape = escape || ch < 0x20 || ch == 0x7f || ch == ' ' || ch == '#';
         }

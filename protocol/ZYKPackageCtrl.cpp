@@ -16,6 +16,7 @@ const char kStartMarker[8] = {'#', 'Z', 'Y', 'K', 'P', 'K', 'G', '{'};
 const char kEndMarker[8] = {'}', 'Z', 'Y', 'K', 'P', 'K', 'G', '$'};
 
 constexpr size_t kOffIdentity = 8;
+constexpr size_t kIdentityField = 35; // the identity and its zero byte
 constexpr size_t kOffCommand = 44;
 constexpr size_t kOffReserved = 48;
 constexpr size_t kOffStatus = 52;
@@ -466,11 +467,16 @@ int CZYKPackageCtrl::ParsePackage(const uint8_t* data, size_t length, const std:
     if (TextUpToZero(data + kOffMd5, kHeaderSize - kOffMd5) != digest) {
         return 0;
     }
+    // An identity without its zero byte would run into the fields behind it, and could never be
+    // written back: the header is broken.
+    if (memchr(data + kOffIdentity, 0, kIdentityField) == nullptr) {
+        return 0;
+    }
     m_Command = static_cast<int32_t>(GetLE(data + kOffCommand, 4));
     m_Reserved = static_cast<int32_t>(GetLE(data + kOffReserved, 4));
     m_Status = static_cast<int32_t>(GetLE(data + kOffStatus, 4));
     UnixTimeToSystemTime(static_cast<int64_t>(GetLE(data + kOffTime, 8)), m_Time);
-    m_Identity = NarrowToWide(TextUpToZero(data + kOffIdentity, kOffCommand - kOffIdentity));
+    m_Identity = NarrowToWide(TextUpToZero(data + kOffIdentity, kIdentityField));
     if (payloadLength == 0) {
         return 1;
     }

@@ -37,6 +37,13 @@ std::string DecodeBase64(const std::string& text) {
     return out;
 }
 
+// The parameters that the sender URL-encodes before signing (the signatures only in RSA_SHA256 mode,
+// but encoding the upper-case hexadecimal MD5 signature changes nothing).
+bool IsUrlEncodedParam(const std::string& name) {
+    return name == "TradeName" || name == "TradePromotion" || name == "RefundReason" ||
+           name == "TradeSignature" || name == "RefundSignature";
+}
+
 bool ByteLess(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
@@ -129,12 +136,29 @@ std::string CStandinCallbackReceiver::Md5Upper(const std::string& bytes) {
     return out;
 }
 
+std::string CStandinCallbackReceiver::UrlEncode(const std::string& bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '@' || c == '*' || c == '-' || c == '_') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
 void CStandinCallbackReceiver::Handle(const StandinHttpRequest& request, StandinHttpResponse& response) {
     StandinCallback callback;
     callback.contentType = request.Header("Content-Type");
     callback.referer = request.Header("Referer");
     callback.rawBody = request.body;
-    if (callback.contentType.find("application/x-www-form-urlencoded") != std::string::npos) {
+    const bool form = callback.contentType.find("application/x-www-form-urlencoded") != std::string::npos;
+    if (form) {
         callback.params = StandinParseQuery(request.body, true);
     } else {
         Json::Value root;
@@ -151,7 +175,9 @@ void CStandinCallbackReceiver::Handle(const StandinHttpRequest& request, Standin
         }
     }
     std::vector<std::string> signedParams;
-    for (const auto& [name, value] : callback.params) {
+    for (const auto& [name, received] : callback.params) {
+        // A form decodes the texts that were URL-encoded for signing: encode them again.
+        const std::string value = form && IsUrlEncodedParam(name) ? UrlEncode(received) : received;
         if (name == "TradeSignMode" || name == "RefundSignMode") {
             callback.signMode = value;
         } else if (name == "TradeSignature" || name == "RefundSignature") {

@@ -12,18 +12,22 @@ struct StandinCallback {
     std::string contentType;
     std::string referer;
     std::string rawBody;
-    std::vector<std::pair<std::string, std::string>> params; // decoded, in body order
+    // In body order: form values decoded (the free texts as their UTF-8 text), JSON values as they
+    // stand (the free texts URL-encoded).
+    std::vector<std::pair<std::string, std::string>> params;
     std::string signMode;
-    std::string signature;  // as decoded from the body (the RSA signature still URL-encoded)
+    std::string signature;  // as signed: the RSA signature is URL-encoded Base64
     std::string signedText; // the parameters other than the two signature ones, sorted, joined by "&"
     bool verified = false;
     std::string why; // why verification failed
 };
 
-// A merchant's web server that receives trade and refund callbacks on 127.0.0.1: it decodes a form
-// or JSON body, rebuilds the signed text from the parameters and checks the signature ("MD5" with the
-// merchant's public key text, "RSA_SHA256" with the public key) with OpenSSL alone. A verified
-// callback gets the configured reply ("succeed" unless set); any other gets 400 "sign error".
+// A merchant's web server that receives trade and refund callbacks on 127.0.0.1, written as the
+// callback's description tells merchants to: it decodes a form body (and URL-encodes TradeName,
+// TradePromotion, RefundReason and the signature again) or reads a JSON body as it stands, rebuilds
+// the signed text from the parameters and checks the signature ("MD5" with the merchant's public key
+// text, "RSA_SHA256" with the public key) with OpenSSL alone. A verified callback gets the configured
+// reply ("succeed" unless set); any other gets 400 "sign error".
 class CStandinCallbackReceiver {
 public:
     CStandinCallbackReceiver();
@@ -45,6 +49,8 @@ public:
 
     // MD5 of the bytes as 32 upper-case hexadecimal characters.
     static std::string Md5Upper(const std::string& bytes);
+    // The callback's URL encoding: letters, digits and ".@*-_" stay, every other byte is "%XX".
+    static std::string UrlEncode(const std::string& bytes);
 
 private:
     void Handle(const StandinHttpRequest& request, StandinHttpResponse& response);

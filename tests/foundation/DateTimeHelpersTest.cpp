@@ -154,9 +154,21 @@ TEST(DateTimeHelpers, UnixTimeMatchesFileTimeArithmetic) {
         ExpectTime(back, c.time.wYear, c.time.wMonth, c.time.wDay, c.time.wHour, c.time.wMinute,
                    c.time.wSecond, 0, c.weekday);
     }
-    int64_t seconds = 0;
-    SystemTimeToUnixTime(MakeTime(2024, 3, 5, 8, 9, 10, 999), seconds);
-    EXPECT_EQ(seconds, 1709626150); // milliseconds dropped
+    // Milliseconds are dropped by a division that truncates toward zero, before 1970 too.
+    struct Millis {
+        SYSTEMTIME time;
+        int64_t seconds;
+    } millis[] = {
+        {MakeTime(2024, 3, 5, 8, 9, 10, 999), 1709626150},
+        {MakeTime(1969, 12, 31, 23, 59, 59, 500), 0},
+        {MakeTime(1969, 12, 31, 23, 59, 58, 1), -1},
+        {MakeTime(1601, 1, 1, 0, 0, 0, 999), -11644473599},
+    };
+    for (const auto& m : millis) {
+        int64_t seconds = 7;
+        EXPECT_EQ(SystemTimeToUnixTime(m.time, seconds), 1);
+        EXPECT_EQ(seconds, m.seconds) << m.time.wYear << " " << m.time.wMilliseconds;
+    }
 
     SYSTEMTIME out = MakeTime(1, 1, 1);
     EXPECT_EQ(UnixTimeToSystemTime(-11644473601, out), 0); // before 1601

@@ -1,5 +1,6 @@
 #include "foundation/HashHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "platform/CrashSafe.h"
 #include "tests/support/KnownAnswers.h"
 #include "tests/support/TempFolder.h"
 
@@ -78,6 +79,10 @@ TEST(HashHelpers, DigestsEqualOpenSslAcrossBlockBoundaries) {
         EXPECT_EQ(OwnSha256(data), OpenSslDigest("SHA256", data)) << length;
         EXPECT_EQ(OwnSha1(data), OpenSslDigest("SHA1", data)) << length;
         EXPECT_EQ(Md5BytesHex(data.data(), data.size()), OpenSslDigest("MD5", data)) << length;
+        // The portable MD5 that stands in where OpenSSL offers none gives the same digest.
+        char portable[33];
+        SafeMd5Hex(data.data(), data.size(), portable);
+        EXPECT_EQ(Md5StringHex(data), portable) << length;
     }
 }
 

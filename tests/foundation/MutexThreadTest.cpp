@@ -91,6 +91,60 @@ TEST(MutexCtrl, SameLabelGivesTwoMutexesAndObjectNamesAreShared) {
     }).join();
 }
 
+TEST(MutexCtrl, AMutexLeftHeldByAnEndedThreadIsTakenOverAsAbandoned) {
+    CMutexCtrl mutex;
+    ASSERT_EQ(mutex.Create(L"MerchantInfoManage", L"", FALSE, nullptr), 1);
+    std::thread([&] {
+        EXPECT_EQ(mutex.Lock(INFINITE), 0);
+        EXPECT_EQ(mutex.Lock(INFINITE), 0); // held twice, released never
+    }).join();
+    EXPECT_EQ(mutex.GetLockCount(), 2);
+    EXPECT_EQ(mutex.Lock(INFINITE), 1) << "abandoned";
+    EXPECT_EQ(mutex.GetLockCount(), 2) << "taking over is not counted";
+    std::thread([&] { EXPECT_EQ(mutex.Lock(0), 2) << "the taker owns it"; }).join();
+    EXPECT_EQ(mutex.Lock(0), 0) << "and may lock it again";
+    EXPECT_EQ(mutex.Unlock(), 1);
+    EXPECT_EQ(mutex.Unlock(), 1);
+    EXPECT_EQ(mutex.Unlock(), 0) << "one release ends the taken-over hold";
+    std::thread([&] {
+        EXPECT_EQ(mutex.Lock(0), 0) << "free again, and no longer abandoned";
+        EXPECT_EQ(mutex.Unlock(), 1);
+    }).join();
+
+    // A waiter blocked on the holder wakes with 1 when the holder ends.
+    std::promise<void> locked;
+    std::promise<void> end;
+    std::thread holder([&] {
+        EXPECT_EQ(mutex.Lock(INFINITE), 0);
+        locked.set_value();
+        end.get_future().wait();
+    });
+    locked.get_future().wait();
+    auto waiter = std::async(std::launch::async, [&] {
+        int result = mutex.Lock(INFINITE);
+        EXPECT_EQ(mutex.Unlock(), 1);
+        return result;
+    });
+    EXPECT_EQ(waiter.wait_for(20ms), std::future_status::timeout);
+    end.set_value();
+    holder.join();
+    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), 1);
+    EXPECT_EQ(mutex.Lock(0), 0);
+    EXPECT_EQ(mutex.Unlock(), 1);
+}
+
+TEST(MutexCtrl, ANamedMutexIsAbandonedForEveryObjectOfThatName) {
+    CMutexCtrl first;
+    CMutexCtrl second;
+    ASSERT_EQ(first.Create(L"a", L"Global\\Brisq-abandon-test", FALSE, nullptr), 1);
+    ASSERT_EQ(second.Create(L"b", L"Global\\Brisq-abandon-test", FALSE, nullptr), 1);
+    std::thread([&] { EXPECT_EQ(first.Lock(INFINITE), 0); }).join();
+    EXPECT_EQ(second.Lock(100), 1);
+    EXPECT_EQ(second.GetLockCount(), 0);
+    EXPECT_EQ(second.Unlock(), 1);
+}
+
 TEST(MutexCtrl, ClosingAHeldMutexReleasesIt) {
     CMutexCtrl mutex;
     mutex.Create(L"x", L"", FALSE, nullptr);

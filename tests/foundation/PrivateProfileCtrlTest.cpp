@@ -135,6 +135,9 @@ TEST_F(PrivateProfileCtrlTest, RefusesWhatWouldBreakTheFileOrCannotBeStored) {
         {L"", L"K", L"v"},
         {L"S", L"", L"v"},
         {L"S", L" K", L"v"},
+        {L"S", L"\tK", L"v"}, // read as "K": written again instead of replaced
+        {L"S", L"K\t", L"v"},
+        {L"S", L"[K", L"v"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_ini.WriteString(c.section, c.key, c.value), 0) << c.key;
@@ -142,6 +145,35 @@ TEST_F(PrivateProfileCtrlTest, RefusesWhatWouldBreakTheFileOrCannotBeStored) {
     EXPECT_EQ(ReadFileBytes(m_path), before);
     std::wstring value;
     EXPECT_EQ(m_ini.ReadString(L"S", L"Injected", value), 0);
+}
+
+TEST_F(PrivateProfileCtrlTest, DoubleByteCharactersAreNeverTakenForBracketsOrLetters) {
+    ASSERT_EQ(m_ini.Create(m_path.wstring()), 1);
+    // 揮 and 沒 end in the byte of "]"; some characters end in the byte of a letter.
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+    } cases[] = {
+        {L"揮手", L"K", L"1"},   {L"沒", L"K", L"2"},
+        {L"沒a", L"K", L"3"},    {L"S", L"\u4E04", L"5"}, // 81 41: "A" as second byte
+        {L"S", L"\u4E64", L"6"}, // 81 61: "a" as second byte, another character and another key
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_ini.WriteString(c.section, c.key, c.value), 1) << c.value;
+    }
+    for (const Case& c : cases) {
+        std::wstring value;
+        EXPECT_EQ(m_ini.ReadString(c.section, c.key, value), 1) << c.value;
+        EXPECT_EQ(value, c.value);
+    }
+    // Writing again replaces the entry rather than adding a second section.
+    ASSERT_EQ(m_ini.WriteString(L"揮手", L"K", L"7"), 1);
+    std::string bytes = ReadFileBytes(m_path);
+    EXPECT_EQ(bytes.find("\x93\x5d\xca\xd6]"), bytes.rfind("\x93\x5d\xca\xd6]")); // [揮手] once
+    std::wstring value;
+    EXPECT_EQ(m_ini.ReadString(L"揮手", L"K", value), 1);
+    EXPECT_EQ(value, L"7");
 }
 
 TEST_F(PrivateProfileCtrlTest, OpenCreateAndClose) {

@@ -170,8 +170,26 @@ TEST(ComHelpersTest, SecondStartOnOneThreadAnswersZero) {
         EXPECT_EQ(InitCom(1), 1);
         EXPECT_EQ(UninitCom(), 1);
     }).join();
-    EXPECT_EQ(RegisterComServer(L"/nowhere/MSCHRT20.OCX"), 1);
-    EXPECT_EQ(CRegisteryCtrl().ImportRegFile(L"/nowhere/MSCHRT20.REG", 1), 1);
     EXPECT_EQ(CRegisteryCtrl().NotifyAssocChanged(), 1);
     EXPECT_EQ(SeedRandom(7), 1);
+}
+
+TEST(ComHelpersTest, RegistrationSucceedsOnlyForAFileThatExists) {
+    CTempFolder folder("registration");
+    const std::filesystem::path control = folder / "MSCHRT20.OCX";
+    const std::filesystem::path regFile = folder / "MSCHRT20.REG";
+    FILE* file = fopen(control.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    ASSERT_TRUE(std::filesystem::copy_file(control, regFile));
+
+    EXPECT_EQ(RegisterComServer(control.wstring()), 1);
+    EXPECT_EQ(CRegisteryCtrl().ImportRegFile(regFile.wstring(), 1), 1);
+    EXPECT_EQ(CRegisteryCtrl().ImportRegFile(regFile.wstring(), 0), 1);
+    for (const std::wstring& missing :
+         {std::wstring(L"/nowhere/MSCHRT20.OCX"), (folder / "absent.reg").wstring(), folder.Path().wstring(),
+          std::wstring()}) {
+        EXPECT_EQ(RegisterComServer(missing), 0);
+        EXPECT_EQ(CRegisteryCtrl().ImportRegFile(missing, 1), 0);
+    }
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the package-reader fuzz target with clang++ (ASan + UBSan + libFuzzer) and runs it.
-#   bash tests/fuzz/run.sh [seconds]   (default 60)
-# New inputs go to build/fuzz/corpus; a crash leaves crash-* files in build/fuzz/.
+# Builds the fuzz targets with clang++ (ASan + UBSan + libFuzzer) and runs each of them: the package
+# reader, then the INI reader and writer.
+#   bash tests/fuzz/run.sh [seconds per target]   (default 60)
+# New inputs go to build/fuzz/corpus and build/fuzz/profile-corpus; a failure leaves crash-* files in
+# build/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-60}"
@@ -9,8 +11,10 @@ build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISQ_FUZZ=ON -DBRISQ_WERROR=OFF -DBRISQ_BUILD_BENCH=OFF \
     -DBRISQ_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" --target package_reader_fuzz -j "$(nproc)"
-mkdir -p "$build/corpus"
+cmake --build "$build" --target package_reader_fuzz profile_fuzz -j "$(nproc)"
+mkdir -p "$build/corpus" "$build/profile-corpus"
 cd "$build"
 ./tests/fuzz/package_reader_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     corpus "$OLDPWD/tests/fuzz/corpus"
+./tests/fuzz/profile_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    profile-corpus "$OLDPWD/tests/fuzz/profile-corpus"

@@ -94,11 +94,11 @@ protected:
         target.path = L"/notify/trade";
     }
 
-    // Encodes, signs and posts the sample's fields; the result of the exchange.
-    int Send(const TradeNotifyInfo& notice, int signMode, int format, std::wstring& error) {
+    // Encodes, signs and posts the fields; the result of the exchange.
+    int SendFields(const std::vector<CallbackField>& fields, const std::string& prefix, int signMode,
+                   int format, std::wstring& error) {
         std::vector<std::string> params;
-        if (!EncodeCallbackFields(BuildTradeCallbackFields(notice, L"CNY", L"TRADE_SUCCESS"), params,
-                                  error)) {
+        if (!EncodeCallbackFields(fields, params, error)) {
             return -1;
         }
         std::string modeText;
@@ -107,10 +107,15 @@ protected:
         if (!SignCallbackText(signMode, JoinCallbackParams(params), key, modeText, signature, error)) {
             return -2;
         }
-        params.push_back("TradeSignMode=" + modeText);
-        params.push_back("TradeSignature=" + signature);
+        params.push_back(prefix + "SignMode=" + modeText);
+        params.push_back(prefix + "Signature=" + signature);
         std::sort(params.begin(), params.end(), LessCallbackParam);
-        return PostCallback(target, format, params, error);
+        return PostCallback(target, format, params, CallbackEncodedNames(fields, prefix + "Signature"),
+                            error);
+    }
+    int Send(const TradeNotifyInfo& notice, int signMode, int format, std::wstring& error) {
+        return SendFields(BuildTradeCallbackFields(notice, L"CNY", L"TRADE_SUCCESS"), "Trade", signMode,
+                          format, error);
     }
 
     CStandinCallbackReceiver receiver;
@@ -242,7 +247,11 @@ TEST_F(HttpCallbackTest, FormBodyOfTheExampleInFieldOrderSignedWithMd5) {
     EXPECT_EQ(order, Names(cb));
     // Plain ids travel byte for byte.
     EXPECT_NE(std::string::npos, cb.rawBody.find("&TradeNo=T202405200001&TradeProduct=P1,P2&"));
-    EXPECT_EQ("Green%20tea%2FBig%20cup", Param(cb, "TradeName"));
+    // The URL-encoded texts travel as they were signed, and decode to the merchant's texts.
+    EXPECT_NE(std::string::npos, cb.rawBody.find("&TradeName=Green%20tea%2FBig%20cup&"));
+    EXPECT_NE(std::string::npos, cb.rawBody.find("&TradePromotion=%E4%B9%9D%E6%8A%98&"));
+    EXPECT_EQ("Green tea/Big cup", Param(cb, "TradeName"));
+    EXPECT_EQ(WideToUtf8(L"九折"), Param(cb, "TradePromotion"));
 }
 
 TEST_F(HttpCallbackTest, JsonBodyOfTheExampleSignedWithRsaSha256) {
@@ -371,6 +380,63 @@ TEST_F(HttpCallbackTest, TheReceiverRefusesAForeignOrAlteredSignature) {
         }
     }
     std::sort(params.begin(), params.end(), LessCallbackParam);
-    EXPECT_EQ(0, PostCallback(target, 1, params, error));
+    EXPECT_EQ(0, PostCallback(target, 1, params, {"TradeName", "TradePromotion", "TradeSignature"}, error));
     EXPECT_EQ("MD5 signature mismatch", receiver.Callbacks().back().why);
+}
+
+TEST_F(HttpCallbackTest, ChineseFreeTextsTravelAsSignedAndVerifyInEveryMode) {
+    trade.notice.TradeName = L"绿茶/大杯 礼盒";
+    trade.notice.TradePromotion = L"满100减20%";
+    TradeNotifyProduct p{L"P9", L"Tea", 3};
+    std::vector<TradeNotifyProduct*> products{&p};
+    RefundResultInfo refund;
+    refund.RefundNo = L"R1";
+    refund.TradeNo = L"T1";
+    refund.RefundAmount = 10;
+    refund.RefundActual = 10;
+    refund.RefundReason = L"不想要了 /退货";
+    RefundNotifyInfo notice;
+    notice.RefundResult = &refund;
+    notice.TradeProducts = &products;
+    notice.RefundTimestamp = L"99";
+    const std::vector<CallbackField> refundFields =
+        BuildRefundCallbackFields(notice, L"M7", L"CNY", L"REFUND_SUCCESS");
+    // What the free texts are signed as, and so what the form body must carry byte for byte.
+    const std::string name = "%E7%BB%BF%E8%8C%B6%2F%E5%A4%A7%E6%9D%AF%20%E7%A4%BC%E7%9B%92";
+    const std::string promotion = "%E6%BB%A1100%E5%87%8F20%25";
+    const std::string reason = "%E4%B8%8D%E6%83%B3%E8%A6%81%E4%BA%86%20%2F%E9%80%80%E8%B4%A7";
+    for (int signMode : {1, 2}) {
+        for (int format : {1, 2}) {
+            SCOPED_TRACE("sign mode " + std::to_string(signMode) + ", format " + std::to_string(format));
+            const char* open = format == 1 ? "=" : "\":\"";
+            receiver.Clear();
+            std::wstring error;
+            ASSERT_EQ(1, Send(trade.notice, signMode, format, error)) << WideToNarrow(error);
+            ASSERT_EQ(1, SendFields(refundFields, "Refund", signMode, format, error)) << WideToNarrow(error);
+            auto callbacks = receiver.Callbacks();
+            ASSERT_EQ(2u, callbacks.size());
+            for (const StandinCallback& cb : callbacks) {
+                EXPECT_TRUE(cb.verified) << cb.why;
+                EXPECT_EQ(std::string::npos, cb.rawBody.find("%25E")) << "encoded twice";
+            }
+            EXPECT_NE(std::string::npos, callbacks[0].rawBody.find(std::string("TradeName") + open + name));
+            EXPECT_NE(std::string::npos,
+                      callbacks[0].rawBody.find(std::string("TradePromotion") + open + promotion));
+            EXPECT_NE(std::string::npos,
+                      callbacks[1].rawBody.find(std::string("RefundReason") + open + reason));
+            EXPECT_NE(std::string::npos, callbacks[0].signedText.find("&TradeName=" + name + "&"));
+            EXPECT_NE(std::string::npos, callbacks[1].signedText.find("&RefundReason=" + reason + "&"));
+            if (format == 1) {
+                EXPECT_EQ(WideToUtf8(L"绿茶/大杯 礼盒"), Param(callbacks[0], "TradeName"));
+                EXPECT_EQ(WideToUtf8(L"不想要了 /退货"), Param(callbacks[1], "RefundReason"));
+            }
+            if (signMode == 2) {
+                // The signature too goes as signed: URL-encoded Base64, its "%" not encoded again.
+                for (const StandinCallback& cb : callbacks) {
+                    std::string prefix = &cb == &callbacks[0] ? "TradeSignature" : "RefundSignature";
+                    EXPECT_NE(std::string::npos, cb.rawBody.find(prefix + open + cb.signature)) << cb.rawBody;
+                }
+            }
+        }
+    }
 }

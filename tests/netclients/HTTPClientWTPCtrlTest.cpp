@@ -101,6 +101,21 @@ TEST_F(WtpTest, PostFieldsAreUrlEncodedInCodePage936) {
     EXPECT_EQ(200, code);
 }
 
+TEST_F(WtpTest, UrlEncodedFieldsKeepTheirEscapesButCannotSplitTheBody) {
+    client.PrepareRequest(1, L"/notify", L"HTTP/1.1", L"", 0);
+    client.AddFormField(L"name", L"%E4%B8%AD%20a%2Fb", 1);
+    client.AddFormField(L"odd", L"50%&x=1+2", 1);
+    client.AddFormField(L"plain", L"%E4", 0);
+    ASSERT_EQ(1, client.SendRequest());
+    EXPECT_EQ("name=%E4%B8%AD%20a%2Fb&odd=50%%26x%3D1%2B2&plain=%25E4", Last().body);
+    // Set again without the mark, the value is plain text once more.
+    client.PrepareRequest(1, L"/notify", L"HTTP/1.1", L"", 0);
+    client.AddFormField(L"name", L"%41", 1);
+    client.AddFormField(L"name", L"%41");
+    ASSERT_EQ(1, client.SendRequest());
+    EXPECT_EQ("name=%2541", Last().body);
+}
+
 TEST_F(WtpTest, PostWithTextAndFileFieldsIsMultipart) {
     client.PrepareRequest(1, L"/up", L"HTTP/1.1", L"", 0);
     client.AddFormField(L"a b/c", L"v");

@@ -308,6 +308,12 @@ TEST(ZYKPackageTest, ReaderChecks) {
     std::string more = good;
     more[64] = 3;
     EXPECT_TRUE(refused(more));
+    // An identity that fills its field without a zero byte runs into the header behind it.
+    std::string identity = good;
+    std::fill(identity.begin() + 8, identity.begin() + 43, 'I');
+    EXPECT_TRUE(refused(identity));
+    identity[42] = 0; // 34 bytes and the zero: the longest identity
+    EXPECT_FALSE(refused(identity));
     // Trailing bytes after the end marker are not looked at.
     EXPECT_FALSE(refused(good + "extra"));
     // Turning the text's zero byte into a letter breaks the type-1 rule.
