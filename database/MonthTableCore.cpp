@@ -11,6 +11,8 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cwchar>
 
 CMonthTableCore::CMonthTableCore() = default;
@@ -180,19 +182,40 @@ void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMo
 int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
                               const std::wstring& orderField, int ascending, int offset, int count,
                               const std::vector<CMonthFieldRead>& reads, size_t recordSize,
-                              std::vector<void*>& records) {
+                              std::vector<void*>& records, int total) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
+    // The offset walks every row before the page: from the back half it is shorter to walk from
+    // the other end and turn the page around.
+    int readOffset = offset;
+    int readCount = count;
+    bool fromEnd = false;
+    if (count > 0 && offset > 0) {
+        if (total < 0 && !CountRows(condition, &total)) {
+            return 0;
+        }
+        if (offset >= total) {
+            return 1;
+        }
+        const int behind = total - offset; // the page's rows and every row after them
+        if (behind < offset + count) {
+            fromEnd = true;
+            readCount = std::min(count, behind);
+            readOffset = behind - readCount;
+        }
+    }
+    const int readAscending = fromEnd ? (ascending == 1 ? 0 : 1) : ascending;
     if (m_mutex->Lock(INFINITE) != 0) {
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count,
-                         orderField, ascending)) {
+    if (!m_table->SelectPage(&recordset, fields, condition, readOffset, readCount, orderField,
+                             readAscending)) {
         m_mutex->Unlock();
         return 0;
     }
+    const size_t first = records.size();
     int rows = recordset->GetRecordCount();
     if (rows > 0) {
         recordset->MoveFirst();
@@ -208,6 +231,9 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     }
     m_table->CloseRecordset(&recordset);
     m_mutex->Unlock();
+    if (fromEnd) {
+        std::reverse(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
+    }
     return 1;
 }
 

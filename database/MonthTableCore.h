@@ -51,19 +51,24 @@ public:
 
     // Under the object's mutex: selects and appends one record per row to records. 1 also with
     // no rows; 0 when not open, the lock fails or the select fails (records untouched then).
+    // Rows come in a total order (the order field, then the identity in the same direction). A
+    // page in the back half of the matches is read from the other end (the reversed order with
+    // a small offset) and put back in order, so it costs no more than the middle page. total is
+    // the number of rows of the condition as the caller counted them, or -1: then a page that is
+    // not the first is counted here first. A page at or past total gives 1 and no rows.
     int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                  int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                 size_t recordSize, std::vector<void*>& records);
+                 size_t recordSize, std::vector<void*>& records, int total = -1);
     template <typename Record>
     int ReadRecords(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                     int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                    std::vector<Record*>* records) {
+                    std::vector<Record*>* records, int total = -1) {
         if (records == nullptr) {
             return 0;
         }
         std::vector<void*> rows;
-        int result =
-            ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record), rows);
+        int result = ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record),
+                              rows, total);
         for (void* row : rows) {
             records->push_back(static_cast<Record*>(row));
         }
