@@ -179,6 +179,28 @@ void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMo
     }
 }
 
+CMonthPagePlan CMonthPagePlan::Make(int offset, int count, int total) {
+    CMonthPagePlan plan;
+    plan.offset = offset;
+    plan.count = count;
+    if (count <= 0 || offset <= 0) {
+        return plan;
+    }
+    if (offset >= total) {
+        plan.empty = true;
+        return plan;
+    }
+    // The offset walks every row before the page: from the back half it is shorter to walk from
+    // the other end and turn the page around.
+    const int behind = total - offset; // the page's rows and every row after them
+    if (behind < static_cast<long long>(offset) + count) {
+        plan.fromEnd = true;
+        plan.count = std::min(count, behind);
+        plan.offset = behind - plan.count;
+    }
+    return plan;
+}
+
 int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
                               const std::wstring& orderField, int ascending, int offset, int count,
                               const std::vector<CMonthFieldRead>& reads, size_t recordSize,
@@ -186,31 +208,19 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
-    // The offset walks every row before the page: from the back half it is shorter to walk from
-    // the other end and turn the page around.
-    int readOffset = offset;
-    int readCount = count;
-    bool fromEnd = false;
-    if (count > 0 && offset > 0) {
-        if (total < 0 && !CountRows(condition, &total)) {
-            return 0;
-        }
-        if (offset >= total) {
-            return 1;
-        }
-        const int behind = total - offset; // the page's rows and every row after them
-        if (behind < offset + count) {
-            fromEnd = true;
-            readCount = std::min(count, behind);
-            readOffset = behind - readCount;
-        }
+    if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total)) {
+        return 0;
     }
-    const int readAscending = fromEnd ? (ascending == 1 ? 0 : 1) : ascending;
+    const CMonthPagePlan plan = CMonthPagePlan::Make(offset, count, total);
+    if (plan.empty) {
+        return 1;
+    }
+    const int readAscending = plan.fromEnd ? (ascending == 1 ? 0 : 1) : ascending;
     if (m_mutex->Lock(INFINITE) != 0) {
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->SelectPage(&recordset, fields, condition, readOffset, readCount, orderField,
+    if (!m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count, orderField,
                              readAscending)) {
         m_mutex->Unlock();
         return 0;
@@ -222,7 +232,14 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
         for (int i = 0; i < rows; i++) {
             void* record = calloc(1, recordSize);
             if (record == nullptr) {
-                break;
+                // A page cut short is no page: give back what this call read.
+                for (size_t k = first; k < records.size(); k++) {
+                    free(records[k]);
+                }
+                records.resize(first);
+                m_table->CloseRecordset(&recordset);
+                m_mutex->Unlock();
+                return 0;
             }
             ReadRecord(recordset, reads, record);
             records.push_back(record);
@@ -231,7 +248,7 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     }
     m_table->CloseRecordset(&recordset);
     m_mutex->Unlock();
-    if (fromEnd) {
+    if (plan.fromEnd) {
         std::reverse(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
     }
     return 1;

@@ -27,6 +27,17 @@ struct CMonthFieldRead {
     size_t capacity;
 };
 
+// How a page of count rows at offset is read when total rows match: forward (the page's own
+// order and offset) or, for a page in the back half, from the other end (the reversed order, with
+// offset and count the rows from there). empty: the page lies at or past total and nothing is read.
+struct CMonthPagePlan {
+    int offset = 0;
+    int count = 0;
+    bool fromEnd = false;
+    bool empty = false;
+    static CMonthPagePlan Make(int offset, int count, int total);
+};
+
 // What the five monthly table classes share: naming, opening (creating a missing month's table
 // with its columns and indexes), closing, the object's mutex, condition texts, the row-reading
 // query and the counting query.
