@@ -61,12 +61,12 @@ public:
     CDataBaseTableCtrl* GetTable() { return m_table; }
 
     // Under the object's mutex: selects and appends one record per row to records. 1 also with
-    // no rows; 0 when not open, the lock fails or the select fails (records untouched then).
-    // Rows come in a total order (the order field, then the identity in the same direction). A
-    // page in the back half of the matches is read from the other end (the reversed order with
-    // a small offset) and put back in order, so it costs no more than the middle page. total is
-    // the number of rows of the condition as the caller counted them, or -1: then a page that is
-    // not the first is counted here first. A page at or past total gives 1 and no rows.
+    // no rows; 0 when not open, when the lock, the count or the select fails, or when memory runs
+    // out (records untouched then). Rows come in a total order (the order field, then the identity in the
+    // same direction). A page in the back half of the matches is read from the other end (the reversed order
+    // with a small offset) and put back in order, so it costs no more than the middle page. total is the
+    // number of rows of the condition as the caller counted them, or -1: then a page that is not the first is
+    // counted here first. A page at or past total gives 1 and no rows.
     int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                  int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
                  size_t recordSize, std::vector<void*>& records, int total = -1);
