@@ -1,10 +1,13 @@
 // Month table benchmark: one million trades in a SQLite month table (made by the table class,
-// filled in one transaction), then count, first page, last page and totals for one merchant and
-// time range through CTradeInfoTable_X, against the same SQL text through the raw SQLite C API.
-// Prints the ratios and the peak memory. Run by hand: build/default/bench/month_table_bench [rows]
+// filled through the raw SQLite C API in one transaction), then for three condition/sort mixes the
+// count and the first, middle and last pages through CTradeInfoTable_X's count and page calls,
+// against the same SQL text through the raw SQLite C API in the same run; also the month's totals.
+// Prints the ratios, the page times and the peak memory. Run by hand:
+// build/default/bench/month_table_bench [rows]
 
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseTableCtrl.h"
+#include "database/MonthTableCore.h"
 #include "database/ODBCDriverList.h"
 #include "database/TradeInfoTable_X.h"
 #include "foundation/TextHelpers.h"
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -59,6 +64,25 @@ long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The process's peak resident size since the last ResetPeak (Linux: VmHWM), in KiB.
+long StatusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return atol(line.c_str() + strlen(key));
+        }
+    }
+    return 0;
+}
+
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
 }
 
 } // namespace
@@ -108,20 +132,22 @@ int main(int argc, char** argv) {
         "TradeExpire,TradePayMode,TradePayMethod,TradeCustomParam,TradeStatus,TradeReturnURL,"
         "TradeLink,TotalAmount,TradeToken,TradeBuyer,TradeNotifyURL,TradeOption) Values("
         "?1,?2,'商品','','P1,P2','S1','O1','T1',?3,0,?3,0,'127.0.0.1','13800000000','','',?4,?5,"
-        "30,1,?6,'',13,'','https://pay.example.com/x',?3,'tok','buyer','','')";
+        "30,1,?6,'',?7,'','https://pay.example.com/x',?3,'tok','buyer','','')";
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(raw, insert.c_str(), -1, &stmt, nullptr);
     char text[64];
     for (int i = 0; i < rows; i++) {
-        sqlite3_bind_text(stmt, 1, i % 2 == 0 ? "M1" : "M2", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 1, "M1", -1, SQLITE_STATIC);
         snprintf(text, sizeof(text), "T%09d", i);
         sqlite3_bind_text(stmt, 2, text, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(stmt, 3, (i % 10000) / 100.0);
+        // Amounts repeat (ties) and do not follow the identity.
+        sqlite3_bind_double(stmt, 3, (static_cast<long long>(i) * 7919 % 10000) / 100.0);
         snprintf(text, sizeof(text), "2024-03-%02d %02d:%02d:%02d", 1 + i % 28, i % 24, i % 60,
                  (i / 60) % 60);
         sqlite3_bind_text(stmt, 4, text, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(stmt, 5, text, -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(stmt, 6, 1 + i % 3);
+        sqlite3_bind_int(stmt, 7, 11 + i % 4);
         sqlite3_step(stmt);
         sqlite3_reset(stmt);
     }
@@ -136,68 +162,145 @@ int main(int argc, char** argv) {
     }
     CTradeInfoTable_X trades;
     trades.Open(&db, tableName, subName);
-    int total = 0;
-    trades.CountAll(kMerchant, L"ALL", kBegin, kEnd, &total);
-    const int lastOffset = total > kPage ? total - kPage : 0;
-
-    // The same statement texts through the raw API.
     CDataBaseTableCtrl texts;
     texts.Init(&db, tableName, subName);
-    std::wstring condition;
-    trades.MakeBaseCondition(kMerchant, L"ALL", kBegin, kEnd, condition);
-    const std::string countSql = "Select Count(" + WideToUtf8(tableName) + "_ID) as RecordCount From " +
-                                 WideToUtf8(tableName + subName) + " Where " + WideToUtf8(condition);
-    const std::string firstSql =
-        WideToUtf8(texts.MakeSelectSQL(L"", L"", condition, 0, kPage, L"TradeBeginTime", 1));
-    const std::string lastSql =
-        WideToUtf8(texts.MakeSelectSQL(L"", L"", condition, lastOffset, kPage, L"TradeBeginTime", 1));
-    const std::string totalSql = WideToUtf8(
-        texts.MakeSelectSQL(L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount", L"",
-                            L"MerchantID='M1' And TradeBeginTime>='2024-03-01 00:00:00' And "
-                            L"TradeEndinTime<='2024-03-31 23:59:59'",
-                            0, 0, L"", 1));
-    texts.Uninit();
+    const std::string fullName = WideToUtf8(tableName + subName);
 
-    struct Case {
+    // A mix: one search family of the record window with its own inputs, sort field and mode.
+    struct Mix {
         const char* name;
-        std::function<void()> ours;
-        std::string sql;
+        std::wstring condition; // the condition text the family builds
+        std::function<int(int*)> count;
+        std::function<int(int offset, int total, std::vector<TradeInfoRecord*>*)> page;
+        std::wstring orderField;
+        int ascending;
     };
+    auto condition = [&](const wchar_t* begin, const wchar_t* end, const std::wstring& extra) {
+        std::wstring text;
+        trades.MakeBaseCondition(kMerchant, L"ALL", begin, end, text);
+        return extra.empty() ? text : text + L" And " + extra;
+    };
+    const std::wstring idField = tableName + L"_ID";
+    const wchar_t* const rangeBegin = L"2024-03-05 00:00:00";
+    const wchar_t* const rangeEnd = L"2024-03-20 23:59:59";
+    std::vector<Mix> mixes = {
+        {"all, by id", condition(kBegin, kEnd, L""),
+         [&](int* n) { return trades.CountAll(kMerchant, L"ALL", kBegin, kEnd, n); },
+         [&](int offset, int total, auto* r) {
+             return trades.SelectPageAll(kMerchant, L"ALL", kBegin, kEnd, idField, 1, offset, kPage, r,
+                                         total);
+         },
+         idField, 1},
+        {"state 13, by amount desc", condition(kBegin, kEnd, MonthEquals(L"TradeStatus", 13)),
+         [&](int* n) { return trades.CountByStatus(kMerchant, L"ALL", kBegin, kEnd, 13, n); },
+         [&](int offset, int total, auto* r) {
+             return trades.SelectPageByStatus(kMerchant, L"ALL", kBegin, kEnd, 13, L"TradeAmount", 0, offset,
+                                              kPage, r, total);
+         },
+         L"TradeAmount", 0},
+        {"dates + method 2, by begin", condition(rangeBegin, rangeEnd, MonthEquals(L"TradePayMethod", 2)),
+         [&](int* n) { return trades.CountByPayMethod(kMerchant, L"ALL", rangeBegin, rangeEnd, 2, n); },
+         [&](int offset, int total, auto* r) {
+             return trades.SelectPageByPayMethod(kMerchant, L"ALL", rangeBegin, rangeEnd, 2,
+                                                 L"TradeBeginTime", 1, offset, kPage, r, total);
+         },
+         L"TradeBeginTime", 1},
+    };
+
+    const bool peakResets = ResetPeak();
+    const long baseKiB = StatusKiB("VmRSS:");
+    long peakKiB = 0;
+    size_t mostRecords = 0;
     std::vector<TradeInfoRecord*> records;
-    auto page = [&](int offset) {
-        trades.SelectPageAll(kMerchant, L"ALL", kBegin, kEnd, L"TradeBeginTime", 1, offset, kPage, &records);
-        for (auto* r : records) {
-            free(r);
+    double worstRatio = 0;
+    printf("%-28s %-12s %10s %10s %7s %10s\n", "mix", "query", "ours (ms)", "raw (ms)", "ratio", "rows");
+    for (auto& mix : mixes) {
+        int total = 0;
+        if (!mix.count(&total)) {
+            fprintf(stderr, "count failed for %s\n", mix.name);
+            return 1;
         }
-        records.clear();
-    };
-    std::vector<Case> cases = {
-        {"count",
-         [&] {
-             int n = 0;
-             trades.CountAll(kMerchant, L"ALL", kBegin, kEnd, &n);
-         },
-         countSql},
-        {"first page", [&] { page(0); }, firstSql},
-        {"last page", [&] { page(lastOffset); }, lastSql},
-        {"totals",
-         [&] {
-             int n = 0;
-             double s = 0;
-             trades.GetTradeStatistics(kMerchant, kBegin, kEnd, 0, 10, &n, &s);
-         },
-         totalSql},
-    };
-    printf("merchant rows matched: %d\n", total);
-    printf("%-12s %12s %12s %8s\n", "query", "ours (ms)", "raw (ms)", "ratio");
-    for (auto& c : cases) {
-        // The last page walks half the table in both; once is enough.
-        const int repeat = c.sql == lastSql ? 1 : 3;
-        double ours = Seconds(c.ours, repeat);
-        double rawTime = Seconds([&] { RawQuery(raw, c.sql); }, repeat);
-        printf("%-12s %12.2f %12.2f %8.2f\n", c.name, ours * 1000, rawTime * 1000, ours / rawTime);
+        const int lastOffset = total > 0 ? (total - 1) / kPage * kPage : 0;
+        const int middleOffset = total / 2 / kPage * kPage;
+        // The statement the layer runs for a page: its plan's order, offset and count.
+        auto pageSql = [&](int offset) {
+            CMonthPagePlan plan = CMonthPagePlan::Make(offset, kPage, total);
+            int ascending = plan.fromEnd ? (mix.ascending == 1 ? 0 : 1) : mix.ascending;
+            return WideToUtf8(
+                texts.MakePageSQL(L"", mix.condition, plan.offset, plan.count, mix.orderField, ascending));
+        };
+        auto ourPage = [&](int offset) {
+            if (!mix.page(offset, total, &records)) {
+                fprintf(stderr, "page failed for %s\n", mix.name);
+                exit(1);
+            }
+            mostRecords = std::max(mostRecords, records.size());
+            for (auto* r : records) {
+                free(r);
+            }
+            records.clear();
+        };
+        struct Case {
+            const char* name;
+            std::function<void()> ours;
+            std::string sql;
+            int repeat;
+        };
+        std::vector<Case> cases = {
+            {"count",
+             [&] {
+                 int n = 0;
+                 mix.count(&n);
+             },
+             "Select Count(" + WideToUtf8(idField) + ") as RecordCount From " + fullName + " Where " +
+                 WideToUtf8(mix.condition),
+             3},
+            {"first page", [&] { ourPage(0); }, pageSql(0), 3},
+            {"middle page", [&] { ourPage(middleOffset); }, pageSql(middleOffset), 2},
+            {"last page", [&] { ourPage(lastOffset); }, pageSql(lastOffset), 3},
+        };
+        for (auto& c : cases) {
+            double ours = Seconds(c.ours, c.repeat);
+            peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
+            double rawTime = Seconds([&] { RawQuery(raw, c.sql); }, c.repeat);
+            worstRatio = std::max(worstRatio, ours / rawTime);
+            printf("%-28s %-12s %10.2f %10.2f %7.2f %10d\n", mix.name, c.name, ours * 1000, rawTime * 1000,
+                   ours / rawTime, total);
+        }
+        // What the last page cost before: the forward statement walking the whole offset.
+        const std::string walking = WideToUtf8(
+            texts.MakePageSQL(L"", mix.condition, lastOffset, kPage, mix.orderField, mix.ascending));
+        printf("%-28s %-12s %10s %10.2f %7s %10s\n", mix.name, "last, walked", "-",
+               Seconds([&] { RawQuery(raw, walking); }, 1) * 1000, "-", "");
     }
-    printf("peak memory: %.1f MB (target under 150 MB)\n", PeakKiB() / 1024.0);
+    {
+        std::wstring totalsCondition;
+        trades.MakeBaseCondition(kMerchant, L"ALL", kBegin, kEnd, totalsCondition);
+        const std::string totalSql =
+            "Select  Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount From " + fullName +
+            "  \n Where MerchantID='M1' And TradeBeginTime>='2024-03-01 00:00:00' And "
+            "TradeEndinTime<='2024-03-31 23:59:59'";
+        double ours = Seconds(
+            [&] {
+                int n = 0;
+                double sum = 0;
+                trades.GetTradeStatistics(kMerchant, kBegin, kEnd, 0, 10, &n, &sum);
+            },
+            3);
+        peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
+        double rawTime = Seconds([&] { RawQuery(raw, totalSql); }, 3);
+        worstRatio = std::max(worstRatio, ours / rawTime);
+        printf("%-28s %-12s %10.2f %10.2f %7.2f\n", "month", "totals", ours * 1000, rawTime * 1000,
+               ours / rawTime);
+    }
+    printf("worst ratio: %.2f (target 1.5 or better)\n", worstRatio);
+    printf("records held at most: %zu (one page is %d)\n", mostRecords, kPage);
+    if (peakResets) {
+        printf("peak memory while querying: %.1f MB (resident before: %.1f MB)\n", peakKiB / 1024.0,
+               baseKiB / 1024.0);
+    }
+    printf("peak memory of the whole run: %.1f MB\n", PeakKiB() / 1024.0);
+    texts.Uninit();
     trades.Close();
     db.Uninit();
     sqlite3_close(raw);

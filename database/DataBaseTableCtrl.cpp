@@ -453,6 +453,26 @@ int CDataBaseTableCtrl::DropQueryProc() {
 std::wstring CDataBaseTableCtrl::MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition,
                                                int offset, int count, std::wstring orderField,
                                                int ascending) {
+    return MakeSelectText(fields, join, condition, offset, count,
+                          orderField.empty() ? std::wstring()
+                                             : orderField + (ascending == 1 ? L" ASC " : L" DESC"));
+}
+
+std::wstring CDataBaseTableCtrl::MakePageSQL(std::wstring fields, std::wstring condition, int offset,
+                                             int count, std::wstring orderField, int ascending) {
+    const std::wstring direction = ascending == 1 ? L" ASC" : L" DESC";
+    const std::wstring identity = GetIdentityName();
+    std::wstring order;
+    if (!orderField.empty() && ToLowerText(orderField) != ToLowerText(identity)) {
+        order = orderField + direction + L",";
+    }
+    order += identity + direction;
+    return MakeSelectText(fields, L"", condition, offset, count, order);
+}
+
+std::wstring CDataBaseTableCtrl::MakeSelectText(const std::wstring& fields, const std::wstring& join,
+                                                const std::wstring& condition, int offset, int count,
+                                                const std::wstring& order) {
     const int kind = Kind();
     const bool limitDialect = kind == DataBaseKind_SQLite || kind == DataBaseKind_MySQL;
     std::wstring top;
@@ -480,8 +500,8 @@ std::wstring CDataBaseTableCtrl::MakeSelectSQL(std::wstring fields, std::wstring
     if (!condition.empty()) {
         text += L" Where " + condition;
     }
-    if (!orderField.empty()) {
-        text += L" Order By " + orderField + (ascending == 1 ? L" ASC " : L" DESC");
+    if (!order.empty()) {
+        text += L" Order By " + order;
     } else if (!limitDialect && !paging.empty()) {
         text += L" Order By (SELECT NULL)";
     }
@@ -820,6 +840,23 @@ int CDataBaseTableCtrl::SelectByProc(CADORecordset** out, std::wstring fields, s
         L"@QuerySQL", adParamInput, 1024,
         MakeSelectSQL(fields, join, condition, offset, count, orderField, ascending)));
     CADORecordset* recordset = command.ExecuteQuery(nullptr);
+    if (recordset == nullptr) {
+        return 0;
+    }
+    *out = recordset;
+    return 1;
+}
+
+int CDataBaseTableCtrl::SelectPage(CADORecordset** out, std::wstring fields, std::wstring condition,
+                                   int offset, int count, std::wstring orderField, int ascending) {
+    if (m_connection == nullptr || !m_initialised || !m_open || out == nullptr) {
+        return 0;
+    }
+    if (offset < 0 || count < 0 || !IsKnownOrderField(orderField)) {
+        return 0;
+    }
+    CADORecordset* recordset =
+        m_connection->OpenRecordset(MakePageSQL(fields, condition, offset, count, orderField, ascending));
     if (recordset == nullptr) {
         return 0;
     }

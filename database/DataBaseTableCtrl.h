@@ -88,6 +88,11 @@ public:
     int DropQueryProc();
     std::wstring MakeSelectSQL(std::wstring fields, std::wstring join, std::wstring condition, int offset,
                                int count, std::wstring orderField, int ascending);
+    // A page in a total order: the order field (empty for none) and then the identity column, both
+    // ascending (1) or both descending (any other value), so that equal sort values keep one order
+    // and the exact reverse of a page's order is the same text with the other flag.
+    std::wstring MakePageSQL(std::wstring fields, std::wstring condition, int offset, int count,
+                             std::wstring orderField, int ascending);
     int TableExists(std::wstring fullName);
 
     // Statement texts, for the operations above and for tests.
@@ -112,6 +117,9 @@ public:
                      int offset, int count, std::wstring orderField, int ascending);
     int SelectByRecordset(CADORecordset** out, std::wstring fields, std::wstring join, std::wstring condition,
                           int offset, int count, std::wstring orderField, int ascending);
+    // Opens the statement of MakePageSQL; the checks and the result are those of Select.
+    int SelectPage(CADORecordset** out, std::wstring fields, std::wstring condition, int offset, int count,
+                   std::wstring orderField, int ascending);
     int CloseRecordset(CADORecordset** recordset);
     int Count(std::wstring fields, std::wstring join, std::wstring condition, int* count);
     int ExecuteSQL(std::wstring statement, long* recordsAffected);
@@ -123,6 +131,10 @@ public:
 private:
     int Kind() const;
     int IsKnownOrderField(const std::wstring& field);
+    // The select of one dialect; order is the text after "Order By" (empty for none).
+    std::wstring MakeSelectText(const std::wstring& fields, const std::wstring& join,
+                                const std::wstring& condition, int offset, int count,
+                                const std::wstring& order);
     std::wstring ProcParamList(bool dropLastComma);
 
     int m_initialised = 0;

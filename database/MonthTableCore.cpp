@@ -11,6 +11,8 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cwchar>
 
 CMonthTableCore::CMonthTableCore() = default;
@@ -177,29 +179,67 @@ void CMonthTableCore::ReadRecord(CADORecordset* recordset, const std::vector<CMo
     }
 }
 
+CMonthPagePlan CMonthPagePlan::Make(int offset, int count, int total) {
+    CMonthPagePlan plan;
+    plan.offset = offset;
+    plan.count = count;
+    if (count <= 0 || offset <= 0) {
+        return plan;
+    }
+    if (offset >= total) {
+        plan.empty = true;
+        return plan;
+    }
+    // The offset walks every row before the page: from the back half it is shorter to walk from
+    // the other end and turn the page around.
+    const int behind = total - offset; // the page's rows and every row after them
+    if (behind < static_cast<long long>(offset) + count) {
+        plan.fromEnd = true;
+        plan.count = std::min(count, behind);
+        plan.offset = behind - plan.count;
+    }
+    return plan;
+}
+
 int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
                               const std::wstring& orderField, int ascending, int offset, int count,
                               const std::vector<CMonthFieldRead>& reads, size_t recordSize,
-                              std::vector<void*>& records) {
+                              std::vector<void*>& records, int total) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
+    if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total)) {
+        return 0;
+    }
+    const CMonthPagePlan plan = CMonthPagePlan::Make(offset, count, total);
+    if (plan.empty) {
+        return 1;
+    }
+    const int readAscending = plan.fromEnd ? (ascending == 1 ? 0 : 1) : ascending;
     if (m_mutex->Lock(INFINITE) != 0) {
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->Select(&recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count,
-                         orderField, ascending)) {
+    if (!m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count, orderField,
+                             readAscending)) {
         m_mutex->Unlock();
         return 0;
     }
+    const size_t first = records.size();
     int rows = recordset->GetRecordCount();
     if (rows > 0) {
         recordset->MoveFirst();
         for (int i = 0; i < rows; i++) {
             void* record = calloc(1, recordSize);
             if (record == nullptr) {
-                break;
+                // A page cut short is no page: give back what this call read.
+                for (size_t k = first; k < records.size(); k++) {
+                    free(records[k]);
+                }
+                records.resize(first);
+                m_table->CloseRecordset(&recordset);
+                m_mutex->Unlock();
+                return 0;
             }
             ReadRecord(recordset, reads, record);
             records.push_back(record);
@@ -208,6 +248,9 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     }
     m_table->CloseRecordset(&recordset);
     m_mutex->Unlock();
+    if (plan.fromEnd) {
+        std::reverse(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
+    }
     return 1;
 }
 

@@ -27,6 +27,17 @@ struct CMonthFieldRead {
     size_t capacity;
 };
 
+// How a page of count rows at offset is read when total rows match: forward (the page's own
+// order and offset) or, for a page in the back half, from the other end (the reversed order, with
+// offset and count the rows from there). empty: the page lies at or past total and nothing is read.
+struct CMonthPagePlan {
+    int offset = 0;
+    int count = 0;
+    bool fromEnd = false;
+    bool empty = false;
+    static CMonthPagePlan Make(int offset, int count, int total);
+};
+
 // What the five monthly table classes share: naming, opening (creating a missing month's table
 // with its columns and indexes), closing, the object's mutex, condition texts, the row-reading
 // query and the counting query.
@@ -50,20 +61,25 @@ public:
     CDataBaseTableCtrl* GetTable() { return m_table; }
 
     // Under the object's mutex: selects and appends one record per row to records. 1 also with
-    // no rows; 0 when not open, the lock fails or the select fails (records untouched then).
+    // no rows; 0 when not open, when the lock, the count or the select fails, or when memory runs
+    // out (records untouched then). Rows come in a total order (the order field, then the identity in the
+    // same direction). A page in the back half of the matches is read from the other end (the reversed order
+    // with a small offset) and put back in order, so it costs no more than the middle page. total is the
+    // number of rows of the condition as the caller counted them, or -1: then a page that is not the first is
+    // counted here first. A page at or past total gives 1 and no rows.
     int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                  int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                 size_t recordSize, std::vector<void*>& records);
+                 size_t recordSize, std::vector<void*>& records, int total = -1);
     template <typename Record>
     int ReadRecords(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                     int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                    std::vector<Record*>* records) {
+                    std::vector<Record*>* records, int total = -1) {
         if (records == nullptr) {
             return 0;
         }
         std::vector<void*> rows;
-        int result =
-            ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record), rows);
+        int result = ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record),
+                              rows, total);
         for (void* row : rows) {
             records->push_back(static_cast<Record*>(row));
         }

@@ -148,20 +148,20 @@ std::wstring CTradeInfoTable_X::Condition(const std::wstring& merchantId, const 
 }
 
 int CTradeInfoTable_X::SelectPage(std::wstring condition, std::wstring orderField, int ascending, int offset,
-                                  int count, std::vector<TradeInfoRecord*>* records) {
-    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records);
+                                  int count, std::vector<TradeInfoRecord*>* records, int total) {
+    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total);
 }
 
 int CTradeInfoTable_X::Page(const std::wstring& condition, const std::wstring& orderField, int ascending,
-                            int offset, int count, std::vector<TradeInfoRecord*>* records) {
-    return SelectPage(condition, orderField, ascending, offset, count, records);
+                            int offset, int count, std::vector<TradeInfoRecord*>* records, int total) {
+    return SelectPage(condition, orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                      std::wstring endTime, std::wstring orderField, int ascending, int offset,
-                                     int count, std::vector<TradeInfoRecord*>* records) {
+                                     int count, std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, L""), orderField, ascending, offset,
-                count, records);
+                count, records, total);
 }
 
 int CTradeInfoTable_X::CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -172,10 +172,10 @@ int CTradeInfoTable_X::CountAll(std::wstring merchantId, std::wstring productId,
 int CTradeInfoTable_X::SelectPageByTradeNo(std::wstring merchantId, std::wstring productId,
                                            std::wstring beginTime, std::wstring endTime, std::wstring tradeNo,
                                            std::wstring orderField, int ascending, int offset, int count,
-                                           std::vector<TradeInfoRecord*>* records) {
+                                           std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime,
                           MonthEquals(GetFullTableName() + L".TradeNo", tradeNo)),
-                orderField, ascending, offset, count, records);
+                orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::CountByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -188,10 +188,10 @@ int CTradeInfoTable_X::CountByTradeNo(std::wstring merchantId, std::wstring prod
 int CTradeInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstring productId,
                                              std::wstring beginTime, std::wstring endTime, int payMethod,
                                              std::wstring orderField, int ascending, int offset, int count,
-                                             std::vector<TradeInfoRecord*>* records) {
+                                             std::vector<TradeInfoRecord*>* records, int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        orderField, ascending, offset, count, records);
+        orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring productId,
@@ -205,9 +205,9 @@ int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring pr
 int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring productId,
                                            std::wstring beginTime, std::wstring endTime, int payMode,
                                            std::wstring orderField, int ascending, int offset, int count,
-                                           std::vector<TradeInfoRecord*>* records) {
+                                           std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)),
-                orderField, ascending, offset, count, records);
+                orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -219,9 +219,9 @@ int CTradeInfoTable_X::CountByPayMode(std::wstring merchantId, std::wstring prod
 int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring productId,
                                           std::wstring beginTime, std::wstring endTime, int status,
                                           std::wstring orderField, int ascending, int offset, int count,
-                                          std::vector<TradeInfoRecord*>* records) {
+                                          std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)),
-                orderField, ascending, offset, count, records);
+                orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -233,11 +233,11 @@ int CTradeInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring produ
 int CTradeInfoTable_X::SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId,
                                                std::wstring beginTime, std::wstring endTime,
                                                std::wstring mobile, std::wstring orderField, int ascending,
-                                               int offset, int count,
-                                               std::vector<TradeInfoRecord*>* records) {
+                                               int offset, int count, std::vector<TradeInfoRecord*>* records,
+                                               int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeGuestMobile", mobile)),
-        orderField, ascending, offset, count, records);
+        orderField, ascending, offset, count, records, total);
 }
 
 int CTradeInfoTable_X::CountByGuestMobile(std::wstring merchantId, std::wstring productId,
@@ -252,13 +252,13 @@ int CTradeInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring 
                                           std::wstring beginTime, std::wstring endTime, int amountCondition,
                                           double amount, double upperAmount, std::wstring orderField,
                                           int ascending, int offset, int count,
-                                          std::vector<TradeInfoRecord*>* records) {
+                                          std::vector<TradeInfoRecord*>* records, int total) {
     std::wstring extra = MonthAmountCondition(L"TradeAmount", amountCondition, amount, upperAmount);
     if (extra.empty()) {
         return 0;
     }
     return Page(Condition(merchantId, productId, beginTime, endTime, extra), orderField, ascending, offset,
-                count, records);
+                count, records, total);
 }
 
 int CTradeInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,

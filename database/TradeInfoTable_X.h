@@ -26,43 +26,48 @@ public:
 
     int MakeBaseCondition(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                           std::wstring endTime, std::wstring& condition);
+    // The page queries: rows in the order field's order with the identity breaking ties. total is
+    // the family's count for the same inputs (from its count query), or -1 to have a page other
+    // than the first counted first; a page in the back half is read from the other end.
     int SelectPage(std::wstring condition, std::wstring orderField, int ascending, int offset, int count,
-                   std::vector<TradeInfoRecord*>* records);
+                   std::vector<TradeInfoRecord*>* records, int total = -1);
 
     int SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                       std::wstring endTime, std::wstring orderField, int ascending, int offset, int count,
-                      std::vector<TradeInfoRecord*>* records);
+                      std::vector<TradeInfoRecord*>* records, int total = -1);
     int CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                  std::wstring endTime, int* count);
     int SelectPageByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                             std::wstring endTime, std::wstring tradeNo, std::wstring orderField,
-                            int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+                            int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records,
+                            int total = -1);
     int CountByTradeNo(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                        std::wstring endTime, std::wstring tradeNo, int* count);
     int SelectPageByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                               std::wstring endTime, int payMethod, std::wstring orderField, int ascending,
-                              int offset, int count, std::vector<TradeInfoRecord*>* records);
+                              int offset, int count, std::vector<TradeInfoRecord*>* records, int total = -1);
     int CountByPayMethod(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                          std::wstring endTime, int payMethod, int* count);
     int SelectPageByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                             std::wstring endTime, int payMode, std::wstring orderField, int ascending,
-                            int offset, int count, std::vector<TradeInfoRecord*>* records);
+                            int offset, int count, std::vector<TradeInfoRecord*>* records, int total = -1);
     int CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                        std::wstring endTime, int payMode, int* count);
     int SelectPageByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                            std::wstring endTime, int status, std::wstring orderField, int ascending,
-                           int offset, int count, std::vector<TradeInfoRecord*>* records);
+                           int offset, int count, std::vector<TradeInfoRecord*>* records, int total = -1);
     int CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                       std::wstring endTime, int status, int* count);
     int SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                 std::wstring endTime, std::wstring mobile, std::wstring orderField,
-                                int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
+                                int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records,
+                                int total = -1);
     int CountByGuestMobile(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                            std::wstring endTime, std::wstring mobile, int* count);
     int SelectPageByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                            std::wstring endTime, int amountCondition, double amount, double upperAmount,
                            std::wstring orderField, int ascending, int offset, int count,
-                           std::vector<TradeInfoRecord*>* records);
+                           std::vector<TradeInfoRecord*>* records, int total = -1);
     int CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                       std::wstring endTime, int amountCondition, double amount, double upperAmount,
                       int* count);
@@ -79,7 +84,7 @@ private:
                            const std::wstring& beginTime, const std::wstring& endTime,
                            const std::wstring& extra);
     int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
-             int count, std::vector<TradeInfoRecord*>* records);
+             int count, std::vector<TradeInfoRecord*>* records, int total = -1);
 
     CMonthTableCore m_core;
     CDataBaseCtrl* m_connection = nullptr;

@@ -96,15 +96,16 @@ std::wstring CTransferInfoTable_X::Condition(const std::wstring& merchantId, con
 }
 
 int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderField, int ascending,
-                                     int offset, int count, std::vector<TransferInfoRecord*>* records) {
-    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records);
+                                     int offset, int count, std::vector<TransferInfoRecord*>* records,
+                                     int total) {
+    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total);
 }
 
 int CTransferInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         std::wstring orderField, int ascending, int offset, int count,
-                                        std::vector<TransferInfoRecord*>* records) {
+                                        std::vector<TransferInfoRecord*>* records, int total) {
     return SelectPage(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count,
-                      records);
+                      records, total);
 }
 
 int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -115,10 +116,11 @@ int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTi
 int CTransferInfoTable_X::SelectPageByTransferNo(std::wstring merchantId, std::wstring beginTime,
                                                  std::wstring endTime, std::wstring transferNo,
                                                  std::wstring orderField, int ascending, int offset,
-                                                 int count, std::vector<TransferInfoRecord*>* records) {
+                                                 int count, std::vector<TransferInfoRecord*>* records,
+                                                 int total) {
     return SelectPage(Condition(merchantId, beginTime, endTime,
                                 MonthEquals(GetFullTableName() + L".TransferNo", transferNo)),
-                      orderField, ascending, offset, count, records);
+                      orderField, ascending, offset, count, records, total);
 }
 
 int CTransferInfoTable_X::CountByTransferNo(std::wstring merchantId, std::wstring beginTime,
@@ -131,9 +133,9 @@ int CTransferInfoTable_X::CountByTransferNo(std::wstring merchantId, std::wstrin
 int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstring beginTime,
                                                 std::wstring endTime, int payMethod, std::wstring orderField,
                                                 int ascending, int offset, int count,
-                                                std::vector<TransferInfoRecord*>* records) {
+                                                std::vector<TransferInfoRecord*>* records, int total) {
     return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
-                      orderField, ascending, offset, count, records);
+                      orderField, ascending, offset, count, records, total);
 }
 
 int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
@@ -145,14 +147,14 @@ int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring
 int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime,
                                              std::wstring endTime, int amountCondition, double amount,
                                              double upperAmount, std::wstring orderField, int ascending,
-                                             int offset, int count,
-                                             std::vector<TransferInfoRecord*>* records) {
+                                             int offset, int count, std::vector<TransferInfoRecord*>* records,
+                                             int total) {
     std::wstring extra = MonthAmountCondition(L"TransferAmount", amountCondition, amount, upperAmount);
     if (extra.empty()) {
         return 0;
     }
     return SelectPage(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
-                      records);
+                      records, total);
 }
 
 int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -167,9 +169,9 @@ int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring be
 int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstring beginTime,
                                               std::wstring endTime, std::wstring account,
                                               std::wstring orderField, int ascending, int offset, int count,
-                                              std::vector<TransferInfoRecord*>* records) {
+                                              std::vector<TransferInfoRecord*>* records, int total) {
     return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
-                      orderField, ascending, offset, count, records);
+                      orderField, ascending, offset, count, records, total);
 }
 
 int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime,
@@ -181,9 +183,9 @@ int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring b
 int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring beginTime,
                                              std::wstring endTime, int status, std::wstring orderField,
                                              int ascending, int offset, int count,
-                                             std::vector<TransferInfoRecord*>* records) {
+                                             std::vector<TransferInfoRecord*>* records, int total) {
     return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
-                      orderField, ascending, offset, count, records);
+                      orderField, ascending, offset, count, records, total);
 }
 
 int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,

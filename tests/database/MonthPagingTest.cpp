@@ -1,0 +1,317 @@
+#include "database/ADOField.h"
+#include "database/ADOFields.h"
+#include "database/ADORecordset.h"
+#include "database/DataBaseCtrl.h"
+#include "database/DataBaseTableCtrl.h"
+#include "database/MonthTableCore.h"
+#include "database/TradeInfoTable_X.h"
+#include "database/TransferInfoTable_X.h"
+#include "foundation/TextHelpers.h"
+#include "tests/database/DataBaseTestEnv.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kBegin = L"2024-03-01 00:00:00";
+const wchar_t* const kEnd = L"2024-03-31 23:59:59";
+
+// An odd number of matching rows, with many equal sort values.
+const int kTrades = 47;
+
+template <typename T> std::vector<int> IdsAndFree(std::vector<T*>& records) {
+    std::vector<int> ids;
+    for (T* r : records) {
+        ids.push_back(r->ID);
+        free(r);
+    }
+    records.clear();
+    return ids;
+}
+
+std::string Describe(const std::wstring& field, int ascending, int offset, int count) {
+    return WideToUtf8(field.empty() ? L"(default)" : field) + (ascending == 1 ? " asc" : " desc") +
+           " offset " + std::to_string(offset) + " count " + std::to_string(count);
+}
+
+// Pages read the plain way: the page's own order with the whole offset walked.
+class ForwardReader {
+public:
+    ForwardReader(CDataBaseCtrl* db, const std::wstring& table, const std::wstring& sub) {
+        m_table.Init(db, table, sub);
+        m_table.Open();
+    }
+    ~ForwardReader() { m_table.Uninit(); }
+    std::vector<int> Ids(const std::wstring& condition, const std::wstring& field, int ascending, int offset,
+                         int count) {
+        std::vector<int> ids;
+        CADORecordset* recordset = nullptr;
+        if (!m_table.SelectPage(&recordset, L"", condition, offset, count, field, ascending)) {
+            ADD_FAILURE() << "forward select failed";
+            return ids;
+        }
+        const int rows = recordset->GetRecordCount();
+        if (rows > 0) {
+            recordset->MoveFirst();
+            for (int i = 0; i < rows; i++) {
+                int id = 0;
+                recordset->GetFields()->GetItemByIndex(0)->GetInt(id);
+                ids.push_back(id);
+                recordset->MoveNext();
+            }
+        }
+        m_table.CloseRecordset(&recordset);
+        return ids;
+    }
+
+private:
+    CDataBaseTableCtrl m_table;
+};
+
+struct SortCase {
+    std::wstring field;
+    int ascending;
+};
+
+// The offsets worth reading for a total and page size: every page from the first to the short
+// last one, the page that starts exactly in the middle, and one past the end.
+std::set<int> Offsets(int total, int count) {
+    std::set<int> offsets;
+    for (int o = 0; o < total; o += count) {
+        offsets.insert(o);
+    }
+    offsets.insert((total - count) / 2);
+    offsets.insert(total);
+    return offsets;
+}
+
+class MonthPaging : public dbtest::DialectTest {};
+
+} // namespace
+
+TEST(MonthPagePlan, PagesInTheBackHalfAreReadFromTheEnd) {
+    struct Row {
+        int offset, count, total;
+        int readOffset, readCount;
+        bool fromEnd, empty;
+    } rows[] = {
+        {0, 20, 47, 0, 20, false, false},   // the first page reads forward, uncounted
+        {0, 0, 47, 0, 0, false, false},     // every row
+        {7, 20, 47, 7, 20, false, false},   // front half
+        {20, 20, 47, 7, 20, true, false},   // the second page: 27 rows from the end, 40 from the start
+        {13, 20, 47, 13, 20, false, false}, // exactly the middle: both ends walk 33 rows
+        {14, 20, 47, 13, 20, true, false},  // just past the middle
+        {27, 20, 47, 0, 20, true, false},   // the last full page
+        {40, 20, 47, 0, 7, true, false},    // the short last page
+        {46, 1, 47, 0, 1, true, false},     // the last row
+        {47, 20, 47, 0, 0, false, true},    // past the end
+        {60, 20, 0, 0, 0, false, true},     // an empty match
+        {999980, 20, 1000000, 0, 20, true, false},
+        {499990, 20, 1000000, 499990, 20, false, false},
+        {500000, 20, 1000000, 499980, 20, true, false},
+        {2147483000, 2147483647, 2147483600, 0, 600, true, false}, // no overflow
+    };
+    for (const Row& r : rows) {
+        CMonthPagePlan plan = CMonthPagePlan::Make(r.offset, r.count, r.total);
+        SCOPED_TRACE(std::to_string(r.offset) + "/" + std::to_string(r.count) + "/" +
+                     std::to_string(r.total));
+        EXPECT_EQ(plan.empty, r.empty);
+        EXPECT_EQ(plan.fromEnd, r.fromEnd);
+        if (!r.empty) {
+            EXPECT_EQ(plan.offset, r.readOffset);
+            EXPECT_EQ(plan.count, r.readCount);
+        }
+    }
+}
+
+TEST(MonthPagePlan, PageStatementsOfEachDialect) {
+    CDataBaseCtrl db;
+    db.Init(DataBaseKind_SQLServer);
+    CDataBaseTableCtrl table;
+    table.Init(&db, L"TradeInfo_1001", L"D202403");
+    EXPECT_EQ(table.MakePageSQL(L"", L"x=1", 0, 20, L"TradeAmount", 0),
+              L"Select Top 20 * From TradeInfo_1001D202403  \n Where x=1 Order By TradeAmount "
+              L"DESC,TradeInfo_1001_ID DESC");
+    EXPECT_EQ(
+        table.MakePageSQL(L"", L"x=1", 7, 20, L"TradeAmount", 1),
+        L"Select  * From TradeInfo_1001D202403  \n Where x=1 Order By TradeAmount ASC,TradeInfo_1001_ID "
+        L"ASC OFFSET 7 ROWS FETCH NEXT 20 ROWS ONLY");
+    // No order field, or the identity itself: the identity alone.
+    EXPECT_EQ(table.MakePageSQL(L"", L"", 40, 20, L"", 1),
+              L"Select  * From TradeInfo_1001D202403  \n Order By TradeInfo_1001_ID ASC OFFSET 40 ROWS FETCH "
+              L"NEXT 20 ROWS ONLY");
+    db.SetKind(DataBaseKind_MySQL);
+    EXPECT_EQ(table.MakePageSQL(L"", L"", 40, 20, L"tradeinfo_1001_id", 0),
+              L"Select  * From TradeInfo_1001D202403  \n Order By TradeInfo_1001_ID DESC Limit 40,20");
+    db.SetKind(DataBaseKind_SQLite);
+    EXPECT_EQ(table.MakePageSQL(L"", L"", 0, 0, L"TradeNo", 1),
+              L"Select  * From TradeInfo_1001D202403  \n Order By TradeNo ASC,TradeInfo_1001_ID ASC");
+    table.Uninit();
+    db.Uninit();
+}
+
+TEST_P(MonthPaging, TradePagesFromEitherEndMatchTheForwardRead) {
+    CTradeInfoTable_X trades;
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    {
+        CDataBaseTableCtrl seed;
+        seed.Init(&m_db, L"TradeInfo_M1", L"D202403");
+        ASSERT_EQ(seed.Open(), 1);
+        for (int k = 0; k < kTrades + 5; k++) {
+            // Five rows of another merchant lie between the others and never show.
+            const std::wstring merchant = k % 10 == 3 ? L"M2" : L"M1";
+            // Numbers that differ only in case are equal under a case-blind collation.
+            const std::wstring no = (k % 2 ? L"n" : L"N") + std::to_wstring(k % 7);
+            const double amount = (k % 5) * 2.5;
+            const std::wstring begin = L"2024-03-1" + std::to_wstring(k % 4) + L" 08:00:00";
+            CDataBaseTableValues values = {
+                merchant,  no,  L"name",    L"",    L"P1",   L"s",   L"o",     L"t",  amount, 0.0,
+                amount,    0,   L"1.2.3.4", L"138", L"addr", L"",    begin,    begin, 30,     k % 3,
+                1 + k % 2, L"", 11 + k % 3, L"",    L"link", amount, L"token", L"b",  L"",    L""};
+            int id = 0;
+            ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(m_db);
+        }
+        seed.Uninit();
+    }
+    int total = 0;
+    ASSERT_EQ(trades.CountAll(L"M1", L"ALL", kBegin, kEnd, &total), 1);
+    ASSERT_EQ(total, kTrades);
+    int method = 0;
+    ASSERT_EQ(trades.CountByPayMethod(L"M1", L"ALL", kBegin, kEnd, 2, &method), 1);
+    ASSERT_EQ(method % 2, 1) << "the second family has an odd count too";
+
+    std::wstring condition;
+    trades.MakeBaseCondition(L"M1", L"ALL", kBegin, kEnd, condition);
+    const std::wstring methodCondition = condition + L" And " + MonthEquals(L"TradePayMethod", 2);
+    ForwardReader forward(&m_db, L"TradeInfo_M1", L"D202403");
+    const std::vector<SortCase> sorts = {
+        {L"", 1},        {L"TradeAmount", 1}, {L"TradeAmount", 0},     {L"TradeBeginTime", 1},
+        {L"TradeNo", 0}, {L"TradeStatus", 0}, {L"TradeInfo_M1_ID", 0}, {L"TradePayMode", 1},
+    };
+    std::vector<TradeInfoRecord*> records;
+    for (const SortCase& sort : sorts) {
+        // The whole match in one order; ties among equal values follow the identity.
+        const std::vector<int> all = forward.Ids(condition, sort.field, sort.ascending, 0, 0);
+        ASSERT_EQ(all.size(), static_cast<size_t>(kTrades));
+        std::vector<int> pagedIn;
+        for (int count : {20, 7}) {
+            for (int offset : Offsets(total, count)) {
+                SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, count));
+                const std::vector<int> expected =
+                    forward.Ids(condition, sort.field, sort.ascending, offset, count);
+                ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, sort.field, sort.ascending,
+                                               offset, count, &records, total),
+                          1)
+                    << dbtest::LastError(m_db);
+                const std::vector<int> got = IdsAndFree(records);
+                EXPECT_EQ(got, expected);
+                // Uncounted, the page is the same.
+                ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, sort.field, sort.ascending,
+                                               offset, count, &records),
+                          1);
+                EXPECT_EQ(IdsAndFree(records), expected);
+                if (count == 20 && offset % 20 == 0) {
+                    pagedIn.insert(pagedIn.end(), got.begin(), got.end());
+                }
+            }
+        }
+        EXPECT_EQ(pagedIn, all) << Describe(sort.field, sort.ascending, 0, 20);
+        // A second family with a condition of its own.
+        for (int offset : Offsets(method, 4)) {
+            SCOPED_TRACE("pay method " + Describe(sort.field, sort.ascending, offset, 4));
+            ASSERT_EQ(trades.SelectPageByPayMethod(L"M1", L"ALL", kBegin, kEnd, 2, sort.field, sort.ascending,
+                                                   offset, 4, &records, method),
+                      1);
+            EXPECT_EQ(IdsAndFree(records),
+                      forward.Ids(methodCondition, sort.field, sort.ascending, offset, 4));
+        }
+    }
+
+    // Amounts sorted with the identity after them: each row follows the previous one strictly.
+    for (int ascending : {1, 0}) {
+        std::vector<std::pair<double, int>> seen;
+        for (int offset = 0; offset < total; offset += 20) {
+            ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, L"TradeAmount", ascending, offset, 20,
+                                           &records, total),
+                      1);
+            for (auto* r : records) {
+                seen.emplace_back(r->TradeAmount, r->ID);
+            }
+            IdsAndFree(records);
+        }
+        ASSERT_EQ(seen.size(), static_cast<size_t>(kTrades));
+        for (size_t i = 1; i < seen.size(); i++) {
+            EXPECT_TRUE(ascending == 1 ? seen[i - 1] < seen[i] : seen[i] < seen[i - 1]) << i;
+        }
+    }
+
+    // The page's records keep their values and are appended after what the vector holds.
+    records.push_back(static_cast<TradeInfoRecord*>(calloc(1, sizeof(TradeInfoRecord))));
+    ASSERT_EQ(
+        trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, L"TradeBeginTime", 0, 40, 20, &records, total), 1);
+    ASSERT_EQ(records.size(), 8u);
+    EXPECT_EQ(records[0]->ID, 0);
+    EXPECT_STREQ(records[1]->TradeBeginTime, L"2024-03-10 08:00:00");
+    EXPECT_STREQ(records[1]->MerchantID, L"M1");
+    IdsAndFree(records);
+    // A sort field outside the table's columns is still refused, at either end.
+    for (int offset : {0, 40}) {
+        EXPECT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, L"TradeAmount;", 1, offset, 20, &records,
+                                       total),
+                  0);
+        EXPECT_TRUE(records.empty());
+    }
+}
+
+TEST_P(MonthPaging, TransferPagesFromEitherEndMatchTheForwardRead) {
+    CTransferInfoTable_X transfers;
+    ASSERT_EQ(transfers.Open(&m_db, L"TransferInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    const int kTransfers = 23;
+    {
+        CDataBaseTableCtrl seed;
+        seed.Init(&m_db, L"TransferInfo_M1", L"D202403");
+        ASSERT_EQ(seed.Open(), 1);
+        for (int k = 0; k < kTransfers; k++) {
+            const std::wstring begin = L"2024-03-0" + std::to_wstring(1 + k % 3) + L" 09:30:00";
+            CDataBaseTableValues values = {L"M1",   L"X" + std::to_wstring(k),
+                                           1,       (k % 4) * 1.5,
+                                           L"d",    0,
+                                           0,       L"acct",
+                                           L"name", begin,
+                                           begin,   0,
+                                           L"tok",  50 + k % 2};
+            int id = 0;
+            ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(m_db);
+        }
+        seed.Uninit();
+    }
+    int total = 0;
+    ASSERT_EQ(transfers.CountAll(L"M1", kBegin, kEnd, &total), 1);
+    ASSERT_EQ(total, kTransfers);
+    std::wstring condition;
+    transfers.MakeBaseCondition(L"M1", kBegin, kEnd, condition);
+    ForwardReader forward(&m_db, L"TransferInfo_M1", L"D202403");
+    std::vector<TransferInfoRecord*> records;
+    for (const SortCase& sort : std::vector<SortCase>{
+             {L"TransferAmount", 0}, {L"TransferBeginTime", 1}, {L"TransferStatus", 1}, {L"", 0}}) {
+        for (int offset : Offsets(total, 5)) {
+            SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, 5));
+            ASSERT_EQ(transfers.SelectPageAll(L"M1", kBegin, kEnd, sort.field, sort.ascending, offset, 5,
+                                              &records, total),
+                      1)
+                << dbtest::LastError(m_db);
+            if (!records.empty()) {
+                EXPECT_EQ(records[0]->TransferBeginTime.wYear, 2024);
+            }
+            EXPECT_EQ(IdsAndFree(records), forward.Ids(condition, sort.field, sort.ascending, offset, 5));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, MonthPaging, ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),
+                         [](const auto& info) { return dbtest::DialectName(info.param); });
