@@ -113,8 +113,10 @@ int CTessmorUser::Login(std::wstring mobile, std::wstring password, std::wstring
             std::lock_guard<std::mutex> lock(m_Lock);
             url = m_UserImageURL;
         }
-        std::fprintf(stderr, "BrisqPay: 用户头像同步失败(%s) %s\n", WideToUtf8(imageError).c_str(),
-                     PictureAddress(url).c_str());
+        if (!url.empty()) {
+            std::fprintf(stderr, "BrisqPay: 用户头像同步失败(%s) %s\n", WideToUtf8(imageError).c_str(),
+                         PictureAddress(url).c_str());
+        }
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Login = 1;
