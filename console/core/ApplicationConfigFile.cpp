@@ -64,7 +64,17 @@ int CApplicationConfigFile::Encipher(const std::wstring& text, std::wstring& out
 
 int CApplicationConfigFile::Decipher(const std::wstring& text, std::wstring& out) const {
     out.clear();
-    return AesDecryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out);
+    if (!AesDecryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out)) {
+        return 0;
+    }
+    // The cipher's padding check lets about one wrong key in sixteen through with garbage: a value
+    // counts as deciphered only when enciphering the result gives the stored value back.
+    std::wstring again;
+    if (!AesEncryptTextBase64(out, m_ClientIdentity, m_SerivceIdentity, again) || again != text) {
+        out.clear();
+        return 0;
+    }
+    return 1;
 }
 
 int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity) {

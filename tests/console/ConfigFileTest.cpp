@@ -1,4 +1,5 @@
 #include "console/core/ApplicationConfigFile.h"
+#include "foundation/CipherHelpers.h"
 #include "foundation/PrivateProfileCtrl.h"
 #include "foundation/TextHelpers.h"
 #include "tests/support/KnownAnswers.h"
@@ -82,7 +83,7 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedOwnerOnlyWithDefaultsAndCountsAsFirst
     EXPECT_EQ(config.GetClientIdentity(), again.GetClientIdentity());
 }
 
-TEST_F(ConfigFileTest, LostClientIdentityWarnsForEachCredentialAndForgetsTheLogin) {
+TEST_F(ConfigFileTest, LostClientIdentityMakesAFirstRunAndForgetsTheLogin) {
     {
         CApplicationConfigFile config;
         config.Open(DataPath(), UserDataPath());
@@ -94,6 +95,32 @@ TEST_F(ConfigFileTest, LostClientIdentityWarnsForEachCredentialAndForgetsTheLogi
     CApplicationConfigFile config;
     config.Open(DataPath(), UserDataPath());
     EXPECT_EQ(1, config.IsFirstRun());
+    EXPECT_EQ(32u, config.GetClientIdentity().size());
+    EXPECT_NE(L"root", config.GetDataBaseUserName());
+    int autoLogin = 1;
+    unsigned accountId = 1;
+    std::wstring mobile, certificate;
+    EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+    EXPECT_EQ(0u, accountId);
+    EXPECT_EQ(L"NULL", mobile);
+}
+
+TEST_F(ConfigFileTest, CredentialsUnderAnotherIdentityWarnOnceEachAndAreNotUsed) {
+    // Stored under one identity, read under another that the cipher's padding check alone lets
+    // through for both values (their last deciphered bytes are 11 and 16).
+    const std::wstring service = L"C1D2E3F4A5B6C7D8E9F0A1B2C3D4E5F6";
+    WriteKey(L"Config", L"SetupDateTime", L"2024-03-05 08:09:10");
+    WriteKey(L"Config", L"SerivceIdentity", service);
+    for (const auto& [key, value] :
+         {std::pair{L"DataBaseUserName", L"root"}, std::pair{L"DataBaseUserPass", L"secret"}}) {
+        std::wstring enciphered;
+        ASSERT_EQ(1, AesEncryptTextBase64(value, L"00000000000000000000000000000000", service, enciphered));
+        WriteKey(L"DataBaseEnv", key, enciphered);
+    }
+    WriteKey(L"Config", L"ClientIdentity", L"66666666666666666666666666666666");
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(1, config.IsFirstRun());
     const auto shown = services.messageBoxes.GetShown();
     ASSERT_EQ(2u, shown.size());
     for (const auto& box : shown) {
@@ -102,12 +129,7 @@ TEST_F(ConfigFileTest, LostClientIdentityWarnsForEachCredentialAndForgetsTheLogi
         EXPECT_EQ(nullptr, box.owner);
     }
     EXPECT_EQ(L"", config.GetDataBaseUserName());
-    int autoLogin = 1;
-    unsigned accountId = 1;
-    std::wstring mobile, certificate;
-    EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
-    EXPECT_EQ(0u, accountId);
-    EXPECT_EQ(L"NULL", mobile);
+    EXPECT_EQ(L"", config.GetDataBaseUserPass());
 }
 
 TEST_F(ConfigFileTest, RememberedLoginRoundTripsAndRefusesWhatCannotBeReadBack) {
