@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <sys/mman.h>
 
 namespace {
 class CPrintingBoxes : public IUIMessageBoxService {
@@ -27,8 +28,10 @@ public:
     }
 };
 
+// A store to a page without access rights: a real fault, which the sanitizers leave alone.
 void CrashHere() {
-    volatile int* volatile target = nullptr;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    volatile int* target = static_cast<volatile int*>(page);
     *target = 1;
 }
 } // namespace
