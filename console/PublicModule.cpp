@@ -256,17 +256,21 @@ int CPublicModule::ReplaceStep(const std::wstring& name, std::function<int()> bu
 void CPublicModule::InstallProviders() {
     m_ClipboardProvider = std::make_unique<CConsoleClipboardProvider>();
     m_MessageBoxProvider = std::make_unique<CConsoleMessageBoxProvider>();
+    m_PreviousClipboard = GetClipboardProvider();
+    m_PreviousMessageBoxes = GetMessageBoxProvider();
     SetClipboardProvider(m_ClipboardProvider.get());
     SetMessageBoxProvider(m_MessageBoxProvider.get());
 }
 
 void CPublicModule::RemoveProviders() {
-    if (GetClipboardProvider() == m_ClipboardProvider.get()) {
-        SetClipboardProvider(nullptr);
+    if (m_ClipboardProvider && GetClipboardProvider() == m_ClipboardProvider.get()) {
+        SetClipboardProvider(m_PreviousClipboard);
     }
-    if (GetMessageBoxProvider() == m_MessageBoxProvider.get()) {
-        SetMessageBoxProvider(nullptr);
+    if (m_MessageBoxProvider && GetMessageBoxProvider() == m_MessageBoxProvider.get()) {
+        SetMessageBoxProvider(m_PreviousMessageBoxes);
     }
+    m_PreviousClipboard = nullptr;
+    m_PreviousMessageBoxes = nullptr;
     m_ClipboardProvider.reset();
     m_MessageBoxProvider.reset();
 }

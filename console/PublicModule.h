@@ -8,6 +8,8 @@
 #include <vector>
 
 class CApplicationConfigFile;
+class CClipboardProvider;
+class CMessageBoxProvider;
 class CApplicationDumpManage;
 class CApplicationEnv;
 class CConsoleClipboardProvider;
@@ -44,7 +46,8 @@ public:
     CPublicModule(const CPublicModule&) = delete;
     CPublicModule& operator=(const CPublicModule&) = delete;
 
-    // Installs the clipboard and message-box providers and builds every object. 0 when a step
+    // Installs the clipboard and message-box providers (the ones before come back at Uninit) and
+    // builds every object. 0 when a step
     // failed (nothing is left built then).
     int Init(HINSTANCE instance);
     // Shows the login window, which runs the console's interactive life; the exit code is set
@@ -96,6 +99,8 @@ private:
     HINSTANCE m_Instance = nullptr;
     std::unique_ptr<CConsoleClipboardProvider> m_ClipboardProvider;
     std::unique_ptr<CConsoleMessageBoxProvider> m_MessageBoxProvider;
+    CClipboardProvider* m_PreviousClipboard = nullptr;
+    CMessageBoxProvider* m_PreviousMessageBoxes = nullptr;
 };
 
 // The console's one application object.

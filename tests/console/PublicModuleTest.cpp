@@ -100,9 +100,11 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     CConsoleFixture fixture;
     ASSERT_TRUE(fixture.Ready());
     CUITestServices services;
+    CMessageBoxProvider* const fixtureBoxes = GetMessageBoxProvider();
     CPublicModule module;
     ASSERT_EQ(1, module.Init(GetProgramInstance()));
     EXPECT_EQ(0, module.IsRestarted());
+    EXPECT_NE(fixtureBoxes, GetMessageBoxProvider());
     ASSERT_NE(nullptr, module.m_pApplicationEnv);
     ASSERT_NE(nullptr, module.m_pConfigFile);
     EXPECT_EQ(0, module.m_pConfigFile->IsFirstRun());
@@ -149,7 +151,7 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     EXPECT_EQ(nullptr, module.m_pLoginWindow);
     EXPECT_EQ(0, services.clock.GetTimerCount());
     EXPECT_EQ(nullptr, GetClipboardProvider());
-    EXPECT_EQ(nullptr, GetMessageBoxProvider());
+    EXPECT_EQ(fixtureBoxes, GetMessageBoxProvider());
 
     // Teardown logged the account out and closed the crypt session.
     bool logout = false;

@@ -20,6 +20,9 @@ CConsoleFixture::CConsoleFixture(const Options& options) {
 
 CConsoleFixture::~CConsoleFixture() {
     m_Operator.Stop();
+    if (GetMessageBoxProvider() == &m_MessageBoxes) {
+        SetMessageBoxProvider(m_PreviousMessageBoxes);
+    }
 }
 
 std::string CConsoleFixture::BuiltProgram(const std::string& relative) {
@@ -40,6 +43,8 @@ std::string CConsoleFixture::Request::Field(const std::string& name) const {
 }
 
 void CConsoleFixture::SetUp(const Options& options) {
+    m_PreviousMessageBoxes = GetMessageBoxProvider();
+    SetMessageBoxProvider(&m_MessageBoxes);
     const std::filesystem::path home = Home();
     std::error_code ec;
     std::filesystem::create_directories(home / ".local" / "share", ec);

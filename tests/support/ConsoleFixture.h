@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/core/ConsoleMessageBoxProvider.h"
 #include "standin/StandinOperatorProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -10,8 +11,10 @@
 
 // The console's world for one test: a temporary HOME with its XDG folders, the console's data
 // folder with a seeded Config.ini (not a first run), the operator's stand-in
-// (brisq-standin-operator) on free loopback ports with one merchant account, and the console's
-// server settings pointing at it. Everything is put back when the object goes.
+// (brisq-standin-operator) on free loopback ports with one merchant account, the console's server
+// settings pointing at it, and the console's message-box provider, so that the messages of the
+// lower layers reach the toolkit's (in tests: scripted) boxes. Everything is put back when the
+// object goes.
 //
 //     CConsoleFixture fixture;   // then build the console's objects as the program does
 class CConsoleFixture {
@@ -68,5 +71,7 @@ private:
     CTempFolder m_Temp{"brisq-console"};
     std::vector<std::unique_ptr<CScopedEnv>> m_Env;
     CStandinOperatorProcess m_Operator;
+    CConsoleMessageBoxProvider m_MessageBoxes;
+    CMessageBoxProvider* m_PreviousMessageBoxes = nullptr;
     bool m_Ready = false;
 };
