@@ -17,7 +17,8 @@ CStandinHttpProcess::~CStandinHttpProcess() {
     Stop();
 }
 
-int CStandinHttpProcess::StartFiles(const std::string& program, const std::string& root, int waitMillis) {
+int CStandinHttpProcess::StartFiles(const std::string& program, const std::string& root, int waitMillis,
+                                    const std::string& certificate, const std::string& key) {
     if (m_Pid > 0) {
         return 0;
     }
@@ -29,7 +30,12 @@ int CStandinHttpProcess::StartFiles(const std::string& program, const std::strin
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("files"),
-                               const_cast<char*>(root.c_str()), const_cast<char*>("0"), nullptr};
+                               const_cast<char*>(root.c_str()), const_cast<char*>("0")};
+    if (!certificate.empty() && !key.empty()) {
+        argv.push_back(const_cast<char*>(certificate.c_str()));
+        argv.push_back(const_cast<char*>(key.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

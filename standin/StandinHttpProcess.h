@@ -13,8 +13,10 @@ public:
     CStandinHttpProcess(const CStandinHttpProcess&) = delete;
     CStandinHttpProcess& operator=(const CStandinHttpProcess&) = delete;
 
-    // Serves the files under root; waits (at most waitMillis) until it listens. 0 on failure.
-    int StartFiles(const std::string& program, const std::string& root, int waitMillis = 10000);
+    // Serves the files under root (over TLS when a certificate and key are given); waits (at most
+    // waitMillis) until it listens. 0 on failure.
+    int StartFiles(const std::string& program, const std::string& root, int waitMillis = 10000,
+                   const std::string& certificate = "", const std::string& key = "");
     // SIGTERM, then waits for the child; 1 when it ended with exit code 0.
     int Stop();
     unsigned short Port() const { return m_Port; }

@@ -5,7 +5,9 @@
 #include "foundation/VarMemoryPoolCtrl.h"
 #include "protocol/NetWorkEngine_AccountAuthServer.h"
 #include "protocol/NetWorkEngine_SupportServer.h"
+#include "netclients/TlsTrust.h"
 #include "standin/StandinHttpProcess.h"
+#include "standin/StandinTestCA.h"
 #include "tests/support/ConsoleFixture.h"
 #include "ui/UIResources.h"
 
@@ -135,6 +137,41 @@ TEST_F(TessmorUserTest, PictureIsKeptEqualToTheProfilesAndNeverFailsTheLogin) {
         TearDown();
         fixture.reset();
     }
+}
+
+TEST_F(TessmorUserTest, PictureAddressKeepsItsSchemeAndPort) {
+    StandinCertFiles certificates;
+    std::filesystem::create_directories(pictures.Path() / "tls");
+    ASSERT_EQ(
+        1, StandinMakeTestCertificates(pictures.Path() / "tls", {"localhost"}, {"127.0.0.1"}, certificates));
+    const std::string trusted = GetExtraTrustedCAFile();
+    SetExtraTrustedCAFile(certificates.caCert);
+    CStandinHttpProcess secure;
+    ASSERT_EQ(1, secure.StartFiles(CConsoleFixture::BuiltProgram("standin/brisq-standin-http"),
+                                   pictures.Path().string(), 10000, certificates.serverCert,
+                                   certificates.serverKey));
+    const std::string md5 = Md5StringHex(kPicture);
+    struct Case {
+        std::string url;
+        bool haveImage;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:" + std::to_string(secure.Port()) + "/user/avatar.png", true},
+        // Plain HTTP to the TLS port, and a scheme that is no web address, give no picture.
+        {"http://127.0.0.1:" + std::to_string(secure.Port()) + "/user/avatar.png", false},
+        {"ftp://127.0.0.1:" + std::to_string(files.Port()) + "/user/avatar.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Start("avatar.png|" + md5 + "|" + c.url);
+        std::wstring error;
+        EXPECT_EQ(1, Login(error)) << WideToUtf8(error);
+        EXPECT_EQ(c.haveImage, std::filesystem::exists(LocalPicture()));
+        EXPECT_EQ(c.haveImage, !userObject->GetUserImagePath().empty());
+        TearDown();
+        fixture.reset();
+    }
+    SetExtraTrustedCAFile(trusted);
 }
 
 TEST_F(TessmorUserTest, ProfileAndPasswordChangesReportTheServersText) {
