@@ -11,9 +11,11 @@
 // began, in order of registration, over a copy of the list: a callback may remove itself or
 // another item without the next one being skipped, and an item removed during the round is not
 // called after its removal. Registration, removal and the calls of one round never interleave
-// between threads.
-class CTimerCallBackList : public CDelegateCallBackCtrl {
+// between threads. The base list is private, so that no caller can add an item around the copy.
+class CTimerCallBackList : private CDelegateCallBackCtrl {
 public:
+    using CDelegateCallBackCtrl::FindByName;
+
     CTimerCallBackList() = default;
     ~CTimerCallBackList() override = default;
 
