@@ -104,6 +104,16 @@ void CStandinAccountAuthServer::DisableAccount(const std::wstring& mobile) {
     }
 }
 
+void CStandinAccountAuthServer::SetAccountImage(const std::wstring& mobile, const std::wstring& image,
+                                                const std::wstring& imageMd5, const std::wstring& imageUrl) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (Account* a = FindAccount(mobile)) {
+        a->image = image;
+        a->imageMd5 = imageMd5;
+        a->imageUrl = imageUrl;
+    }
+}
+
 int CStandinAccountAuthServer::GetAccount(const std::wstring& mobile, Account& account) {
     std::lock_guard<std::mutex> guard(m_Mutex);
     Account* a = FindAccount(mobile);
@@ -365,9 +375,9 @@ int CStandinAccountAuthServer::Answer(const CZYKPackageCtrl& request, CZYKPackag
             reply.SetInt(L"UserVerify", account->verify);
             reply.SetString(L"UserIntroduction", account->introduction);
             reply.SetString(L"UserSignature", account->signature);
-            reply.SetString(L"UserImage", L"");
-            reply.SetString(L"UserImageMD5", L"");
-            reply.SetString(L"UserImageURL", L"");
+            reply.SetString(L"UserImage", account->image);
+            reply.SetString(L"UserImageMD5", account->imageMd5);
+            reply.SetString(L"UserImageURL", account->imageUrl);
             reply.SetInt(L"UserLocationInfoID", account->locationId);
         } else if (command == 14) {
             request.GetString(L"UserNickname", account->nickname);

@@ -34,6 +34,9 @@ public:
         std::wstring introduction;
         std::wstring signature;
         int locationId = 0;
+        std::wstring image;    // UserImage: the picture's file name
+        std::wstring imageMd5; // UserImageMD5
+        std::wstring imageUrl; // UserImageURL
         std::wstring certificate;
         SYSTEMTIME createTime{};
         bool disabled = false;
@@ -54,6 +57,9 @@ public:
     // Adds an account; returns its id.
     int AddAccount(const std::wstring& mobile, const std::wstring& password, const std::wstring& nickname);
     void DisableAccount(const std::wstring& mobile);
+    // The picture the profile (13) names for the account.
+    void SetAccountImage(const std::wstring& mobile, const std::wstring& image, const std::wstring& imageMd5,
+                         const std::wstring& imageUrl);
     int GetAccount(const std::wstring& mobile, Account& account);
     // The last SMS code sent to a mobile number for an event; empty when none.
     std::wstring LastSmsCode(const std::wstring& mobile, int smsEvent);

@@ -5,7 +5,10 @@
 // Port 0 takes a free port; in the first form the cloud server takes a free port. The session mode
 // defaults to 6. Once all three listen, the lines "account <port>", "support <port>" and
 // "cloud <port>" are printed. The cloud server accepts exactly the key exchanges and logins of the
-// account server. BRISQ_STANDIN_ACCOUNT="<mobile>:<password>" adds an account at start.
+// account server. BRISQ_STANDIN_ACCOUNT="<mobile>:<password>" adds an account at start, and
+// BRISQ_STANDIN_ACCOUNT_IMAGE="<file name>|<MD5>|<URL>" gives it a profile picture. With
+// BRISQ_STANDIN_JOURNAL=<file> every request the three servers received is written to that file
+// when the program stops, one line each: server, command and the fields, separated by tabs.
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
 #include "standin/StandinSupportServer.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -33,6 +37,16 @@ int ParseNumber(const char* text, int low, int high, int& value) {
     }
     value = static_cast<int>(number);
     return 1;
+}
+// Appends the requests a server received to the journal.
+void WriteJournal(FILE* journal, const char* server, CStandinPackageServer& source) {
+    for (const StandinPackageRecord& record : source.Received()) {
+        fprintf(journal, "%s\t%d", server, record.command);
+        for (const auto& [name, value] : record.fields) {
+            fprintf(journal, "\t%s=%s", WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
+        }
+        fprintf(journal, "\n");
+    }
 }
 } // namespace
 
@@ -71,8 +85,15 @@ int main(int argc, char** argv) {
         std::string text = seed;
         size_t colon = text.find(':');
         if (colon != std::string::npos) {
-            account.AddAccount(Utf8ToWide(text.substr(0, colon)), Utf8ToWide(text.substr(colon + 1)),
-                               L"Merchant");
+            const std::wstring mobile = Utf8ToWide(text.substr(0, colon));
+            account.AddAccount(mobile, Utf8ToWide(text.substr(colon + 1)), L"Merchant");
+            if (const char* image = getenv("BRISQ_STANDIN_ACCOUNT_IMAGE")) {
+                std::vector<std::wstring> parts;
+                SplitText(Utf8ToWide(image), L"|", parts);
+                if (parts.size() == 3) {
+                    account.SetAccountImage(mobile, parts[0], parts[1], parts[2]);
+                }
+            }
         }
     }
     if (!account.Start(static_cast<unsigned short>(accountPort)) ||
@@ -85,6 +106,14 @@ int main(int argc, char** argv) {
     fflush(stdout);
     while (!g_stop) {
         pause();
+    }
+    if (const char* path = getenv("BRISQ_STANDIN_JOURNAL")) {
+        if (FILE* journal = fopen(path, "w")) {
+            WriteJournal(journal, "account", account);
+            WriteJournal(journal, "support", support);
+            WriteJournal(journal, "cloud", cloud);
+            fclose(journal);
+        }
     }
     cloud.Stop();
     return 0;

@@ -1,0 +1,239 @@
+#include "console/core/ApplicationConfigFile.h"
+
+#include "database/DataBaseCtrl.h"
+#include "foundation/CipherHelpers.h"
+#include "foundation/DateTimeHelpers.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/NumberText.h"
+#include "foundation/TextHelpers.h"
+#include "ui/UIServices.h"
+
+#include <vector>
+
+namespace {
+const wchar_t* const kConfig = L"Config";
+const wchar_t* const kDataBaseEnv = L"DataBaseEnv";
+const wchar_t* const kBrisqPay = L"BrisqPay";
+const wchar_t* const kCertificateMark = L"CERT";
+const int kSQLiteKind = 2;
+} // namespace
+
+CApplicationConfigFile::~CApplicationConfigFile() {
+    Close();
+}
+
+int CApplicationConfigFile::Open(const std::wstring& dataPath, const std::wstring& userDataPath) {
+    Close();
+    m_Path = dataPath + L"Config.ini";
+    m_UserDataPath = userDataPath;
+    m_File = std::make_unique<CPrivateProfileCtrl>();
+    m_File->Init();
+    // Create opens an existing file too, and makes a missing one empty and owner-only.
+    m_File->Create(m_Path);
+    Load();
+    return 1;
+}
+
+int CApplicationConfigFile::Close() {
+    if (m_File) {
+        m_File->Close();
+        m_File->Uninit();
+        m_File.reset();
+    }
+    return 1;
+}
+
+int CApplicationConfigFile::GetClientIdentity(std::wstring& identity) const {
+    identity = m_ClientIdentity;
+    return 1;
+}
+
+int CApplicationConfigFile::Read(const wchar_t* section, const wchar_t* key, std::wstring& value) {
+    value.clear();
+    return m_File ? m_File->ReadString(section, key, value) : 0;
+}
+
+int CApplicationConfigFile::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    return m_File ? m_File->WriteString(section, key, value) : 0;
+}
+
+int CApplicationConfigFile::Encipher(const std::wstring& text, std::wstring& out) const {
+    out.clear();
+    return AesEncryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out);
+}
+
+int CApplicationConfigFile::Decipher(const std::wstring& text, std::wstring& out) const {
+    out.clear();
+    if (!AesDecryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out)) {
+        return 0;
+    }
+    // The cipher's padding check lets about one wrong key in sixteen through with garbage: a value
+    // counts as deciphered only when enciphering the result gives the stored value back.
+    std::wstring again;
+    if (!AesEncryptTextBase64(out, m_ClientIdentity, m_SerivceIdentity, again) || again != text) {
+        out.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity) {
+    if (Read(kConfig, key, identity)) {
+        return 1;
+    }
+    CreateGuidText(identity, 0);
+    Write(kConfig, key, identity);
+    m_FirstRun = 1;
+    return 1;
+}
+
+int CApplicationConfigFile::LoadCredential(const wchar_t* key, std::wstring& member,
+                                           int (CApplicationConfigFile::*setter)(std::wstring)) {
+    std::wstring value;
+    if (!Read(kDataBaseEnv, key, value)) {
+        (this->*setter)(member);
+        return 1;
+    }
+    std::wstring plain;
+    if (Decipher(value, plain)) {
+        member = plain;
+        return 1;
+    }
+    m_FirstRun = 1;
+    UIMessageBox(nullptr, kCredentialsMessage, L"信息", MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+int CApplicationConfigFile::Load() {
+    std::wstring value;
+    if (Read(kConfig, L"SetupDateTime", value)) {
+        ParseDateTime(value, 0, m_SetupDateTime);
+    } else {
+        GetNowTime(m_SetupDateTime);
+        m_SetupDateTime.wMilliseconds = 0;
+        Write(kConfig, L"SetupDateTime", FormatDateTime(m_SetupDateTime, 0));
+        m_FirstRun = 1;
+    }
+    LoadIdentity(L"ClientIdentity", m_ClientIdentity);
+    LoadIdentity(L"SerivceIdentity", m_SerivceIdentity);
+
+    if (Read(kDataBaseEnv, L"DataBaseType", value)) {
+        int kind = 0;
+        CDataBaseCtrl::ParseKindKey(value, kind);
+        m_DataBaseType = kind;
+    } else {
+        SetDataBaseType(kSQLiteKind);
+    }
+    if (Read(kDataBaseEnv, L"DataBasePath", value)) {
+        m_DataBasePath = value;
+    } else {
+        SetDataBasePath(m_UserDataPath);
+    }
+    if (Read(kDataBaseEnv, L"DataBaseIP", value)) {
+        m_DataBaseIP = value;
+    } else {
+        SetDataBaseIP(m_DataBaseIP);
+    }
+    if (Read(kDataBaseEnv, L"DataBasePort", value)) {
+        m_DataBasePort = TextToUInt(value);
+    } else {
+        SetDataBasePort(m_DataBasePort);
+    }
+    LoadCredential(L"DataBaseUserName", m_DataBaseUserName, &CApplicationConfigFile::SetDataBaseUserName);
+    LoadCredential(L"DataBaseUserPass", m_DataBaseUserPass, &CApplicationConfigFile::SetDataBaseUserPass);
+
+    if (m_FirstRun) {
+        SaveCertificate(0, 0, L"NULL", L"NULL");
+    }
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBaseType(int kind) {
+    m_DataBaseType = kind;
+    std::wstring key;
+    CDataBaseCtrl::GetKindKey(kind, key);
+    Write(kDataBaseEnv, L"DataBaseType", key);
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBasePath(std::wstring path) {
+    m_DataBasePath = path;
+    Write(kDataBaseEnv, L"DataBasePath", path);
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBaseIP(std::wstring address) {
+    m_DataBaseIP = address;
+    Write(kDataBaseEnv, L"DataBaseIP", address);
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBasePort(unsigned port) {
+    m_DataBasePort = port;
+    Write(kDataBaseEnv, L"DataBasePort", UIntToText(port));
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBaseUserName(std::wstring userName) {
+    m_DataBaseUserName = userName;
+    std::wstring enciphered;
+    Encipher(userName, enciphered);
+    Write(kDataBaseEnv, L"DataBaseUserName", enciphered);
+    return 1;
+}
+
+int CApplicationConfigFile::SetDataBaseUserPass(std::wstring password) {
+    m_DataBaseUserPass = password;
+    std::wstring enciphered;
+    Encipher(password, enciphered);
+    Write(kDataBaseEnv, L"DataBaseUserPass", enciphered);
+    return 1;
+}
+
+int CApplicationConfigFile::SaveCertificate(int autoLogin, unsigned accountId, std::wstring mobile,
+                                            std::wstring certificate) {
+    if (mobile.find(L'#') != std::wstring::npos || certificate.find(L'#') != std::wstring::npos) {
+        return 0;
+    }
+    const std::wstring text = std::wstring(kCertificateMark) + L"#" + (autoLogin ? L"true" : L"false") +
+                              L"#" + UIntToText(accountId) + L"#" + mobile + L"#" + certificate;
+    std::wstring enciphered;
+    Encipher(ReverseText(text), enciphered);
+    Write(kBrisqPay, L"Certificate", enciphered);
+    return 1;
+}
+
+int CApplicationConfigFile::LoadCertificate(int& autoLogin, unsigned& accountId, std::wstring& mobile,
+                                            std::wstring& certificate) {
+    autoLogin = 0;
+    accountId = 0;
+    mobile = L"NULL";
+    certificate = L"NULL";
+    std::wstring value;
+    if (!Read(kBrisqPay, L"Certificate", value)) {
+        return 1;
+    }
+    std::wstring reversed;
+    if (!Decipher(value, reversed)) {
+        return 0;
+    }
+    const std::wstring text = ReverseText(reversed);
+    if (text.compare(0, 4, kCertificateMark) != 0) {
+        return 0;
+    }
+    std::vector<std::wstring> parts;
+    SplitText(text, L"#", parts);
+    if (parts.size() != 5) {
+        return 0;
+    }
+    autoLogin = TextToBool(parts[1]);
+    accountId = TextToUInt(parts[2]);
+    mobile = parts[3];
+    certificate = parts[4];
+    return 1;
+}
+
+int CApplicationConfigFile::SetManualStart(int on) {
+    Write(kBrisqPay, L"ManualStart", on ? L"true" : L"false");
+    return 1;
+}

@@ -1,0 +1,253 @@
+#include "console/core/ApplicationConfigFile.h"
+#include "foundation/CipherHelpers.h"
+#include "foundation/PrivateProfileCtrl.h"
+#include "foundation/TextHelpers.h"
+#include "tests/support/KnownAnswers.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ui/UITestServices.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    std::wstring DataPath() const { return Utf8ToWide(temp.Path().string()) + L"/"; }
+    std::wstring UserDataPath() const { return DataPath() + L"UserData/"; }
+    std::wstring IniPath() const { return DataPath() + L"Config.ini"; }
+
+    std::wstring ReadKey(const wchar_t* section, const wchar_t* key) {
+        CPrivateProfileCtrl file;
+        file.Init();
+        file.Open(IniPath());
+        std::wstring value;
+        file.ReadString(section, key, value);
+        return value;
+    }
+    void WriteKey(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+        CPrivateProfileCtrl file;
+        file.Init();
+        file.Create(IniPath());
+        ASSERT_EQ(1, file.WriteString(section, key, value));
+    }
+
+    CTempFolder temp{"brisq-config"};
+    CUITestServices services;
+};
+
+TEST_F(ConfigFileTest, MissingFileIsCreatedOwnerOnlyWithDefaultsAndCountsAsFirstRun) {
+    CApplicationConfigFile config;
+    ASSERT_EQ(1, config.Open(DataPath(), UserDataPath()));
+    EXPECT_EQ(1, config.IsFirstRun());
+    struct stat info {};
+    ASSERT_EQ(0, stat(WideToUtf8(IniPath()).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+
+    EXPECT_EQ(19u, ReadKey(L"Config", L"SetupDateTime").size());
+    for (const wchar_t* key : {L"ClientIdentity", L"SerivceIdentity"}) {
+        const std::wstring identity = ReadKey(L"Config", key);
+        EXPECT_EQ(32u, identity.size()) << WideToUtf8(key);
+        EXPECT_EQ(std::wstring::npos, identity.find_first_not_of(L"0123456789ABCDEF")) << WideToUtf8(key);
+    }
+    EXPECT_NE(ReadKey(L"Config", L"ClientIdentity"), ReadKey(L"Config", L"SerivceIdentity"));
+    EXPECT_EQ(L"db_sqlite", ReadKey(L"DataBaseEnv", L"DataBaseType"));
+    EXPECT_EQ(2, config.GetDataBaseType());
+    EXPECT_EQ(UserDataPath(), ReadKey(L"DataBaseEnv", L"DataBasePath"));
+    EXPECT_EQ(L"", ReadKey(L"DataBaseEnv", L"DataBaseIP"));
+    EXPECT_EQ(L"0", ReadKey(L"DataBaseEnv", L"DataBasePort"));
+    EXPECT_FALSE(ReadKey(L"DataBaseEnv", L"DataBaseUserName").empty());
+    EXPECT_FALSE(ReadKey(L"DataBaseEnv", L"DataBaseUserPass").empty());
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+
+    int autoLogin = 7;
+    unsigned accountId = 7;
+    std::wstring mobile, certificate;
+    EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+    EXPECT_EQ(0, autoLogin);
+    EXPECT_EQ(0u, accountId);
+    EXPECT_EQ(L"NULL", mobile);
+    EXPECT_EQ(L"NULL", certificate);
+
+    // The second start reads it all back and is no first run.
+    config.SetDataBaseUserPass(L"秘密pass");
+    config.Close();
+    CApplicationConfigFile again;
+    again.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(0, again.IsFirstRun());
+    EXPECT_EQ(L"秘密pass", again.GetDataBaseUserPass());
+    EXPECT_EQ(config.GetClientIdentity(), again.GetClientIdentity());
+}
+
+TEST_F(ConfigFileTest, LostClientIdentityMakesAFirstRunAndForgetsTheLogin) {
+    {
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        config.SetDataBaseUserName(L"root");
+        config.SetDataBaseUserPass(L"secret");
+        ASSERT_EQ(1, config.SaveCertificate(1, 42, L"13800138000", L"CERT0001"));
+    }
+    WriteKey(L"Config", L"ClientIdentity", L"");
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(1, config.IsFirstRun());
+    EXPECT_EQ(32u, config.GetClientIdentity().size());
+    EXPECT_NE(L"root", config.GetDataBaseUserName());
+    int autoLogin = 1;
+    unsigned accountId = 1;
+    std::wstring mobile, certificate;
+    EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+    EXPECT_EQ(0u, accountId);
+    EXPECT_EQ(L"NULL", mobile);
+}
+
+TEST_F(ConfigFileTest, CredentialsUnderAnotherIdentityWarnOnceEachAndAreNotUsed) {
+    // Stored under one identity, read under another that the cipher's padding check alone lets
+    // through for both values (their last deciphered bytes are 11 and 16).
+    const std::wstring service = L"C1D2E3F4A5B6C7D8E9F0A1B2C3D4E5F6";
+    WriteKey(L"Config", L"SetupDateTime", L"2024-03-05 08:09:10");
+    WriteKey(L"Config", L"SerivceIdentity", service);
+    for (const auto& [key, value] :
+         {std::pair{L"DataBaseUserName", L"root"}, std::pair{L"DataBaseUserPass", L"secret"}}) {
+        std::wstring enciphered;
+        ASSERT_EQ(1, AesEncryptTextBase64(value, L"00000000000000000000000000000000", service, enciphered));
+        WriteKey(L"DataBaseEnv", key, enciphered);
+    }
+    WriteKey(L"Config", L"ClientIdentity", L"66666666666666666666666666666666");
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(1, config.IsFirstRun());
+    const auto shown = services.messageBoxes.GetShown();
+    ASSERT_EQ(2u, shown.size());
+    for (const auto& box : shown) {
+        EXPECT_EQ(L"检测到数据库链接参数异常!\n系统需要重新初始化!", box.text);
+        EXPECT_EQ(L"信息", box.caption);
+        EXPECT_EQ(nullptr, box.owner);
+    }
+    EXPECT_EQ(L"", config.GetDataBaseUserName());
+    EXPECT_EQ(L"", config.GetDataBaseUserPass());
+}
+
+TEST_F(ConfigFileTest, RememberedLoginRoundTripsAndRefusesWhatCannotBeReadBack) {
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    ASSERT_EQ(1, config.SaveCertificate(1, 4294967295u, L"13912345678", L"ABCDEF0123"));
+    int autoLogin = 0;
+    unsigned accountId = 0;
+    std::wstring mobile, certificate;
+    ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+    EXPECT_EQ(1, autoLogin);
+    EXPECT_EQ(4294967295u, accountId);
+    EXPECT_EQ(L"13912345678", mobile);
+    EXPECT_EQ(L"ABCDEF0123", certificate);
+
+    // A "#" would split into more than five parts on the way back: refused, the stored login stays.
+    const std::wstring stored = ReadKey(L"BrisqPay", L"Certificate");
+    EXPECT_EQ(0, config.SaveCertificate(0, 1, L"139#1", L"X"));
+    EXPECT_EQ(0, config.SaveCertificate(0, 1, L"139", L"X#Y"));
+    EXPECT_EQ(stored, ReadKey(L"BrisqPay", L"Certificate"));
+
+    // A damaged value gives no login.
+    WriteKey(L"BrisqPay", L"Certificate", L"bm90IGEgY2lwaGVy");
+    EXPECT_EQ(0, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+}
+
+TEST_F(ConfigFileTest, DatabaseKeysAreReadAsTheyStand) {
+    struct Case {
+        const wchar_t* type;
+        const wchar_t* port;
+        int kind;
+        unsigned portNumber;
+    };
+    const Case cases[] = {
+        {L"db_access", L"1433", 1, 1433}, {L"db_sqlite", L"0", 2, 0},    {L"db_sqlserver", L"1433", 3, 1433},
+        {L"db_mysql", L"3306", 4, 3306},  {L"db_oracle", L"port", 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteKey(L"DataBaseEnv", L"DataBaseType", c.type);
+        WriteKey(L"DataBaseEnv", L"DataBasePort", c.port);
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(c.kind, config.GetDataBaseType()) << WideToUtf8(c.type);
+        EXPECT_EQ(c.portNumber, config.GetDataBasePort()) << WideToUtf8(c.port);
+        // An unknown kind is left as it stands in the file.
+        EXPECT_EQ(c.type, ReadKey(L"DataBaseEnv", L"DataBaseType"));
+    }
+}
+
+// A file written by an independent implementation reads back value by value.
+TEST_F(ConfigFileTest, ReadsTheIndependentlyWrittenFile) {
+    std::filesystem::copy_file(SourcePath("tests/vectors") / "config_vectors.ini",
+                               temp.Path() / "Config.ini");
+    std::map<std::string, std::string> expected;
+    for (const KnownAnswer& answer : LoadKnownAnswers("config_vectors.txt", "config")) {
+        expected[answer.Bytes("name")] = answer.Bytes("value");
+    }
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(0, config.IsFirstRun());
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+    EXPECT_EQ(expected["ClientIdentity"], WideToUtf8(config.GetClientIdentity()));
+    EXPECT_EQ(expected["SerivceIdentity"], WideToUtf8(config.GetSerivceIdentity()));
+    EXPECT_EQ(4, config.GetDataBaseType());
+    EXPECT_EQ(expected["DataBasePath"], WideToUtf8(config.GetDataBasePath()));
+    EXPECT_EQ(expected["DataBaseIP"], WideToUtf8(config.GetDataBaseIP()));
+    EXPECT_EQ(expected["DataBasePort"], std::to_string(config.GetDataBasePort()));
+    EXPECT_EQ(expected["DataBaseUserName"], WideToUtf8(config.GetDataBaseUserName()));
+    EXPECT_EQ(expected["DataBaseUserPass"], WideToUtf8(config.GetDataBaseUserPass()));
+    int autoLogin = 0;
+    unsigned accountId = 0;
+    std::wstring mobile, certificate;
+    ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+    EXPECT_EQ(expected["AutoLogin"] == "true" ? 1 : 0, autoLogin);
+    EXPECT_EQ(expected["AccountID"], std::to_string(accountId));
+    EXPECT_EQ(expected["Mobile"], WideToUtf8(mobile));
+    EXPECT_EQ(expected["Certificate"], WideToUtf8(certificate));
+}
+
+// The console's own file, read by the independent implementation.
+TEST_F(ConfigFileTest, OwnFileReadsBackInTheIndependentReader) {
+    const std::string script = (SourcePath("tests/vectors") / "make_config_vectors.py").string();
+    if (system("python3 -c 'import cryptography' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3-cryptography is not installed";
+    }
+    {
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        config.SetDataBaseType(3);
+        config.SetDataBaseIP(L"10.0.0.8");
+        config.SetDataBasePort(1433);
+        config.SetDataBaseUserName(L"sa 管理");
+        config.SetDataBaseUserPass(L"P@ss=;[x]");
+        ASSERT_EQ(1, config.SaveCertificate(1, 777, L"13700001111", L"C3RT"));
+    }
+    const std::string command = "python3 '" + script + "' --read '" + WideToUtf8(IniPath()) + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::map<std::string, std::string> read;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        const size_t equals = text.find('=');
+        read[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    ASSERT_EQ(0, pclose(pipe));
+    EXPECT_EQ("db_sqlserver", read["DataBaseType"]);
+    EXPECT_EQ("10.0.0.8", read["DataBaseIP"]);
+    EXPECT_EQ("1433", read["DataBasePort"]);
+    EXPECT_EQ("sa 管理", read["DataBaseUserName"]);
+    EXPECT_EQ("P@ss=;[x]", read["DataBaseUserPass"]);
+    EXPECT_EQ("true", read["AutoLogin"]);
+    EXPECT_EQ("777", read["AccountID"]);
+    EXPECT_EQ("13700001111", read["Mobile"]);
+    EXPECT_EQ("C3RT", read["Certificate"]);
+}
+
+} // namespace

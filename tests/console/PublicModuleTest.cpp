@@ -1,0 +1,224 @@
+#include "console/ConsoleWindow.h"
+#include "console/PublicModule.h"
+#include "console/core/ApplicationConfigFile.h"
+#include "console/core/ApplicationDumpManage.h"
+#include "console/core/ApplicationEnv.h"
+#include "console/core/ConsoleExitCodes.h"
+#include "console/core/TessmorUser.h"
+#include "foundation/TextHelpers.h"
+#include "platform/ClipboardProvider.h"
+#include "platform/MessageBoxProvider.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/ui/UITestServices.h"
+#include "ui/UIResources.h"
+
+#include <string>
+#include <vector>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+const std::vector<std::wstring> kBuildOrder = {L"Com",           L"MemoryPool",     L"ApplicationEnv",
+                                               L"DumpManage",    L"ConfigFile",     L"AccountAuthEngine",
+                                               L"TessmorEngine", L"SupportEngine",  L"DataBaseEngine",
+                                               L"SystemConfig",  L"MerchantManage", L"TessmorUser",
+                                               L"SkinManager",   L"FirstRun",       L"LoginWindow",
+                                               L"Timer"};
+
+// Every step replaced by a fake that records its build and teardown; the step named failing fails.
+void FakeAllSteps(CPublicModule& module, const std::wstring& failing, std::vector<std::wstring>& log) {
+    for (const std::wstring& name : module.GetStepNames()) {
+        module.ReplaceStep(
+            name,
+            [name, failing, &log] {
+                log.push_back(L"+" + name);
+                return name == failing ? 0 : 1;
+            },
+            [name, &log] { log.push_back(L"-" + name); });
+    }
+}
+
+TEST(PublicModuleTest, BuildsInTheFixedOrder) {
+    CPublicModule module;
+    EXPECT_EQ(kBuildOrder, module.GetStepNames());
+}
+
+TEST(PublicModuleTest, AFailingStepStopsTheBuildAndTearsDownWhatWasBuiltInReverse) {
+    const std::vector<std::wstring> names = CPublicModule().GetStepNames();
+    for (size_t failing = 0; failing < names.size(); ++failing) {
+        CPublicModule module;
+        std::vector<std::wstring> log;
+        FakeAllSteps(module, names[failing], log);
+        EXPECT_EQ(0, module.Init(GetProgramInstance())) << WideToUtf8(names[failing]);
+        std::vector<std::wstring> expected;
+        for (size_t i = 0; i <= failing; ++i) {
+            expected.push_back(L"+" + names[i]);
+        }
+        for (size_t i = failing; i-- > 0;) {
+            expected.push_back(L"-" + names[i]);
+        }
+        EXPECT_EQ(expected, log) << "failing step " << WideToUtf8(names[failing]);
+        EXPECT_EQ(0, module.IsInitialized());
+        EXPECT_EQ(nullptr, GetClipboardProvider());
+        EXPECT_EQ(nullptr, GetMessageBoxProvider());
+        // A later Uninit finds nothing left to tear down.
+        log.clear();
+        module.Uninit();
+        EXPECT_TRUE(log.empty());
+    }
+}
+
+TEST(PublicModuleTest, ExitCodes) {
+    {
+        CPublicModule module;
+        std::vector<std::wstring> log;
+        FakeAllSteps(module, L"", log);
+        EXPECT_EQ(ConsoleExit_Normal, module.Main(GetProgramInstance()));
+        // Torn down in exactly the reverse order of the build.
+        ASSERT_EQ(2 * kBuildOrder.size(), log.size());
+        for (size_t i = 0; i < kBuildOrder.size(); ++i) {
+            EXPECT_EQ(L"-" + kBuildOrder[kBuildOrder.size() - 1 - i], log[kBuildOrder.size() + i]);
+        }
+    }
+    CPublicModule module;
+    std::vector<std::wstring> log;
+    FakeAllSteps(module, L"MemoryPool", log);
+    EXPECT_EQ(ConsoleExit_BuildFailed, module.Main(GetProgramInstance()));
+    EXPECT_EQ((std::vector<std::wstring>{L"+Com", L"+MemoryPool", L"-Com"}), log);
+    EXPECT_NE(ConsoleExit_BuildFailed, ConsoleExit_StartupJobFailed);
+    EXPECT_NE(ConsoleExit_Normal, ConsoleExit_StartupJobFailed);
+}
+
+TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
+    CConsoleFixture fixture;
+    ASSERT_TRUE(fixture.Ready());
+    CUITestServices services;
+    CMessageBoxProvider* const fixtureBoxes = GetMessageBoxProvider();
+    CPublicModule module;
+    ASSERT_EQ(1, module.Init(GetProgramInstance()));
+    EXPECT_EQ(0, module.IsRestarted());
+    EXPECT_NE(fixtureBoxes, GetMessageBoxProvider());
+    ASSERT_NE(nullptr, module.m_pApplicationEnv);
+    ASSERT_NE(nullptr, module.m_pConfigFile);
+    EXPECT_EQ(0, module.m_pConfigFile->IsFirstRun());
+    EXPECT_EQ(CConsoleFixture::kClientIdentity, module.m_pConfigFile->GetClientIdentity());
+    EXPECT_NE(nullptr, module.m_pMemoryPool);
+    EXPECT_EQ(1, module.m_pDumpManage->IsInitialized());
+    EXPECT_NE(nullptr, module.m_pAccountEngine);
+    EXPECT_NE(nullptr, module.m_pTessmorEngine);
+    EXPECT_NE(nullptr, module.m_pSupportEngine);
+    EXPECT_NE(nullptr, module.m_pDataBaseEngine);
+    EXPECT_NE(nullptr, module.m_pSystemConfig);
+    EXPECT_NE(nullptr, module.m_pMerchantManage);
+    EXPECT_NE(nullptr, module.m_pTessmorUser);
+    EXPECT_NE(nullptr, module.m_pSkinManager);
+    EXPECT_NE(nullptr, module.m_pLoginWindow);
+    EXPECT_EQ(1, services.clock.GetTimerCount());
+
+    // The account engine reaches the stand-in the settings name.
+    std::wstring error;
+    EXPECT_EQ(1, module.m_pTessmorUser->Login(CConsoleFixture::kMobile, CConsoleFixture::kPassword, L"",
+                                              L"NULL", error))
+        << WideToUtf8(error);
+
+    // Messages of the lower layers reach the toolkit's boxes; the clipboard is the desktop's.
+    ShowPlatformMessage(L"支付服务启动失败", L"信息");
+    EXPECT_EQ(L"支付服务启动失败", services.messageBoxes.LastText());
+    CClipboardProvider* clipboard = GetClipboardProvider();
+    ASSERT_NE(nullptr, clipboard);
+    ASSERT_EQ(1, clipboard->Open(nullptr));
+    EXPECT_EQ(0, clipboard->Open(nullptr));
+    EXPECT_EQ(1, clipboard->SetText(L"http://127.0.0.1/tradepayment?MerchantID=1"));
+    EXPECT_EQ(1, clipboard->Close());
+    EXPECT_EQ(QStringLiteral("http://127.0.0.1/tradepayment?MerchantID=1"),
+              QGuiApplication::clipboard()->text());
+
+    int exitCode = -1;
+    EXPECT_EQ(1, module.Run(exitCode));
+    EXPECT_EQ(ConsoleExit_Normal, exitCode);
+    EXPECT_EQ(1, module.Uninit());
+    EXPECT_EQ(nullptr, module.m_pApplicationEnv);
+    EXPECT_EQ(nullptr, module.m_pConfigFile);
+    EXPECT_EQ(nullptr, module.m_pTessmorUser);
+    EXPECT_EQ(nullptr, module.m_pSkinManager);
+    EXPECT_EQ(nullptr, module.m_pLoginWindow);
+    EXPECT_EQ(0, services.clock.GetTimerCount());
+    EXPECT_EQ(nullptr, GetClipboardProvider());
+    EXPECT_EQ(fixtureBoxes, GetMessageBoxProvider());
+
+    // Teardown logged the account out and closed the crypt session.
+    bool logout = false;
+    bool close = false;
+    for (const auto& request : fixture.StopOperator()) {
+        logout = logout || (request.server == "account" && request.command == 12);
+        close = close || (request.server == "account" && request.command == 5);
+    }
+    EXPECT_TRUE(logout);
+    EXPECT_TRUE(close);
+}
+
+TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
+    CConsoleFixture fixture;
+    CUITestServices services;
+    CPublicModule module;
+    module.ReplaceStep(
+        L"SkinManager", [] { return 0; }, [] {});
+    EXPECT_EQ(0, module.Init(GetProgramInstance()));
+    EXPECT_EQ(nullptr, module.m_pMemoryPool);
+    EXPECT_EQ(nullptr, module.m_pApplicationEnv);
+    EXPECT_EQ(nullptr, module.m_pDumpManage);
+    EXPECT_EQ(nullptr, module.m_pConfigFile);
+    EXPECT_EQ(nullptr, module.m_pAccountEngine);
+    EXPECT_EQ(nullptr, module.m_pDataBaseEngine);
+    EXPECT_EQ(nullptr, module.m_pTessmorUser);
+    EXPECT_EQ(nullptr, module.m_pLoginWindow);
+    EXPECT_EQ(0, services.clock.GetTimerCount());
+}
+
+// Runs the console program with the arguments; its exit status (-1 when it did not end normally).
+int RunConsole(const std::vector<std::string>& arguments) {
+    const std::string program = CConsoleFixture::BuiltProgram("console/programs/BrisqPayClient");
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsNormally) {
+    CConsoleFixture fixture(CConsoleFixture::Options{false, true, ""});
+    ASSERT_TRUE(fixture.Ready());
+    CScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+    // The first start makes Config.ini and registers the console's ODBC drivers.
+    EXPECT_EQ(ConsoleExit_Normal, RunConsole({}));
+    EXPECT_TRUE(std::filesystem::exists(fixture.ConfigPath()));
+    const std::string drivers = ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
+    EXPECT_NE(std::string::npos, drivers.find("BrisqPay SQLite ODBC Driver"));
+    EXPECT_NE(std::string::npos, drivers.find("BrisqPay Mysql ODBC Driver"));
+
+    // Later starts, with any arguments, start the same way and skip the registration.
+    std::filesystem::remove(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
+    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"REBOOT"}));
+    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"--anything", "/install"}));
+    EXPECT_EQ(
+        std::string::npos,
+        ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini").find("BrisqPay SQLite ODBC Driver"));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "console/core/ServerSettings.h"
+#include "foundation/TextHelpers.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ServerSettingsTest, AddressesComeFromTheSettingsElseTheDefaultsOnPort80) {
+    struct Case {
+        const char* setting;
+        const wchar_t* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8080", L"127.0.0.1", 8080},
+        {"auth.example.cn", L"auth.example.cn", 80},
+        {"auth.example.cn:65535", L"auth.example.cn", 65535},
+        // Not an address: the default stays.
+        {"auth.example.cn:0", L"account.brisqpay.cn", 80},
+        {"auth.example.cn:65536", L"account.brisqpay.cn", 80},
+        {"auth.example.cn:80x", L"account.brisqpay.cn", 80},
+        {"evil.cn/path:80", L"account.brisqpay.cn", 80},
+        {"user@evil.cn", L"account.brisqpay.cn", 80},
+        {":8080", L"account.brisqpay.cn", 80},
+        {"", L"account.brisqpay.cn", 80},
+    };
+    for (const Case& c : cases) {
+        CScopedEnv setting(GetServerSettingName(Server_AccountAuth), c.setting);
+        std::wstring host;
+        int port = 0;
+        EXPECT_EQ(1, GetServerAddress(Server_AccountAuth, host, port));
+        EXPECT_EQ(c.host, host) << c.setting;
+        EXPECT_EQ(c.port, port) << c.setting;
+    }
+    CScopedEnv cloud(GetServerSettingName(Server_Tessmor), "");
+    CScopedEnv support(GetServerSettingName(Server_Support), "10.1.2.3:81");
+    std::wstring host;
+    int port = 0;
+    GetServerAddress(Server_Tessmor, host, port);
+    EXPECT_EQ(L"cloud.brisqpay.cn", host);
+    EXPECT_EQ(80, port);
+    GetServerAddress(Server_Support, host, port);
+    EXPECT_EQ(L"10.1.2.3", host);
+    EXPECT_EQ(81, port);
+}
+
+} // namespace
