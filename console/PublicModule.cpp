@@ -7,6 +7,7 @@
 #include "console/core/ConsoleClipboardProvider.h"
 #include "console/core/ConsoleExitCodes.h"
 #include "console/core/ConsoleMessageBoxProvider.h"
+#include "console/core/DateTimeWindow.h"
 #include "console/core/ServerSettings.h"
 #include "console/core/TessmorUser.h"
 #include "database/DataBaseEngine.h"
@@ -216,6 +217,14 @@ void CPublicModule::MakeSteps() {
     // The windows, each built with no owner, in this order: date-time window, login window,
     // registration window, loading window, main window (whose Init builds every other window).
     AddStep(
+        L"DateTimeWindow",
+        [this] {
+            return BuildObject(m_pDateTimeWindow, [this](CDateTimeWindow& window) {
+                return window.Init(m_pSkinManager, m_pApplicationEnv->GetAppIcon());
+            });
+        },
+        [this] { DestroyObject(m_pDateTimeWindow); });
+    AddStep(
         L"LoginWindow",
         [this] {
             auto* window = new CLoginPlaceholderWindow();
@@ -275,6 +284,13 @@ void CPublicModule::RemoveProviders() {
     m_MessageBoxProvider.reset();
 }
 
+void CPublicModule::RestoreApplicationObjects() {
+    if (&GetApplicationObjects() == this) {
+        InstallApplicationObjects(m_pPreviousObjects);
+    }
+    m_pPreviousObjects = nullptr;
+}
+
 int CPublicModule::Init(HINSTANCE instance) {
     m_Instance = instance;
     m_Restarted = 0;
@@ -284,9 +300,11 @@ int CPublicModule::Init(HINSTANCE instance) {
         m_Restarted = arguments.size() > 1 && arguments.at(1) == QStringLiteral("REBOOT") ? 1 : 0;
     }
     InstallProviders();
+    m_pPreviousObjects = InstallApplicationObjects(this);
     const int result = CreateObjects(instance);
     if (!result) {
         DestroyObjects();
+        RestoreApplicationObjects();
         RemoveProviders();
         m_Instance = nullptr;
         return 0;
@@ -327,6 +345,7 @@ int CPublicModule::Run(int& exitCode) {
 int CPublicModule::Uninit() {
     m_Initialized = 0;
     DestroyObjects();
+    RestoreApplicationObjects();
     RemoveProviders();
     m_Instance = nullptr;
     return 1;

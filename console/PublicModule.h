@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/core/ApplicationObjects.h"
 #include "ui/WindowsUITypes.h"
 
 #include <functional>
@@ -30,7 +31,7 @@ class IConsoleWindow;
 // order at start, hands control to the login window and tears everything down in the reverse
 // order. A build step that fails stops the build, and what was built until then is torn down
 // again, in reverse.
-class CPublicModule {
+class CPublicModule : public CApplicationObjects {
 public:
     // One build step and its teardown. A step's teardown runs only when its build succeeded.
     struct BuildStep {
@@ -47,8 +48,8 @@ public:
     CPublicModule& operator=(const CPublicModule&) = delete;
 
     // Installs the clipboard and message-box providers (the ones before come back at Uninit) and
-    // builds every object. 0 when a step
-    // failed (nothing is left built then).
+    // the application objects, and builds every object. 0 when a step failed (nothing is left
+    // built then).
     int Init(HINSTANCE instance);
     // Shows the login window, which runs the console's interactive life; the exit code is set
     // when it returns. 1.
@@ -71,20 +72,8 @@ public:
     // when there is no such step.
     int ReplaceStep(const std::wstring& name, std::function<int()> build, std::function<void()> teardown);
 
-    // The objects, null until built.
-    CVarMemoryPoolCtrl* m_pMemoryPool = nullptr;
-    CApplicationEnv* m_pApplicationEnv = nullptr;
-    CApplicationDumpManage* m_pDumpManage = nullptr;
-    CApplicationConfigFile* m_pConfigFile = nullptr;
-    CWindowsUICtrl* m_pSkinManager = nullptr;
-    CDataBaseEngine* m_pDataBaseEngine = nullptr;
-    CNetWorkEngine_AccountAuthServer* m_pAccountEngine = nullptr;
-    CNetWorkEngine_TessmorServer* m_pTessmorEngine = nullptr;
-    CNetWorkEngine_SupportServer* m_pSupportEngine = nullptr;
-    CSystemConfig* m_pSystemConfig = nullptr;
-    CTessmorService* m_pTessmorService = nullptr;
-    CTessmorUser* m_pTessmorUser = nullptr;
-    CMerchantInfoManage* m_pMerchantManage = nullptr;
+    // The login window until the real one stands behind the same interface; the other objects
+    // are the application objects (null until built).
     IConsoleWindow* m_pLoginWindow = nullptr;
 
 private:
@@ -92,6 +81,7 @@ private:
     void AddStep(const wchar_t* name, std::function<int()> build, std::function<void()> teardown);
     void InstallProviders();
     void RemoveProviders();
+    void RestoreApplicationObjects();
 
     std::vector<BuildStep> m_Steps;
     int m_Initialized = 0;
@@ -101,6 +91,7 @@ private:
     std::unique_ptr<CConsoleMessageBoxProvider> m_MessageBoxProvider;
     CClipboardProvider* m_PreviousClipboard = nullptr;
     CMessageBoxProvider* m_PreviousMessageBoxes = nullptr;
+    CApplicationObjects* m_pPreviousObjects = nullptr;
 };
 
 // The console's one application object.

@@ -29,8 +29,8 @@ const std::vector<std::wstring> kBuildOrder = {L"Com",           L"MemoryPool", 
                                                L"DumpManage",    L"ConfigFile",     L"AccountAuthEngine",
                                                L"TessmorEngine", L"SupportEngine",  L"DataBaseEngine",
                                                L"SystemConfig",  L"MerchantManage", L"TessmorUser",
-                                               L"SkinManager",   L"FirstRun",       L"LoginWindow",
-                                               L"Timer"};
+                                               L"SkinManager",   L"FirstRun",       L"DateTimeWindow",
+                                               L"LoginWindow",   L"Timer"};
 
 // Every step replaced by a fake that records its build and teardown; the step named failing fails.
 void FakeAllSteps(CPublicModule& module, const std::wstring& failing, std::vector<std::wstring>& log) {
@@ -48,6 +48,24 @@ void FakeAllSteps(CPublicModule& module, const std::wstring& failing, std::vecto
 TEST(PublicModuleTest, BuildsInTheFixedOrder) {
     CPublicModule module;
     EXPECT_EQ(kBuildOrder, module.GetStepNames());
+}
+
+TEST(PublicModuleTest, WindowsReachTheBuiltObjectsOnlyWhileTheModuleIsInitialised) {
+    CApplicationObjects previous;
+    CApplicationObjectsScope scope(previous);
+    CPublicModule module;
+    std::vector<std::wstring> log;
+    FakeAllSteps(module, L"", log);
+    ASSERT_EQ(1, module.Init(GetProgramInstance()));
+    EXPECT_EQ(&GetApplicationObjects(), static_cast<CApplicationObjects*>(&module));
+    module.Uninit();
+    EXPECT_EQ(&GetApplicationObjects(), &previous);
+
+    // A failed build puts the previous objects back as well.
+    CPublicModule failing;
+    FakeAllSteps(failing, L"SkinManager", log);
+    EXPECT_EQ(0, failing.Init(GetProgramInstance()));
+    EXPECT_EQ(&GetApplicationObjects(), &previous);
 }
 
 TEST(PublicModuleTest, AFailingStepStopsTheBuildAndTearsDownWhatWasBuiltInReverse) {
