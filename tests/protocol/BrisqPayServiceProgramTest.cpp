@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kProgram = std::string(BRISQ_BINARY_DIR) + "/standin/BrisqPayService";
+const std::string kProgram = std::string(BRISQ_BINARY_DIR) + "/bin/BrisqPayService";
 
 int RunToEnd(const std::vector<std::string>& arguments) {
     SpawnRequest request;
