@@ -303,17 +303,14 @@ int Execute(const Arguments& args) {
     std::string address;
     if (!ListenAddressOf(args, address))
         return 2;
-    // The control file: -control, else the program file's name + ".control" when it exists (the
-    // console starts the service with the address and port only). Its lines also give the options
-    // that the arguments leave out.
+    // The control file: -control, else the program file's name + ".control" (the console starts
+    // the service with the address and port only); it may appear later. Its lines also give the
+    // options that the arguments leave out.
     std::string controlFile;
     if (args.values.count("control") != 0) {
         controlFile = args.values.at("control");
     } else {
-        std::string beside = GetProgramFilePath().string() + ".control";
-        std::error_code error;
-        if (std::filesystem::exists(beside, error))
-            controlFile = beside;
+        controlFile = GetProgramFilePath().string() + ".control";
     }
     Arguments merged = args;
     if (!controlFile.empty())
@@ -390,7 +387,7 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     service.SetPortCloseCallback([&closeAsked] { closeAsked = true; });
     std::string controlStamp;
     ControlState control;
-    if (!controlFile.empty()) {
+    if (!FileStamp(controlFile).empty()) {
         controlStamp = FileStamp(controlFile);
         control = ApplyControlFile(controlFile, service);
     }
@@ -404,7 +401,7 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     }
     while (!g_stop && !exitAsked) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!controlFile.empty() && FileStamp(controlFile) != controlStamp) {
+        if (FileStamp(controlFile) != controlStamp) {
             controlStamp = FileStamp(controlFile);
             control = ApplyControlFile(controlFile, service);
         }
