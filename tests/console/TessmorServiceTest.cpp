@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -642,4 +643,60 @@ TEST_F(TessmorServiceTest, StoredStateIsRestoredOnlyWithSevenFields) {
         EXPECT_EQ(seen + 1, Reports().size()) << "the restore reports its state";
         restored.Uninit();
     }
+}
+
+TEST_F(TessmorServiceTest, DeadServiceIsReportedAndRestartedAsTheGuardDoes) {
+    StartFor(m_service, L"M1");
+    m_service.StartStatusThread();
+    size_t seen = Reports().size();
+    WriteControl({"die=1"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramsIn(m_programFolder).empty(); }));
+    ASSERT_TRUE(WaitForState(3, seen)) << "polls of a dead service report an error";
+
+    // The guard's restart: logout keeping the started flag, then start again.
+    std::wstring error;
+    EXPECT_EQ(0, m_service.LogoutService(1, error));
+    EXPECT_EQ(ResultText(5), error);
+    EXPECT_EQ(1, m_service.IsServiceRunning());
+    EXPECT_EQ(0, m_service.GetServiceState());
+    EXPECT_EQ(L"", m_service.GetServiceMerchantID());
+    fs::remove(m_programFolder / "BrisqPayService.control");
+    StartFor(m_service, L"M1");
+    seen = Reports().size();
+    m_service.RequestStatusPoll();
+    ASSERT_TRUE(WaitForState(1, seen));
+    EXPECT_EQ(1u, ProgramsIn(m_programFolder).size());
+    m_service.StopStatusThread();
+}
+
+TEST_F(TessmorServiceTest, CallersOnSeveralThreadsShareTheController) {
+    WriteControl({"demo-merchant=M1", "demo-trades=1"});
+    StartFor(m_service, L"M1");
+    m_service.StartStatusThread();
+    SYSTEMTIME now{};
+    GetNowTime(now);
+    const std::wstring trade = FormatText(64, L"DEMO%04d%02d%02d0001", now.wYear, now.wMonth, now.wDay);
+    std::atomic<int> failures{0};
+    auto query = [&] {
+        for (int i = 0; i < 15; ++i) {
+            int status = 0;
+            double amount = 0;
+            std::wstring link, token, buyer, error;
+            if (!m_service.QueryTrade(L"M1", trade, status, link, amount, token, buyer, error) ||
+                status != 13)
+                ++failures;
+            m_service.RequestStatusPoll();
+        }
+    };
+    std::thread first(query), second(query);
+    for (int i = 0; i < 50; ++i) {
+        if (m_service.IsServiceRunning() != 1 || m_service.GetServiceMerchantID() != L"M1")
+            ++failures;
+        m_service.GetServiceState();
+        m_service.GetServiceStartTime();
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(0, failures.load());
+    m_service.StopStatusThread();
 }
