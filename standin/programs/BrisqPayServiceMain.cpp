@@ -14,7 +14,7 @@
 //       that account: submit "accept", "refuse:<status>", "broken" (taken, reply broken),
 //       "stall:<ms>", "close" (stop listening after the answer), joined by ","; states "51;51;53"
 //       (a 0 breaks that query's reply); the description goes into TransferResultDesc
-//   -control=<file>            read again whenever it changes, one "key=value" a line: die=1 (end
+//   -control=<file>            read again whenever it is written, one "key=value" a line: die=1 (end
 //       at once, as a crash would), closed=1|0 (stop or resume listening), status-script=,
 //       transfer-script= (one a line, replacing the earlier ones), fault-status=, fault-wrong-echo=,
 //       fault-wrong-command=, fault-only-command=, fault-delay=
@@ -46,6 +46,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -248,14 +249,16 @@ ControlState ApplyControlFile(const std::string& path, CStandinPaymentService& s
     return control;
 }
 
-// The change stamp of a file (size and modification time); empty when it cannot be read.
+// What tells a changed control file: its inode, modification time and content (a file written
+// again within one clock tick keeps its time); empty when it cannot be read.
 std::string FileStamp(const std::string& path) {
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(path, error);
-    if (error)
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
         return std::string();
-    auto size = std::filesystem::file_size(path, error);
-    return std::to_string(time.time_since_epoch().count()) + ":" + std::to_string(error ? 0 : size);
+    std::ifstream file(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec) + ":" + content;
 }
 
 // Opens the console's database file with the drivers of this program's folder.

@@ -272,14 +272,14 @@ TEST(BrisqPayServiceProgramTest, ControlFileScriptsStatusClosesThePortAndKills) 
         std::wstring state;
         int account;
         std::wstring merchant;
+        int code;
     };
     auto poll = [&] {
-        Answer answer{0, L"", 0, L""};
+        Answer answer{0, L"", 0, L"", 0};
         std::wstring session;
         std::vector<std::wstring> trades, refunds;
-        int code = 0;
         answer.ok = program.engine.GetServiceStatus(10001, L"S1", answer.state, answer.account, session,
-                                                    answer.merchant, trades, refunds, &code);
+                                                    answer.merchant, trades, refunds, &answer.code);
         return answer;
     };
     Answer a = poll();
@@ -299,7 +299,8 @@ TEST(BrisqPayServiceProgramTest, ControlFileScriptsStatusClosesThePortAndKills) 
 
     write("closed=1\n");
     int code = 0;
-    EXPECT_TRUE(WaitFor([&] { return poll().ok == 0; }));
+    // While the port closes a request may still be taken and cut; then none gets in.
+    EXPECT_TRUE(WaitFor([&] { return poll().ok == 0 && poll().code == 5; }));
     EXPECT_EQ(0, program.engine.LogoutService(10001, L"S1", &code));
     EXPECT_EQ(5, code);
     write("closed=0\n");
