@@ -700,3 +700,40 @@ TEST_F(TessmorServiceTest, CallersOnSeveralThreadsShareTheController) {
     EXPECT_EQ(0, failures.load());
     m_service.StopStatusThread();
 }
+
+TEST_F(TessmorServiceTest, StatusThreadPollsOnItsFirstTurnThenEveryEleventh) {
+    // Turns counted by the status thread's one-second sleeps; each report notes how many passed.
+    std::atomic<int> turns{0};
+    std::mutex lock;
+    std::vector<int> reportedAt;
+    m_service.SetStatusSleepFunction([&](int ms) {
+        EXPECT_EQ(1000, ms);
+        if (++turns == 25)
+            m_service.RequestStatusPoll(); // the next turn polls at once
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    struct Context {
+        std::atomic<int>* turns;
+        std::mutex* lock;
+        std::vector<int>* reportedAt;
+    } context{&turns, &lock, &reportedAt};
+    m_service.SetStatusCallback(
+        [](int, int state, int, std::wstring, const std::vector<std::wstring>&,
+           const std::vector<std::wstring>&, void* data) {
+            auto* c = static_cast<Context*>(data);
+            std::lock_guard<std::mutex> guard(*c->lock);
+            c->reportedAt->push_back(state == 0 ? c->turns->load() : -1);
+            return 1;
+        },
+        &context);
+    m_service.StartStatusThread();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return reportedAt.size() >= 4;
+    }));
+    m_service.StopStatusThread();
+    m_service.SetStatusCallback(nullptr, nullptr);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ((std::vector<int>{0, 11, 22, 25}),
+              std::vector<int>(reportedAt.begin(), reportedAt.begin() + 4));
+}
