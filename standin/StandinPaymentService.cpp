@@ -1,12 +1,18 @@
 #include "standin/StandinPaymentService.h"
 
+#include "database/DataBaseCtrl.h"
+#include "database/DataBaseTableCtrl.h"
+#include "database/TradeInfoTable_X.h"
+#include "database/TransferInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/RandomText.h"
 #include "foundation/TextHelpers.h"
 #include "protocol/ZYKPackageCtrl.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -51,7 +57,104 @@ std::wstring Join(const std::vector<std::wstring>& list) {
     return text;
 }
 
+// A time as the monthly tables keep it; a time never set reads as the start of 1970.
+std::wstring TableTime(const SYSTEMTIME& time) {
+    return time.wYear == 0 ? std::wstring(L"1970-01-01 00:00:00") : FormatDateTime(time, 0);
+}
+
+// Writes a row for the key or, when one exists, updates the listed fields of it.
+int WriteOrUpdate(CDataBaseCtrl* connection, const std::wstring& tableName, const std::wstring& subName,
+                  const std::wstring& keyColumn, const std::wstring& key, const CDataBaseTableValues& row,
+                  const wchar_t* updateFields, const CDataBaseTableValues& update) {
+    CDataBaseTableCtrl table;
+    int ok = table.Init(connection, tableName, subName) && table.Open();
+    int count = 0;
+    const std::wstring condition = MonthEquals(keyColumn, key);
+    ok = ok && table.Count(L"", L"", condition, &count);
+    if (ok) {
+        int identity = 0;
+        ok = count == 0 ? table.WriteRow(DataBaseAccessMode_SQL, &identity, row)
+                        : table.UpdateBySQL(condition.c_str(), updateFields, update);
+    }
+    table.Uninit();
+    return ok;
+}
+
 } // namespace
+
+CStandinMonthTableSink::CStandinMonthTableSink(CDataBaseCtrl* connection) : m_connection(connection) {}
+
+void CStandinMonthTableSink::TradeChanged(const StandinTrade& trade) {
+    std::wstring tableName, subName;
+    CTradeInfoTable_X::MakeTableName(trade.merchantID, trade.tradeTime.wYear, trade.tradeTime.wMonth,
+                                     tableName, subName);
+    CTradeInfoTable_X month;
+    int ok = month.Open(m_connection, tableName, subName);
+    month.Close();
+    const std::wstring time = TableTime(trade.tradeTime);
+    CDataBaseTableValues row = {trade.merchantID,
+                                trade.tradeNo,
+                                L"",
+                                L"",
+                                L"",
+                                L"",
+                                L"",
+                                L"",
+                                trade.totalAmount,
+                                0.0,
+                                trade.totalAmount,
+                                trade.currency,
+                                L"127.0.0.1",
+                                L"",
+                                L"",
+                                L"",
+                                time,
+                                time,
+                                30,
+                                1,
+                                trade.payMethod,
+                                L"",
+                                trade.tradeStatus,
+                                L"",
+                                trade.tradeLink,
+                                trade.totalAmount,
+                                trade.tradeToken,
+                                trade.tradeBuyer,
+                                L"",
+                                L""};
+    ok = ok && WriteOrUpdate(m_connection, tableName, subName, L"TradeNo", trade.tradeNo, row, L"TradeStatus",
+                             {trade.tradeStatus});
+    if (!ok)
+        ++m_failures;
+}
+
+void CStandinMonthTableSink::TransferChanged(const StandinTransfer& transfer) {
+    std::wstring tableName, subName;
+    CTransferInfoTable_X::MakeTableName(transfer.merchantID, transfer.beginTime.wYear,
+                                        transfer.beginTime.wMonth, tableName, subName);
+    CTransferInfoTable_X month;
+    int ok = month.Open(m_connection, tableName, subName);
+    month.Close();
+    const int status = transfer.reported;
+    CDataBaseTableValues row = {transfer.merchantID,
+                                transfer.transferNo,
+                                transfer.payMethod,
+                                transfer.amount,
+                                transfer.desc,
+                                transfer.type,
+                                transfer.bankType,
+                                transfer.account,
+                                transfer.realName,
+                                TableTime(transfer.beginTime),
+                                TableTime(transfer.endTime),
+                                transfer.expire,
+                                transfer.transferToken,
+                                status};
+    ok = ok && WriteOrUpdate(m_connection, tableName, subName, L"TransferNo", transfer.transferNo, row,
+                             L"TransferEndinTime,TransferStatus", {TableTime(transfer.endTime), status});
+    if (!ok)
+        ++m_failures;
+}
 
 CStandinPaymentService::CStandinPaymentService() = default;
 
@@ -76,12 +179,21 @@ void CStandinPaymentService::BreakEcho(int command, CZYKPackageCtrl& reply) {
 }
 
 int CStandinPaymentService::Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
+    m_breakReply = 0;
+    m_stallMillis = 0;
+    m_closePort = 0;
     CZYKPackageCtrl filled;
     filled.Init();
     int status = Dispatch(request, filled);
     m_edits.Apply(filled, reply);
     filled.Clear();
     filled.Uninit();
+    if (m_breakReply)
+        reply.SetCommand(request.GetCommand() + 1);
+    if (m_stallMillis > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_stallMillis));
+    if (m_closePort && m_portCloseCallback)
+        m_portCloseCallback();
     return status;
 }
 
@@ -94,6 +206,34 @@ void CStandinPaymentService::AddTrade(const StandinTrade& trade) {
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_trades[trade.tradeNo] = trade;
     NoteRecent(m_recentTrades, trade.tradeNo);
+    if (m_sink != nullptr)
+        m_sink->TradeChanged(trade);
+}
+
+void CStandinPaymentService::SetTransferScript(const std::wstring& account,
+                                               const StandinTransferScript& script) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_transferScripts[account] = script;
+}
+
+void CStandinPaymentService::ClearTransferScripts() {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_transferScripts.clear();
+}
+
+void CStandinPaymentService::SetStatusScript(const std::vector<std::wstring>& script) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_statusScript = script;
+}
+
+void CStandinPaymentService::SetPortCloseCallback(std::function<void()> callback) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_portCloseCallback = std::move(callback);
+}
+
+const StandinTransferScript* CStandinPaymentService::ScriptFor(const std::wstring& account) const {
+    auto it = m_transferScripts.find(account);
+    return it == m_transferScripts.end() ? nullptr : &it->second;
 }
 
 void CStandinPaymentService::SetTransferStates(const std::vector<int>& states) {
@@ -281,10 +421,27 @@ int CStandinPaymentService::Logout(const CZYKPackageCtrl& request) {
 
 int CStandinPaymentService::Status(CZYKPackageCtrl& reply) {
     std::wstring state = !m_loggedIn ? L"STOP" : m_merchantID.empty() ? L"LOGIN" : L"START";
+    int account = m_accountID;
+    std::wstring merchant = m_merchantID;
+    if (!m_statusScript.empty()) {
+        const std::wstring scripted = m_statusScript.front();
+        m_statusScript.erase(m_statusScript.begin());
+        if (scripted == L"STOP") {
+            state = L"STOP";
+        } else if (scripted == L"OTHER-MERCHANT") {
+            state = L"START";
+            merchant += L"X";
+        } else if (scripted == L"OTHER-ACCOUNT") {
+            state = L"START";
+            account += 1;
+        } else if (scripted == L"BROKEN") {
+            m_breakReply = 1;
+        }
+    }
     reply.SetString(L"ServiceStatus", state);
-    reply.SetInt(L"ServiceUserAccountID", m_accountID);
+    reply.SetInt(L"ServiceUserAccountID", account);
     reply.SetString(L"ServiceUserSessionID", m_sessionID);
-    reply.SetString(L"ServiceMerchantID", m_merchantID);
+    reply.SetString(L"ServiceMerchantID", merchant);
     if (state == L"START") {
         reply.SetString(L"RecentTradeNoList", Join(m_recentTrades));
         reply.SetString(L"RecentRefundNoList", Join(m_recentRefunds));
@@ -387,14 +544,25 @@ int CStandinPaymentService::SubmitTransfer(const CZYKPackageCtrl& request, CZYKP
         reply.SetString(L"TransferResultDesc", L"账户余额不足");
         return 4;
     }
+    const StandinTransferScript* script = ScriptFor(transfer.account);
+    if (script != nullptr) {
+        m_stallMillis = script->stallMillis;
+        m_closePort = script->closePortAfter;
+        if (script->submitStatus != 3) {
+            reply.SetString(L"TransferResultDesc", script->resultDesc);
+            return script->submitStatus;
+        }
+        m_breakReply = script->submitAnswered ? 0 : 1;
+    }
     transfer.transferNo = Number(L"TF", m_nextNumber++);
     transfer.transferToken = RandomToken();
-    transfer.states = m_transferStates;
+    transfer.states = script != nullptr && !script->states.empty() ? script->states : m_transferStates;
     GetNowTime(transfer.beginTime);
     auto& stored = m_transfers[transfer.transferNo] = transfer;
     reply.SetString(L"TransferNo", stored.transferNo);
     reply.SetString(L"TransferToken", stored.transferToken);
-    reply.SetString(L"TransferResultDesc", L"转账已受理");
+    reply.SetString(L"TransferResultDesc",
+                    script != nullptr && !script->resultDesc.empty() ? script->resultDesc : L"转账已受理");
     changed = &stored;
     return 3;
 }
@@ -409,10 +577,15 @@ int CStandinPaymentService::QueryTransfer(const CZYKPackageCtrl& request, CZYKPa
         return 21;
     StandinTransfer& transfer = it->second;
     int state = transfer.Status();
-    if (state != 51 && transfer.endTime.wYear == 0)
-        GetNowTime(transfer.endTime);
     if (transfer.step + 1 < transfer.states.size())
         ++transfer.step;
+    if (state == 0) { // a scripted query without a usable answer
+        m_breakReply = 1;
+        return 3;
+    }
+    transfer.reported = state;
+    if (state != 51 && transfer.endTime.wYear == 0)
+        GetNowTime(transfer.endTime);
     reply.SetString(L"TransferToken", transfer.transferToken);
     reply.SetString(L"TransferDesc", transfer.desc);
     reply.SetInt(L"TransferType", transfer.type);

@@ -47,18 +47,50 @@ struct StandinTransfer {
     SYSTEMTIME endTime{};
     std::vector<int> states;
     size_t step = 0;
+    int reported = 51; // the state the last answered query gave (51 after the submission)
     int Status() const {
         return states.empty() ? 51 : states[step < states.size() ? step : states.size() - 1];
     }
 };
 
-// Where the stand-in service reports what it did to trades and transfers; the place that will
-// write them into the monthly tables. Called while the service answers a request.
+// How the service answers the submission and the queries of one transfer, chosen by the
+// transfer's account.
+struct StandinTransferScript {
+    int submitStatus = 3;    // 3 accepts; any other status refuses the transfer with resultDesc
+    std::wstring resultDesc; // TransferResultDesc of the submission's answer (empty: the service's own)
+    std::vector<int> states; // states of the queries, the last one stays (empty: the service's default);
+                             // a 0 answers that query with a broken reply
+    int submitAnswered = 1;  // 0: the transfer is taken but its submission gets a broken reply
+    int stallMillis = 0;     // the submission's answer is held back this long
+    int closePortAfter = 0;  // 1: once the submission is answered the service stops listening
+};
+
+// Where the stand-in service reports what it did to trades and transfers. Called while the
+// service answers a request (or adds a trade), under its lock.
 class CStandinTradeSink {
 public:
     virtual ~CStandinTradeSink() = default;
     virtual void TradeChanged(const StandinTrade& trade) = 0;
     virtual void TransferChanged(const StandinTransfer& transfer) = 0;
+};
+
+class CDataBaseCtrl;
+
+// The trade sink of the real service: writes each trade (a refund changes its state) and each
+// transfer into the merchant's monthly tables of the console's database, creating a month's table
+// when it is missing. The month is that of the trade's time or the transfer's submission.
+class CStandinMonthTableSink : public CStandinTradeSink {
+public:
+    // connection: an open connection to the console's database; not owned.
+    explicit CStandinMonthTableSink(CDataBaseCtrl* connection);
+    void TradeChanged(const StandinTrade& trade) override;
+    void TransferChanged(const StandinTransfer& transfer) override;
+    // Writes that failed so far.
+    int Failures() const { return m_failures.load(); }
+
+private:
+    CDataBaseCtrl* m_connection;
+    std::atomic<int> m_failures{0};
 };
 
 // The local payment service BrisqPayService as a loopback stand-in: service login, merchant start,
@@ -79,9 +111,18 @@ public:
     void SetTransferStates(const std::vector<int>& states);
     // Submissions of this amount or more are refused with 4 and a description.
     void SetTransferLimit(double amount) { m_transferLimit = amount; }
+    // The script of the transfers to this account (replaces an earlier one).
+    void SetTransferScript(const std::wstring& account, const StandinTransferScript& script);
+    void ClearTransferScripts();
+    // What the next status requests answer, one entry each, before the true state again: "STOP"
+    // (the service does not serve), "OTHER-MERCHANT" and "OTHER-ACCOUNT" (it serves someone
+    // else), "BROKEN" (a reply of another command), anything else the true state.
+    void SetStatusScript(const std::vector<std::wstring>& script);
     void SetTradeSink(CStandinTradeSink* sink);
     // Called once after an exit command has been answered.
     void SetExitCallback(std::function<void()> callback);
+    // Called when a transfer script asks the service to stop listening.
+    void SetPortCloseCallback(std::function<void()> callback);
 
     int GetTrade(const std::wstring& tradeNo, StandinTrade& trade);
     int GetTransfer(const std::wstring& transferNo, StandinTransfer& transfer);
@@ -113,6 +154,8 @@ private:
     // 14 when no merchant is started, 16 when the request names another account, session or
     // merchant; 3 otherwise.
     int CheckStarted(const CZYKPackageCtrl& request, bool checkMerchant);
+    // The script of a transfer's account, or null.
+    const StandinTransferScript* ScriptFor(const std::wstring& account) const;
     int SameAccount(const CZYKPackageCtrl& request);
     void NoteRecent(std::vector<std::wstring>& list, const std::wstring& number);
 
@@ -133,4 +176,12 @@ private:
     int m_nextNumber = 1;
     CStandinTradeSink* m_sink = nullptr;
     std::function<void()> m_exitCallback;
+    std::function<void()> m_portCloseCallback;
+    std::map<std::wstring, StandinTransferScript> m_transferScripts;
+    std::vector<std::wstring> m_statusScript;
+    // Set by Dispatch: the reply must carry another command (a broken reply), the reply is held
+    // back this long, the port closes after the reply.
+    int m_breakReply = 0;
+    int m_stallMillis = 0;
+    int m_closePort = 0;
 };
