@@ -9,6 +9,7 @@
 #include "console/core/ConsoleMessageBoxProvider.h"
 #include "console/core/DateTimeWindow.h"
 #include "console/core/ServerSettings.h"
+#include "console/core/TessmorService.h"
 #include "console/core/TessmorUser.h"
 #include "database/DataBaseEngine.h"
 #include "foundation/ComHelpers.h"
@@ -174,8 +175,28 @@ void CPublicModule::MakeSteps() {
                                [this](CSystemConfig& config) { return config.Init(m_pDataBaseEngine); });
         },
         [this] { DestroyObject(m_pSystemConfig); });
-    // The payment-service controller (CTessmorService, Init with the memory pool and the program
-    // folder) is built here, between the system configuration and the merchant manager.
+    AddStep(
+        L"TessmorService",
+        [this] {
+            return BuildObject(m_pTessmorService, [this](CTessmorService& service) {
+                if (!service.Init(m_pMemoryPool, m_pApplicationEnv->GetProgramPath()))
+                    return 0;
+                service.SetSystemConfig(m_pSystemConfig);
+                // The online account is built after the controller: it is asked at each request.
+                service.SetAccountSource([this](int& accountID, std::wstring& sessionID) {
+                    if (m_pTessmorUser == nullptr)
+                        return 0;
+                    accountID = m_pTessmorUser->GetUserAccountID();
+                    sessionID = m_pTessmorUser->GetUserSessionID();
+                    return 1;
+                });
+                service.SetManualStartWriter([this](int manualStart) {
+                    return m_pConfigFile != nullptr ? m_pConfigFile->SetManualStart(manualStart) : 0;
+                });
+                return 1;
+            });
+        },
+        [this] { DestroyObject(m_pTessmorService); });
     AddStep(
         L"MerchantManage",
         [this] {

@@ -25,12 +25,24 @@ extern char** environ;
 
 namespace {
 
-const std::vector<std::wstring> kBuildOrder = {L"Com",           L"MemoryPool",     L"ApplicationEnv",
-                                               L"DumpManage",    L"ConfigFile",     L"AccountAuthEngine",
-                                               L"TessmorEngine", L"SupportEngine",  L"DataBaseEngine",
-                                               L"SystemConfig",  L"MerchantManage", L"TessmorUser",
-                                               L"SkinManager",   L"FirstRun",       L"DateTimeWindow",
-                                               L"LoginWindow",   L"Timer"};
+const std::vector<std::wstring> kBuildOrder = {L"Com",
+                                               L"MemoryPool",
+                                               L"ApplicationEnv",
+                                               L"DumpManage",
+                                               L"ConfigFile",
+                                               L"AccountAuthEngine",
+                                               L"TessmorEngine",
+                                               L"SupportEngine",
+                                               L"DataBaseEngine",
+                                               L"SystemConfig",
+                                               L"TessmorService",
+                                               L"MerchantManage",
+                                               L"TessmorUser",
+                                               L"SkinManager",
+                                               L"FirstRun",
+                                               L"DateTimeWindow",
+                                               L"LoginWindow",
+                                               L"Timer"};
 
 // Every step replaced by a fake that records its build and teardown; the step named failing fails.
 void FakeAllSteps(CPublicModule& module, const std::wstring& failing, std::vector<std::wstring>& log) {
