@@ -1,7 +1,7 @@
 #include "console/core/ApplicationEnv.h"
 #include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
-#include "tests/support/ConsoleFixture.h"
+#include "tests/support/console/ConsoleFixture.h"
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIResources.h"
 

@@ -1,6 +1,6 @@
 #include "console/core/ApplicationDumpManage.h"
 #include "foundation/TextHelpers.h"
-#include "tests/support/ConsoleFixture.h"
+#include "tests/support/console/ConsoleFixture.h"
 
 #include <chrono>
 #include <csignal>

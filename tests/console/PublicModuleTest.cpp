@@ -8,7 +8,7 @@
 #include "foundation/TextHelpers.h"
 #include "platform/ClipboardProvider.h"
 #include "platform/MessageBoxProvider.h"
-#include "tests/support/ConsoleFixture.h"
+#include "tests/support/console/ConsoleFixture.h"
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIResources.h"
 

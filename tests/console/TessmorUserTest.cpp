@@ -8,7 +8,7 @@
 #include "netclients/TlsTrust.h"
 #include "standin/StandinHttpProcess.h"
 #include "standin/StandinTestCA.h"
-#include "tests/support/ConsoleFixture.h"
+#include "tests/support/console/ConsoleFixture.h"
 #include "ui/UIResources.h"
 
 #include <filesystem>

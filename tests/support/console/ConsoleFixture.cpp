@@ -1,4 +1,4 @@
-#include "tests/support/ConsoleFixture.h"
+#include "tests/support/console/ConsoleFixture.h"
 
 #include "foundation/CipherHelpers.h"
 #include "foundation/PrivateProfileCtrl.h"
