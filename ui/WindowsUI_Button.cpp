@@ -30,59 +30,37 @@ int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstri
     m_pStyle = style;
     m_CaptionColour = 0xFF000000;
     m_nDrawState = 4;
-    m_bEnabled = 1;
-    m_bVisible = 0;
     m_strCaption = CutText(text, 254);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new ButtonWidget(this, parent, style != nullptr);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
     widget->setText(ToQString(text));
     widget->setFocusPolicy(Qt::StrongFocus);
-    m_widget = widget;
-    BindWidget(widget, L"Button");
+    AdoptWidget(widget, x, y, width, height, L"Button");
     QObject::connect(widget, &QPushButton::clicked, widget, [this, widget] {
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
                        reinterpret_cast<LPARAM>(widget));
     });
 
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(widget, m_pFont);
+    EndCreate();
     m_CaptionFont = widget->font();
-    m_bCreated = 1;
     return 1;
 }
 
-int CWindowsUI_Button::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    AttachWidgetTo(m_widget, parent);
+int CWindowsUI_Button::OnAttached() {
     return SetVisible(1);
 }
 
-int CWindowsUI_Button::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
+void CWindowsUI_Button::OnDetaching() {
     SetVisible(0);
-    DetachWidgetFromParent(m_widget);
-    return 1;
 }
 
 int CWindowsUI_Button::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pOnClick = nullptr;
     m_pOnClickContext = nullptr;
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     return 1;
 }
 
@@ -106,28 +84,6 @@ int CWindowsUI_Button::SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context) 
     return 1;
 }
 
-int CWindowsUI_Button::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
-int CWindowsUI_Button::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
 int CWindowsUI_Button::SetTextColor(ARGB colour) {
     if (!IsCreated()) {
         return 0;
@@ -136,13 +92,7 @@ int CWindowsUI_Button::SetTextColor(ARGB colour) {
     return 1;
 }
 
-int CWindowsUI_Button::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
+int CWindowsUI_Button::OnFontChanged() {
     m_widget->update();
     return 1;
 }
