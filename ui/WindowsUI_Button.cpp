@@ -7,7 +7,10 @@
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
+#include <algorithm>
+
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
@@ -150,8 +153,40 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
     } else if (m_nDrawState == 2) {
         piece = &m_pStyle->PressdSkinRect;
     }
-    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
-    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
+    int iconLeft = 0;
+    int iconRight = 0;
+    if (m_strCaption.empty() || !FindPieceIcon(m_pManager, *piece, iconLeft, iconRight)) {
+        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
+        DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
+        return;
+    }
+    PaintIconAndCaption(painter, rect, *piece, iconLeft, iconRight);
+}
+
+void CWindowsUI_Button::PaintIconAndCaption(QPainter* painter, const QRect& rect,
+                                            const WINDOWSUI_SKINRECT& piece, int iconLeft, int iconRight) {
+    const int height = rect.height();
+    // The background without the icon: the piece's two ends at their own width, the plain column
+    // before the icon stretched between them.
+    const int end = std::min(iconLeft, rect.width() / 2);
+    const int tail = std::min(piece.width - iconRight, rect.width() - end);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, end, height),
+                  WINDOWSUI_SKINRECT(piece.x, piece.y, end, piece.height), 1);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(end, 0, rect.width() - end - tail, height),
+                  WINDOWSUI_SKINRECT(piece.x + iconLeft - 1, piece.y, 1, piece.height), 1);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(rect.width() - tail, 0, tail, height),
+                  WINDOWSUI_SKINRECT(piece.x + piece.width - tail, piece.y, tail, piece.height), 1);
+    // The icon at its own width, then the caption beside it; the two centred together.
+    constexpr int kGap = 4;
+    const int iconWidth = iconRight - iconLeft;
+    const int textWidth = QFontMetrics(m_CaptionFont).horizontalAdvance(ToQString(m_strCaption));
+    const int start = std::max(0, (rect.width() - iconWidth - kGap - textWidth) / 2);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(start, 0, iconWidth, height),
+                  WINDOWSUI_SKINRECT(piece.x + iconLeft, piece.y, iconWidth, piece.height), 1);
+    const QRect caption(start + iconWidth + kGap, rect.top(), rect.width() - start - iconWidth - kGap,
+                        height);
+    DrawButtonCaption(painter, caption, Qt::AlignLeft | Qt::AlignVCenter, m_CaptionFont, m_CaptionColour,
+                      m_strCaption);
 }
 
 CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id,

@@ -55,6 +55,10 @@ protected:
     int OnFontChanged() override;
 
 private:
+    // A piece that holds an icon: the icon at its own width beside the caption, never under it.
+    void PaintIconAndCaption(QPainter* painter, const QRect& rect, const WINDOWSUI_SKINRECT& piece,
+                             int iconLeft, int iconRight);
+
     std::wstring m_strCaption;
     ARGB m_CaptionColour = 0xFF000000;
     int m_nDrawState = 4;
