@@ -5,7 +5,7 @@
 #include "model/PromotionInfo.h"
 #include "model/TradeSettleInfo.h"
 #include "foundation/TextHelpers.h"
-#include "tests/model/CloudFixture.h"
+#include "tests/support/CloudFixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +15,7 @@
 
 namespace {
 
-class ConcurrentListsTest : public CloudFixture {};
+class ConcurrentListsTest : public CCloudFixture {};
 
 } // namespace
 
