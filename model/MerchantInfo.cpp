@@ -27,10 +27,7 @@ int CMerchantInfo::Init(CMerchantInfoManage* owner) {
 }
 
 int CMerchantInfo::Uninit() {
-    ClearTradeSettleList();
-    ClearActionList();
-    ClearPromotionList();
-    ClearProductList();
+    Clear();
     if (Lock()) {
         m_payChannels.clear();
         Unlock();

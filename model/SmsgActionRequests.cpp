@@ -40,12 +40,8 @@ int CSmsgAction::ModifySmsgAction(std::wstring name, int step, int priority, int
         return 0;
     }
     SetGeneralFields(std::move(name), step, priority, status);
-    m_strSmsgPhoneNumber = std::move(phoneNumber);
-    m_strSmsgTemplateCode = std::move(templateCode);
-    m_strSmsgPreviewText = std::move(previewText);
-    m_strSmsgSignName = std::move(signName);
-    m_strSmsgCondition = std::move(condition);
-    m_strSmsgCustomParam = std::move(customParam);
+    StoreFields(std::move(phoneNumber), std::move(templateCode), std::move(previewText), std::move(signName),
+                std::move(condition), std::move(customParam));
     return 1;
 }
 
