@@ -1,8 +1,9 @@
-# brisq_add_library(<name> [LINK <targets...>])
+# brisq_add_library(<name> [LINK <targets...>] [PRIVATE <targets...>])
 # Builds every .cpp of the calling folder into the static library <name>. Includes are from the
-# repository root.
+# repository root. LINK: what the library's headers expose to its users; PRIVATE: what only its
+# sources use (still linked into the programs, never offered to their compilation).
 function(brisq_add_library name)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINK;PRIVATE" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     if(_sources)
@@ -15,6 +16,9 @@ function(brisq_add_library name)
     target_include_directories(${name} ${_scope} "${PROJECT_SOURCE_DIR}")
     if(ARG_LINK)
         target_link_libraries(${name} ${_scope} ${ARG_LINK})
+    endif()
+    if(ARG_PRIVATE)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
     endif()
 endfunction()
 

@@ -8,13 +8,10 @@
 #include <mutex>
 
 CADOCommand::CADOCommand()
-    : m_error(new CErrorCtrl), m_parameter(new CADOParameter), m_parameters(new CADOParameters) {}
+    : m_error(std::make_unique<CErrorCtrl>()), m_parameter(std::make_unique<CADOParameter>()),
+      m_parameters(std::make_unique<CADOParameters>()) {}
 
-CADOCommand::~CADOCommand() {
-    delete m_parameter;
-    delete m_parameters;
-    delete m_error;
-}
+CADOCommand::~CADOCommand() = default;
 
 int CADOCommand::SetCommandText(std::wstring text) {
     m_text = std::move(text);
@@ -43,7 +40,7 @@ int CADOCommand::SetNamedParameters() {
 
 CADOParameters* CADOCommand::GetParameters() {
     m_parameters->AttachComObject(&m_parameterList);
-    return m_parameters;
+    return m_parameters.get();
 }
 
 CADOParameter* CADOCommand::CreateParameter(std::wstring name, int type, int direction, int size,
@@ -59,7 +56,7 @@ CADOParameter* CADOCommand::CreateParameter(std::wstring name, int type, int dir
     data->size = size;
     data->value = std::move(value);
     m_parameter->AttachComObject(std::move(data));
-    return m_parameter;
+    return m_parameter.get();
 }
 
 CADOParameter* CADOCommand::CreateShortParameter(std::wstring name, int direction, short value) {
@@ -145,7 +142,7 @@ int CADOCommand::Run(int* recordsAffected, CADORowSet* rows) {
     long affected = 0;
     std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
     if (!ExecuteOdbcStatement(m_connection->GetComObject(), text, &m_parameterList, rows, &affected,
-                              m_timeout, m_error)) {
+                              m_timeout, m_error.get())) {
         return 0;
     }
     if (recordsAffected != nullptr) {

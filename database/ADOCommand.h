@@ -45,7 +45,7 @@ public:
     // when the call gave no rows.
     CADORecordset* ExecuteQuery(int* recordsAffected);
 
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
     // The statement text that Execute sends (empty when the procedure name is not usable).
     std::wstring MakeCallText() const;
 
@@ -58,7 +58,7 @@ private:
     int m_commandType = 1;
     int m_named = 0;
     std::vector<std::shared_ptr<CADOParameterData>> m_parameterList;
-    CErrorCtrl* m_error = nullptr;
-    CADOParameter* m_parameter = nullptr;
-    CADOParameters* m_parameters = nullptr;
+    std::unique_ptr<CErrorCtrl> m_error;
+    std::unique_ptr<CADOParameter> m_parameter;
+    std::unique_ptr<CADOParameters> m_parameters;
 };

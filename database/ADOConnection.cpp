@@ -6,7 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
-CADOConnection::CADOConnection() : m_error(new CErrorCtrl) {
+CADOConnection::CADOConnection() : m_error(std::make_unique<CErrorCtrl>()) {
     SQLHENV env = static_cast<SQLHENV>(GetOdbcEnvironment());
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (env != SQL_NULL_HENV && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
@@ -17,7 +17,6 @@ CADOConnection::CADOConnection() : m_error(new CErrorCtrl) {
 CADOConnection::~CADOConnection() {
     Close();
     FreeHandle();
-    delete m_error;
 }
 
 void CADOConnection::FreeHandle() {
@@ -58,7 +57,7 @@ int CADOConnection::Open(std::wstring connectString, std::wstring user, std::wst
     std::fill(std::begin(out), std::end(out), SQLCHAR(0));
     std::fill(text.begin(), text.end(), '\0');
     if (!SQL_SUCCEEDED(rc)) {
-        RecordOdbcError(m_error, SQL_HANDLE_DBC, dbc);
+        RecordOdbcError(m_error.get(), SQL_HANDLE_DBC, dbc);
         // A failed connect can leave the handle unusable for the next try: start afresh.
         FreeHandle();
         SQLHDBC fresh = SQL_NULL_HDBC;
@@ -79,7 +78,7 @@ int CADOConnection::Close() {
     }
     m_open = 0;
     if (!SQL_SUCCEEDED(SQLDisconnect(static_cast<SQLHDBC>(m_dbc)))) {
-        return RecordOdbcError(m_error, SQL_HANDLE_DBC, m_dbc);
+        return RecordOdbcError(m_error.get(), SQL_HANDLE_DBC, m_dbc);
     }
     return 1;
 }
@@ -99,7 +98,8 @@ int CADOConnection::Execute(std::wstring statement, long* recordsAffected, int /
         return 0;
     }
     long affected = 0;
-    if (!ExecuteOdbcStatement(m_dbc, statement, nullptr, nullptr, &affected, GetCommandTimeout(), m_error)) {
+    if (!ExecuteOdbcStatement(m_dbc, statement, nullptr, nullptr, &affected, GetCommandTimeout(),
+                              m_error.get())) {
         return 0;
     }
     if (recordsAffected != nullptr) {

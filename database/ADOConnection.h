@@ -2,6 +2,7 @@
 
 #include "database/ErrorCtrl.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -21,7 +22,7 @@ public:
     // options: the ADO command type; statements always run as text here.
     int Execute(std::wstring statement, long* recordsAffected, int options);
 
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
     // The ODBC connection handle (null when none could be made); use it only while holding GetLock().
     void* GetComObject() { return m_dbc; }
     std::recursive_mutex& GetLock() { return m_lock; }
@@ -34,5 +35,5 @@ private:
     std::recursive_mutex m_lock;
     void* m_dbc = nullptr;
     int m_open = 0;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

@@ -5,11 +5,9 @@
 
 #include <climits>
 
-CADOField::CADOField() : m_error(new CErrorCtrl) {}
+CADOField::CADOField() : m_error(std::make_unique<CErrorCtrl>()) {}
 
-CADOField::~CADOField() {
-    delete m_error;
-}
+CADOField::~CADOField() = default;
 
 void CADOField::AttachComObject(CADORecordset* recordset, int column) {
     m_recordset = recordset;
@@ -17,7 +15,7 @@ void CADOField::AttachComObject(CADORecordset* recordset, int column) {
 }
 
 const VARIANT* CADOField::ReadValue() {
-    return m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error);
+    return m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error.get());
 }
 
 const CADOColumnInfo* CADOField::Column() {
@@ -205,7 +203,7 @@ int CADOField::PutValue(const VARIANT& value) {
         m_error->SetFromComError(ADO_E_NOTSUPPORTED, L"Only a new row can be written.", L"ADODB.Field");
         return 0;
     }
-    VARIANT* target = m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error);
+    VARIANT* target = m_recordset->GetCurrentValue(static_cast<size_t>(m_column), m_error.get());
     if (target == nullptr) {
         return 0;
     }

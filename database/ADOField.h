@@ -3,6 +3,7 @@
 #include "database/ErrorCtrl.h"
 #include "database/OleTypes.h"
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,7 @@ public:
     int SetDateTime(const SYSTEMTIME* value);
     int SetBool(int value);
 
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
 
 private:
     const VARIANT* ReadValue();
@@ -50,5 +51,5 @@ private:
 
     CADORecordset* m_recordset = nullptr;
     int m_column = -1;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

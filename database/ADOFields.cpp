@@ -4,12 +4,9 @@
 #include "database/ADORecordset.h"
 #include "foundation/TextHelpers.h"
 
-CADOFields::CADOFields() : m_field(new CADOField), m_error(new CErrorCtrl) {}
+CADOFields::CADOFields() : m_field(std::make_unique<CADOField>()), m_error(std::make_unique<CErrorCtrl>()) {}
 
-CADOFields::~CADOFields() {
-    delete m_field;
-    delete m_error;
-}
+CADOFields::~CADOFields() = default;
 
 int CADOFields::GetCount() {
     if (m_recordset == nullptr) {
@@ -27,7 +24,7 @@ CADOField* CADOFields::GetItemByName(std::wstring name) {
     for (size_t i = 0; i < columns.size(); i++) {
         if (ToLowerText(columns[i].name) == wanted) {
             m_field->AttachComObject(m_recordset, static_cast<int>(i));
-            return m_field;
+            return m_field.get();
         }
     }
     m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Fields");
@@ -43,5 +40,5 @@ CADOField* CADOFields::GetItemByIndex(int index) {
         return nullptr;
     }
     m_field->AttachComObject(m_recordset, index);
-    return m_field;
+    return m_field.get();
 }

@@ -2,6 +2,7 @@
 
 #include "database/ErrorCtrl.h"
 
+#include <memory>
 #include <string>
 
 class CADORecordset;
@@ -21,10 +22,10 @@ public:
     // Column names compare without regard to ASCII case, as ADO's do. Null for an unknown column.
     CADOField* GetItemByName(std::wstring name);
     CADOField* GetItemByIndex(int index);
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
 
 private:
     CADORecordset* m_recordset = nullptr;
-    CADOField* m_field = nullptr;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CADOField> m_field;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

@@ -2,11 +2,9 @@
 
 #include <climits>
 
-CADOParameter::CADOParameter() : m_error(new CErrorCtrl) {}
+CADOParameter::CADOParameter() : m_error(std::make_unique<CErrorCtrl>()) {}
 
-CADOParameter::~CADOParameter() {
-    delete m_error;
-}
+CADOParameter::~CADOParameter() = default;
 
 int CADOParameter::GetInt(int& value) {
     if (!m_parameter) {

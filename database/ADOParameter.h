@@ -17,9 +17,9 @@ public:
     std::shared_ptr<CADOParameterData> GetComObject() const { return m_parameter; }
     // 0 for NULL; output values are there after the command ran.
     int GetInt(int& value);
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
 
 private:
     std::shared_ptr<CADOParameterData> m_parameter;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

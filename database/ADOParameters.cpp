@@ -3,12 +3,10 @@
 #include "database/ADOParameter.h"
 #include "foundation/TextHelpers.h"
 
-CADOParameters::CADOParameters() : m_parameter(new CADOParameter), m_error(new CErrorCtrl) {}
+CADOParameters::CADOParameters()
+    : m_parameter(std::make_unique<CADOParameter>()), m_error(std::make_unique<CErrorCtrl>()) {}
 
-CADOParameters::~CADOParameters() {
-    delete m_parameter;
-    delete m_error;
-}
+CADOParameters::~CADOParameters() = default;
 
 int CADOParameters::Append(CADOParameter* parameter) {
     if (m_parameters == nullptr || parameter == nullptr) {
@@ -31,7 +29,7 @@ CADOParameter* CADOParameters::GetItemByName(std::wstring name) {
     for (const auto& p : *m_parameters) {
         if (ToLowerText(p->name) == wanted) {
             m_parameter->AttachComObject(p);
-            return m_parameter;
+            return m_parameter.get();
         }
     }
     m_error->SetFromComError(ADO_E_ITEMNOTFOUND, L"", L"ADODB.Parameters");

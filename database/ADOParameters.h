@@ -23,10 +23,10 @@ public:
     int Append(CADOParameter* parameter);
     // Names compare without regard to ASCII case. Null for a name not in the collection.
     CADOParameter* GetItemByName(std::wstring name);
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
 
 private:
     std::vector<std::shared_ptr<CADOParameterData>>* m_parameters = nullptr;
-    CADOParameter* m_parameter = nullptr;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CADOParameter> m_parameter;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

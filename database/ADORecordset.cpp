@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-CADORecordset::CADORecordset() : m_fields(new CADOFields), m_error(new CErrorCtrl) {}
+CADORecordset::CADORecordset()
+    : m_fields(std::make_unique<CADOFields>()), m_error(std::make_unique<CErrorCtrl>()) {}
 
 CADORecordset::CADORecordset(CADORowSet rows) : CADORecordset() {
     m_rows = std::move(rows);
@@ -16,8 +17,6 @@ CADORecordset::CADORecordset(CADORowSet rows) : CADORecordset() {
 
 CADORecordset::~CADORecordset() {
     Close();
-    delete m_fields;
-    delete m_error;
 }
 
 int CADORecordset::Open(std::wstring source, CADOConnection* connection, int /*cursorType*/, int /*lockType*/,
@@ -36,7 +35,7 @@ int CADORecordset::Open(std::wstring source, CADOConnection* connection, int /*c
     {
         std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
         if (!ExecuteOdbcStatement(m_connection->GetComObject(), source, nullptr, &rows, nullptr,
-                                  m_connection->GetCommandTimeout(), m_error)) {
+                                  m_connection->GetCommandTimeout(), m_error.get())) {
             return 0;
         }
     }
@@ -183,7 +182,7 @@ int CADORecordset::Update() {
     std::wstring statement = L"Insert Into " + table + L"(" + names + L") Values(" + marks + L")";
     std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
     if (!ExecuteOdbcStatement(m_connection->GetComObject(), statement, &parameters, nullptr, nullptr,
-                              m_connection->GetCommandTimeout(), m_error)) {
+                              m_connection->GetCommandTimeout(), m_error.get())) {
         return 0;
     }
     m_newRow = 0;
@@ -212,7 +211,7 @@ CADOFields* CADORecordset::GetFields() {
         return nullptr;
     }
     m_fields->AttachComObject(this);
-    return m_fields;
+    return m_fields.get();
 }
 
 VARIANT* CADORecordset::GetCurrentValue(size_t column, CErrorCtrl* error) {

@@ -3,6 +3,7 @@
 #include "database/ErrorCtrl.h"
 #include "database/OdbcHelpers.h"
 
+#include <memory>
 #include <string>
 
 class CADOConnection;
@@ -38,7 +39,7 @@ public:
     int IsEOF();
     int GetRecordCount();
     CADOFields* GetFields();
-    CErrorCtrl* GetErrorCtrl() { return m_error; }
+    CErrorCtrl* GetErrorCtrl() { return m_error.get(); }
 
     // For the fields: the current row's value of a column, or null off the rows (recorded).
     VARIANT* GetCurrentValue(size_t column, CErrorCtrl* error);
@@ -51,6 +52,6 @@ private:
     size_t m_position = 0;
     int m_open = 0;
     int m_newRow = 0;
-    CADOFields* m_fields = nullptr;
-    CErrorCtrl* m_error = nullptr;
+    std::unique_ptr<CADOFields> m_fields;
+    std::unique_ptr<CErrorCtrl> m_error;
 };

@@ -20,7 +20,7 @@ std::recursive_mutex& CDataBaseCtrl::GetLock() {
 }
 
 int CDataBaseCtrl::Init(int kind) {
-    m_connection = new CADOConnection;
+    m_connection = std::make_unique<CADOConnection>();
     m_kind = kind;
     m_initialised = 1;
     return 1;
@@ -28,8 +28,7 @@ int CDataBaseCtrl::Init(int kind) {
 
 int CDataBaseCtrl::Uninit() {
     m_kind = 0;
-    delete m_connection;
-    m_connection = nullptr;
+    m_connection.reset();
     m_connectString.clear();
     m_dataBaseName.clear();
     m_initialised = 0;
@@ -168,8 +167,8 @@ CADORecordset* CDataBaseCtrl::OpenRecordset(std::wstring statement) {
     if (m_connection == nullptr) {
         return nullptr;
     }
-    auto* recordset = new CADORecordset;
-    recordset->SetActiveConnection(m_connection);
+    auto recordset = std::make_unique<CADORecordset>();
+    recordset->SetActiveConnection(m_connection.get());
     if (!recordset->Open(statement, nullptr, adOpenStatic, adLockOptimistic, adCmdText) ||
         !recordset->IsOpen()) {
         // The statement's error is the connection's, for GetLastErrorText.
@@ -179,10 +178,10 @@ CADORecordset* CDataBaseCtrl::OpenRecordset(std::wstring statement) {
             m_connection->GetErrorCtrl()->SetFromComError(error->GetNumber(), error->GetDescription(),
                                                           error->GetSource());
         }
-        delete recordset;
         return nullptr;
     }
-    return recordset;
+    // The caller owns the recordset.
+    return recordset.release();
 }
 
 static std::wstring QuoteIdentifier(int kind, const std::wstring& name) {
@@ -226,7 +225,7 @@ int CDataBaseCtrl::UseDataBase(std::wstring name) {
 
 int CDataBaseCtrl::CountRows(const std::wstring& statement) {
     CADORecordset recordset;
-    if (!recordset.Open(statement, m_connection, adOpenForwardOnly, adLockReadOnly, adCmdText)) {
+    if (!recordset.Open(statement, m_connection.get(), adOpenForwardOnly, adLockReadOnly, adCmdText)) {
         return 0;
     }
     int count = recordset.GetRecordCount();
@@ -281,7 +280,7 @@ int CDataBaseCtrl::GetTableNames(std::vector<std::wstring>& names) {
     } else {
         return 0;
     }
-    CADORecordset* recordset = OpenRecordset(statement);
+    std::unique_ptr<CADORecordset> recordset(OpenRecordset(statement));
     if (recordset == nullptr) {
         return 0;
     }
@@ -298,7 +297,6 @@ int CDataBaseCtrl::GetTableNames(std::vector<std::wstring>& names) {
         }
     }
     recordset->Close();
-    delete recordset;
     return 1;
 }
 

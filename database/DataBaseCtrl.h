@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ public:
     static int GetKindKey(int kind, std::wstring& key);
     static int ParseKindKey(std::wstring key, int& kind);
 
-    CADOConnection* GetConnection() { return m_connection; }
+    CADOConnection* GetConnection() { return m_connection.get(); }
     // Held across calls that must not be split by another thread (an insert and its identity).
     std::recursive_mutex& GetLock();
 
@@ -69,7 +70,7 @@ private:
     int CountRows(const std::wstring& statement);
 
     int m_initialised = 0;
-    CADOConnection* m_connection = nullptr;
+    std::unique_ptr<CADOConnection> m_connection;
     std::wstring m_connectString;
     int m_kind = 0;
     std::wstring m_dataBaseName;

@@ -25,9 +25,9 @@ int CDataBaseEngine::Init(std::wstring programPath, std::wstring resourcePath) {
     m_programPath = std::move(programPath);
     m_resourcePath = std::move(resourcePath);
     m_kind = 0;
-    m_connection = new CDataBaseCtrl;
+    m_connection = std::make_unique<CDataBaseCtrl>();
     m_connection->Init(0);
-    m_systemConfig = new CSystemConfigTable;
+    m_systemConfig = std::make_unique<CSystemConfigTable>();
     if (!m_systemConfig->Init(this)) {
         return 0;
     }
@@ -41,13 +41,11 @@ int CDataBaseEngine::Uninit() {
     ResetSettings();
     if (m_systemConfig != nullptr) {
         m_systemConfig->Uninit();
-        delete m_systemConfig;
-        m_systemConfig = nullptr;
+        m_systemConfig.reset();
     }
     if (m_connection != nullptr) {
         m_connection->Uninit();
-        delete m_connection;
-        m_connection = nullptr;
+        m_connection.reset();
     }
     return 1;
 }

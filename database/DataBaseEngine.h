@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CDataBaseCtrl;
@@ -25,8 +26,8 @@ public:
     // Resource folder with EmptyDB.sqlite. Both end in "/".
     int Init(std::wstring programPath, std::wstring resourcePath);
     int Uninit();
-    CDataBaseCtrl* GetDataBaseCtrl() { return m_connection; }
-    CSystemConfigTable* GetSystemConfigTable() { return m_systemConfig; }
+    CDataBaseCtrl* GetDataBaseCtrl() { return m_connection.get(); }
+    CSystemConfigTable* GetSystemConfigTable() { return m_systemConfig.get(); }
 
     int RegisterSQLiteDriver();
     int RegisterMySQLDriver();
@@ -45,7 +46,7 @@ private:
     int RegisterDriver(const wchar_t* name, const wchar_t* file);
     void ResetSettings();
 
-    CSystemConfigTable* m_systemConfig = nullptr;
+    std::unique_ptr<CSystemConfigTable> m_systemConfig;
     int m_initialised = 0;
     int m_open = 0;
     int m_kind = 0;
@@ -55,7 +56,7 @@ private:
     std::wstring m_userName;
     std::wstring m_password;
     std::wstring m_dataBaseName;
-    CDataBaseCtrl* m_connection = nullptr;
+    std::unique_ptr<CDataBaseCtrl> m_connection;
     std::wstring m_programPath;
     std::wstring m_resourcePath;
 };

@@ -156,24 +156,21 @@ int CDataBaseTableCtrl::AddColumn(std::wstring name, int type, int size) {
     if (name.size() >= 50) {
         return 0;
     }
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         if (name == column->name) {
             return 0;
         }
     }
-    auto* column = static_cast<DATABASETABLECTRL_COLUMN*>(calloc(1, sizeof(DATABASETABLECTRL_COLUMN)));
-    if (column == nullptr) {
-        return 0;
-    }
+    auto column = std::make_unique<DATABASETABLECTRL_COLUMN>();
     swprintf(column->name, 50, L"%ls", name.c_str());
     column->type = type;
     column->size = size;
-    m_columns.push_back(column);
+    m_columns.push_back(std::move(column));
     return 1;
 }
 
 int CDataBaseTableCtrl::GetColumn(std::wstring name, int& type, int& size) {
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         if (name == column->name) {
             type = column->type;
             size = column->size;
@@ -184,9 +181,6 @@ int CDataBaseTableCtrl::GetColumn(std::wstring name, int& type, int& size) {
 }
 
 int CDataBaseTableCtrl::ClearColumns() {
-    for (auto* column : m_columns) {
-        free(column);
-    }
     m_columns.clear();
     return 1;
 }
@@ -245,7 +239,8 @@ int CDataBaseTableCtrl::LoadColumns() {
         return 0;
     }
     const std::wstring identity = m_tableName + L"_ID";
-    CADORecordset* recordset = m_connection->OpenRecordset(MakeSelectSQL(L"*", L"", L"", 0, 1, L"", 1));
+    std::unique_ptr<CADORecordset> recordset(
+        m_connection->OpenRecordset(MakeSelectSQL(L"*", L"", L"", 0, 1, L"", 1)));
     if (recordset == nullptr) {
         return 0;
     }
@@ -295,17 +290,13 @@ int CDataBaseTableCtrl::LoadColumns() {
             code = 0;
             break;
         }
-        auto* column = static_cast<DATABASETABLECTRL_COLUMN*>(calloc(1, sizeof(DATABASETABLECTRL_COLUMN)));
-        if (column == nullptr) {
-            continue;
-        }
+        auto column = std::make_unique<DATABASETABLECTRL_COLUMN>();
         swprintf(column->name, 50, L"%ls", name.c_str());
         column->type = code;
         column->size = size;
-        m_columns.push_back(column);
+        m_columns.push_back(std::move(column));
     }
     recordset->Close();
-    delete recordset;
     return 1;
 }
 
@@ -315,7 +306,7 @@ int CDataBaseTableCtrl::CreateProcedures() {
 
 std::wstring CDataBaseTableCtrl::ProcParamList(bool dropLastComma) {
     std::wstring list;
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         list += L"@" + std::wstring(column->name) + TypeText(column->type, column->size, Kind(), true);
     }
     if (dropLastComma) {
@@ -326,7 +317,7 @@ std::wstring CDataBaseTableCtrl::ProcParamList(bool dropLastComma) {
 
 std::wstring CDataBaseTableCtrl::MakeAppendProcSQL() {
     std::wstring values;
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         values += L"@" + std::wstring(column->name) + L",";
     }
     RemoveLastChar(values);
@@ -363,7 +354,7 @@ std::wstring CDataBaseTableCtrl::MakeRemoveProcSQL() {
 
 std::wstring CDataBaseTableCtrl::MakeModifyProcSQL() {
     std::wstring assignments;
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         assignments += std::wstring(column->name) + L"=@" + column->name + L",";
     }
     RemoveLastChar(assignments);
@@ -669,7 +660,7 @@ int CDataBaseTableCtrl::InsertByRecordset(int* identity, const CDataBaseTableVal
         statement += L" Where 1=0";
     }
     std::lock_guard<std::recursive_mutex> guard(m_connection->GetLock());
-    CADORecordset* recordset = m_connection->OpenRecordset(statement);
+    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(statement));
     if (recordset == nullptr) {
         return 0;
     }
@@ -713,11 +704,10 @@ int CDataBaseTableCtrl::InsertByRecordset(int* identity, const CDataBaseTableVal
     int result = 0;
     if (ok && recordset->Update()) {
         recordset->Close();
-        result = GetLastIdentity(*identity, recordset);
+        result = GetLastIdentity(*identity, recordset.get());
     } else {
         recordset->Close();
     }
-    delete recordset;
     return result;
 }
 
@@ -736,7 +726,7 @@ int CDataBaseTableCtrl::UpdateBySQL(const wchar_t* condition, const wchar_t* fie
     }
     std::wstring assignments;
     size_t next = 0;
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         if (!wanted.empty() &&
             std::find(wanted.begin(), wanted.end(), ToLowerText(column->name)) == wanted.end()) {
             continue;
@@ -770,7 +760,7 @@ int CDataBaseTableCtrl::IsKnownOrderField(const std::wstring& field) {
     if (lower == ToLowerText(m_tableName + L"_ID")) {
         return 1;
     }
-    for (auto* column : m_columns) {
+    for (const auto& column : m_columns) {
         if (ToLowerText(column->name) == lower) {
             return 1;
         }
@@ -888,7 +878,7 @@ int CDataBaseTableCtrl::Count(std::wstring /*fields*/, std::wstring join, std::w
     if (!condition.empty()) {
         text += L" Where " + condition;
     }
-    CADORecordset* recordset = m_connection->OpenRecordset(text);
+    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(text));
     if (recordset == nullptr) {
         return 0;
     }
@@ -899,7 +889,6 @@ int CDataBaseTableCtrl::Count(std::wstring /*fields*/, std::wstring join, std::w
         field->GetInt(*count);
     }
     recordset->Close();
-    delete recordset;
     return 1;
 }
 

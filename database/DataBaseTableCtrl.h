@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,6 @@ private:
     int m_open = 0;
     std::wstring m_tableName;
     std::wstring m_subName;
-    std::vector<DATABASETABLECTRL_COLUMN*> m_columns;
+    std::vector<std::unique_ptr<DATABASETABLECTRL_COLUMN>> m_columns;
     bool m_haveColumnList = false;
 };

@@ -38,9 +38,9 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
         !IsSQLIdentifier(tableName + subName + L"_Index9")) {
         return 0;
     }
-    m_mutex = new CMutexCtrl;
+    m_mutex = std::make_unique<CMutexCtrl>();
     m_mutex->Create(mutexLabel, L"", 0, nullptr);
-    m_table = new CDataBaseTableCtrl;
+    m_table = std::make_unique<CDataBaseTableCtrl>();
     m_table->Init(connection, tableName, subName);
     if (m_table->Exists() == 0) {
         for (const auto& column : columns) {
@@ -72,13 +72,11 @@ int CMonthTableCore::Close() {
     if (m_table != nullptr) {
         m_table->Close();
         m_table->Uninit();
-        delete m_table;
-        m_table = nullptr;
+        m_table.reset();
     }
     if (m_mutex != nullptr) {
         m_mutex->Close();
-        delete m_mutex;
-        m_mutex = nullptr;
+        m_mutex.reset();
     }
     m_tableName.clear();
     m_subName.clear();

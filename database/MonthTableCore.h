@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,7 @@ public:
     int Close();
     int IsOpen() const { return m_open; }
     std::wstring GetFullTableName();
-    CDataBaseTableCtrl* GetTable() { return m_table; }
+    CDataBaseTableCtrl* GetTable() { return m_table.get(); }
 
     // Under the object's mutex: selects and appends one record per row to records. 1 also with
     // no rows; 0 when not open, when the lock, the count or the select fails, or when memory runs
@@ -111,8 +112,8 @@ private:
     int m_open = 0;
     std::wstring m_tableName;
     std::wstring m_subName;
-    CMutexCtrl* m_mutex = nullptr;
-    CDataBaseTableCtrl* m_table = nullptr;
+    std::unique_ptr<CMutexCtrl> m_mutex;
+    std::unique_ptr<CDataBaseTableCtrl> m_table;
 };
 
 // Condition parts; every text value is a quoted literal.

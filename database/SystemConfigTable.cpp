@@ -16,15 +16,14 @@ int CSystemConfigTable::Init(CDataBaseEngine* engine) {
     if (engine == nullptr) {
         return 0;
     }
-    m_table = new CDataBaseTableCtrl;
+    m_table = std::make_unique<CDataBaseTableCtrl>();
     return m_table->Init(engine->GetDataBaseCtrl(), L"SystemConfig", L"");
 }
 
 int CSystemConfigTable::Uninit() {
     if (m_table != nullptr) {
         m_table->Uninit();
-        delete m_table;
-        m_table = nullptr;
+        m_table.reset();
     }
     return 1;
 }

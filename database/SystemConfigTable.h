@@ -2,6 +2,7 @@
 
 #include "foundation/MapCtrl.h"
 
+#include <memory>
 #include <map>
 #include <string>
 
@@ -38,10 +39,10 @@ public:
     int UpdateTessmorServiceIP(std::wstring value);
     int UpdateTessmorDomain(std::wstring value);
 
-    CDataBaseTableCtrl* GetTable() { return m_table; }
+    CDataBaseTableCtrl* GetTable() { return m_table.get(); }
 
 private:
     int UpdateValue(const wchar_t* key, const std::wstring& value);
 
-    CDataBaseTableCtrl* m_table = nullptr;
+    std::unique_ptr<CDataBaseTableCtrl> m_table;
 };

@@ -1,5 +1,8 @@
 #include "model/BaseAction.h"
 
+#include "model/MerchantInfo.h"
+#include "protocol/NetProtocol_TessmorServer.h"
+
 CBaseAction::CBaseAction() = default;
 
 CBaseAction::~CBaseAction() = default;
@@ -12,6 +15,23 @@ int CBaseAction::CheckActionTexts(const std::vector<std::wstring>& texts, std::w
         }
     }
     return 1;
+}
+
+int CBaseAction::SendChange(const std::vector<std::wstring>& texts, const ChangeRequest& request,
+                            std::wstring* errorText) {
+    std::wstring error;
+    if (CheckActionTexts(texts, error)) {
+        CMerchantInfoManage::Session session;
+        int code = 0;
+        if (m_pMerchantInfo->GetSession(session) && request(session, code)) {
+            return 1;
+        }
+        error = CNetProtocol_TessmorServer::GetResultText(code);
+    }
+    if (errorText != nullptr) {
+        *errorText = error;
+    }
+    return 0;
 }
 
 void CBaseAction::SetBaseFields(CMerchantInfo* merchant, int actionInfoID, std::wstring name, int type,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/WinTypes.h"
+#include "model/MerchantInfoManage.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,12 @@ public:
     static int CheckActionTexts(const std::vector<std::wstring>& texts, std::wstring& errorText);
 
 protected:
+    // A change request of this action on the cloud server: 1 when the server agreed.
+    using ChangeRequest = std::function<int(const CMerchantInfoManage::Session& session, int& code)>;
+    // Checks the texts, then sends the request with the merchant's session; 0 otherwise, with the
+    // check's or the server's message in errorText when given.
+    int SendChange(const std::vector<std::wstring>& texts, const ChangeRequest& request,
+                   std::wstring* errorText);
     void SetBaseFields(CMerchantInfo* merchant, int actionInfoID, std::wstring name, int type, int step,
                        int priority, int status);
     void SetGeneralFields(std::wstring name, int step, int priority, int status);

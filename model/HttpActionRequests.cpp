@@ -55,30 +55,14 @@ int CHttpAction::ModifyHttpAction(std::wstring name, int step, int priority, int
                                   std::wstring userName, std::wstring userPass, std::wstring action,
                                   int signMode, int format, std::wstring bodyInfo, int tryMaxCount,
                                   int tryInterval, std::wstring* errorText) {
-    std::wstring error;
-    if (!CheckActionTexts({name, serverProtocol, serverIP, userName, userPass, action, bodyInfo}, error)) {
-        if (errorText != nullptr) {
-            *errorText = error;
-        }
-        return 0;
-    }
-    CMerchantInfoManage* manager = m_pMerchantInfo->GetMerchantInfoManage();
-    int accountID = 0;
-    std::wstring sessionID;
-    std::wstring clientType;
-    int cryptMode = 0;
-    std::wstring cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manager->GetSessionInfo(accountID, sessionID, clientType, cryptMode, cryptKey, engine);
-    int code = 0;
-    if (engine == nullptr ||
-        !engine->ModifyHttpAction(accountID, sessionID, clientType, m_nActionInfoID,
-                                  m_pMerchantInfo->GetMerchantID(), name, step, priority, status,
-                                  serverProtocol, serverIP, serverPort, userName, userPass, action, signMode,
-                                  format, bodyInfo, tryMaxCount, tryInterval, code)) {
-        if (errorText != nullptr) {
-            *errorText = CNetProtocol_TessmorServer::GetResultText(code);
-        }
+    auto request = [&](const CMerchantInfoManage::Session& s, int& code) {
+        return s.engine->ModifyHttpAction(s.account, s.sessionID, s.clientType, m_nActionInfoID,
+                                          m_pMerchantInfo->GetMerchantID(), name, step, priority, status,
+                                          serverProtocol, serverIP, serverPort, userName, userPass, action,
+                                          signMode, format, bodyInfo, tryMaxCount, tryInterval, code);
+    };
+    if (!SendChange({name, serverProtocol, serverIP, userName, userPass, action, bodyInfo}, request,
+                    errorText)) {
         userPass.assign(userPass.size(), L'\0');
         return 0;
     }

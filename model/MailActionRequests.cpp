@@ -13,32 +13,15 @@ int CMailAction::ModifyMailAction(std::wstring name, int step, int priority, int
                                   std::wstring senderAddress, std::wstring recverName,
                                   std::wstring recverAddress, std::wstring title, std::wstring content,
                                   std::wstring* errorText) {
-    std::wstring error;
-    if (!CheckActionTexts({name, serverProtocol, serverIP, userName, userPass, senderName, senderAddress,
-                           recverName, recverAddress, title, content},
-                          error)) {
-        if (errorText != nullptr) {
-            *errorText = error;
-        }
-        return 0;
-    }
-    CMerchantInfoManage* manager = m_pMerchantInfo->GetMerchantInfoManage();
-    int accountID = 0;
-    std::wstring sessionID;
-    std::wstring clientType;
-    int cryptMode = 0;
-    std::wstring cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manager->GetSessionInfo(accountID, sessionID, clientType, cryptMode, cryptKey, engine);
-    int code = 0;
-    if (engine == nullptr ||
-        !engine->ModifyMailAction(accountID, sessionID, clientType, m_nActionInfoID,
-                                  m_pMerchantInfo->GetMerchantID(), name, step, priority, status,
-                                  serverProtocol, serverIP, serverPort, userName, userPass, senderName,
-                                  senderAddress, recverName, recverAddress, title, content, code)) {
-        if (errorText != nullptr) {
-            *errorText = CNetProtocol_TessmorServer::GetResultText(code);
-        }
+    auto request = [&](const CMerchantInfoManage::Session& s, int& code) {
+        return s.engine->ModifyMailAction(
+            s.account, s.sessionID, s.clientType, m_nActionInfoID, m_pMerchantInfo->GetMerchantID(), name,
+            step, priority, status, serverProtocol, serverIP, serverPort, userName, userPass, senderName,
+            senderAddress, recverName, recverAddress, title, content, code);
+    };
+    if (!SendChange({name, serverProtocol, serverIP, userName, userPass, senderName, senderAddress,
+                     recverName, recverAddress, title, content},
+                    request, errorText)) {
         userPass.assign(userPass.size(), L'\0');
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/CipherHelpers.h"
 #include "foundation/MutexCtrl.h"
+#include "model/BaseAction.h"
 #include "model/MerchantInfoManage.h"
 #include "model/PayChannelInfo.h"
 #include "model/ProductInfo.h"
@@ -19,52 +20,21 @@ CMerchantInfo::~CMerchantInfo() {
 
 int CMerchantInfo::Init(CMerchantInfoManage* owner) {
     m_owner = owner;
-    m_lock = new CMutexCtrl;
+    m_lock = std::make_unique<CMutexCtrl>();
     m_lock->Create(L"MerchantInfo", L"", FALSE, nullptr);
-    m_payChannels = new CMapCtrl<ZYKPay_PayMethod, CPayChannelInfo*>;
-    m_products = new CMapCtrl<std::wstring, CProductInfo*>;
-    m_promotions = new CVectorCtrl<CPromotionInfo*>;
-    m_actions = new CVectorCtrl<CBaseAction*>;
-    m_tradeSettles = new CVectorCtrl<CTradeSettleInfo*>;
     m_initialised = 1;
     return 1;
 }
 
 int CMerchantInfo::Uninit() {
-    if (m_tradeSettles != nullptr) {
-        ClearTradeSettleList();
-        delete m_tradeSettles;
-        m_tradeSettles = nullptr;
-    }
-    if (m_actions != nullptr) {
-        ClearActionList();
-        delete m_actions;
-        m_actions = nullptr;
-    }
-    if (m_promotions != nullptr) {
-        ClearPromotionList();
-        delete m_promotions;
-        m_promotions = nullptr;
-    }
-    if (m_products != nullptr) {
-        ClearProductList();
-        delete m_products;
-        m_products = nullptr;
-    }
-    if (m_payChannels != nullptr) {
-        for (int i = 0; i < m_payChannels->Size(); i++) {
-            ZYKPay_PayMethod method = ZYKPay_PayMethod_NULL;
-            CPayChannelInfo* channel = nullptr;
-            m_payChannels->GetAt(static_cast<unsigned>(i), method, channel);
-            delete channel;
-        }
-        delete m_payChannels;
-        m_payChannels = nullptr;
+    Clear();
+    if (Lock()) {
+        m_payChannels.clear();
+        Unlock();
     }
     if (m_lock != nullptr) {
         m_lock->Close();
-        delete m_lock;
-        m_lock = nullptr;
+        m_lock.reset();
     }
     m_owner = nullptr;
     {
@@ -76,7 +46,9 @@ int CMerchantInfo::Uninit() {
 }
 
 int CMerchantInfo::Lock() {
-    return m_lock != nullptr && m_lock->Lock(INFINITE) == 0 ? 1 : 0;
+    // An abandoned lock (its holder ended) belongs to the caller as well.
+    const int result = m_lock != nullptr ? m_lock->Lock(INFINITE) : 3;
+    return result == 0 || result == 1 ? 1 : 0;
 }
 
 void CMerchantInfo::Unlock() {
@@ -86,14 +58,7 @@ void CMerchantInfo::Unlock() {
 }
 
 int CMerchantInfo::GetSession(Session& session) {
-    if (m_owner == nullptr) {
-        return 0;
-    }
-    int mode = 0;
-    std::wstring key;
-    m_owner->GetSessionInfo(session.account, session.sessionID, session.clientType, mode, key,
-                            session.engine);
-    return session.engine != nullptr ? 1 : 0;
+    return m_owner != nullptr && m_owner->GetSession(session) ? 1 : 0;
 }
 
 std::wstring CMerchantInfo::GetMerchantID() {

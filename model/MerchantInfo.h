@@ -1,16 +1,18 @@
 #pragma once
 
-#include "foundation/MapCtrl.h"
-#include "foundation/VectorCtrl.h"
+#include "foundation/Utf16Less.h"
 #include "foundation/WinTypes.h"
+#include "model/MerchantInfoManage.h"
 #include "model/PaymentEnums.h"
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CBaseAction;
-class CMerchantInfoManage;
 class CMutexCtrl;
 class CNetWorkEngine_TessmorServer;
 class CPayChannelInfo;
@@ -161,15 +163,11 @@ public:
     int IsTradeSettleListLoaded() const { return m_tradeSettlesLoaded.load(); }
     int IsActionListLoaded() const;
 
-private:
-    struct Session {
-        int account = 0;
-        std::wstring sessionID;
-        std::wstring clientType;
-        CNetWorkEngine_TessmorServer* engine = nullptr;
-    };
+    using Session = CMerchantInfoManage::Session;
     // The session of the owner; 0 without an owner or engine.
     int GetSession(Session& session);
+
+private:
     int Lock();
     void Unlock();
     // Sends an action kind's delete and, when the server agreed, takes the action out and deletes it.
@@ -180,7 +178,7 @@ private:
 
     std::atomic<int> m_initialised{0};
     std::atomic<int> m_merchantLoaded{0};
-    CMutexCtrl* m_lock = nullptr;
+    std::unique_ptr<CMutexCtrl> m_lock;
     CMerchantInfoManage* m_owner = nullptr;
 
     std::mutex m_fieldLock;
@@ -195,14 +193,15 @@ private:
     std::wstring m_MerchantPrivateKey;
     std::wstring m_MerchantPublicKey;
 
-    CMapCtrl<ZYKPay_PayMethod, CPayChannelInfo*>* m_payChannels = nullptr;
+    // The lists own their entries; the windows hold plain pointers between Lock and Unlock.
+    std::map<ZYKPay_PayMethod, std::unique_ptr<CPayChannelInfo>> m_payChannels;
     std::atomic<int> m_productsLoaded{0};
-    CMapCtrl<std::wstring, CProductInfo*>* m_products = nullptr;
+    std::map<std::wstring, std::unique_ptr<CProductInfo>, Utf16Less> m_products;
     std::atomic<int> m_promotionsLoaded{0};
-    CVectorCtrl<CPromotionInfo*>* m_promotions = nullptr;
+    std::vector<std::unique_ptr<CPromotionInfo>> m_promotions;
     std::atomic<int> m_tradeSettlesLoaded{0};
-    CVectorCtrl<CTradeSettleInfo*>* m_tradeSettles = nullptr;
-    CVectorCtrl<CBaseAction*>* m_actions = nullptr;
+    std::vector<std::unique_ptr<CTradeSettleInfo>> m_tradeSettles;
+    std::vector<std::unique_ptr<CBaseAction>> m_actions;
     std::atomic<int> m_httpActionsLoaded{0};
     std::atomic<int> m_mailActionsLoaded{0};
     std::atomic<int> m_smsgActionsLoaded{0};

@@ -10,12 +10,12 @@
 #include "model/ProductInfo.h"
 #include "model/PromotionInfo.h"
 #include "model/SmsgAction.h"
+#include "model/TessmorRecordList.h"
 #include "model/TradeSettleInfo.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "protocol/TessmorServerRecords.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -24,28 +24,26 @@ constexpr int kMailActionType = 1;
 constexpr int kSmsgActionType = 2;
 constexpr int kHttpActionType = 3;
 
-template <class Record> void FreeRecords(std::vector<Record*>& records) {
-    for (Record* record : records) {
-        std::free(record);
-    }
-    records.clear();
-}
-
 // Reads every page of a paged list: page 0 first, then as many as the reply's PageCount says (at
 // most maxPages). 0, with no records kept, when a page fails.
 template <class Record, class Fetch>
-int FetchAllPages(Fetch fetch, int maxPages, std::vector<Record*>& records) {
+int FetchAllPages(Fetch fetch, int maxPages, CTessmorRecordList<Record>& records) {
     int pageCount = 1;
     for (int page = 0; page < pageCount && page < maxPages; page++) {
         int count = 0;
         int code = 3;
-        if (!fetch(page, count, records, code)) {
-            FreeRecords(records);
+        if (!fetch(page, count, records.Items(), code)) {
+            records.Free();
             return 0;
         }
         pageCount = count;
     }
     return 1;
+}
+
+// The entry of a list that is this object (never read: it may be gone), or the end.
+template <class List, class T> auto FindEntry(List& list, const T* item) {
+    return std::find_if(list.begin(), list.end(), [item](const auto& entry) { return entry.get() == item; });
 }
 
 } // namespace
@@ -54,10 +52,10 @@ int FetchAllPages(Fetch fetch, int maxPages, std::vector<Record*>& records) {
 
 int CMerchantInfo::GetPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& channel, std::wstring& error) {
     if (Lock()) {
-        CPayChannelInfo* found = nullptr;
-        const int present = m_payChannels != nullptr && m_payChannels->Get(method, found);
+        auto it = m_payChannels.find(method);
+        CPayChannelInfo* found = it != m_payChannels.end() ? it->second.get() : nullptr;
         Unlock();
-        if (present) {
+        if (found != nullptr) {
             channel = found;
             return 1;
         }
@@ -95,29 +93,16 @@ int CMerchantInfo::LoadPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& cha
         SplitText(signKey, CPayChannelInfo::kSignKeySeparator, parts);
     }
     parts.resize(4);
-    auto* created = new CPayChannelInfo;
+    auto created = std::make_unique<CPayChannelInfo>();
     created->Init(this);
     created->SetPayChannelInfo(method, mchAppID, parts[0], parts[1], parts[2], parts[3], param1, param2,
                                param3, config, currency, amountLimit, tradeLimit, status);
     if (!Lock()) {
-        delete created;
         return 0;
     }
-    CPayChannelInfo* present = nullptr;
-    if (m_payChannels == nullptr) {
-        Unlock();
-        delete created;
-        return 0;
-    }
-    if (m_payChannels->Get(method, present)) {
-        // Another thread fetched it meanwhile: one channel per method.
-        delete created;
-        created = present;
-    } else {
-        m_payChannels->Add(method, created);
-    }
+    // When another thread fetched it meanwhile, that one stays: one channel per method.
+    channel = m_payChannels.emplace(method, std::move(created)).first->second.get();
     Unlock();
-    channel = created;
     return 1;
 }
 
@@ -131,33 +116,29 @@ int CMerchantInfo::LoadProductList() {
     if (!GetSession(s)) {
         return 1;
     }
-    std::vector<TessmorServer_ProductInfo*> records;
+    CTessmorRecordList<TessmorServer_ProductInfo> records;
     int code = 3;
-    if (!s.engine->GetProductList(s.account, s.sessionID, s.clientType, GetMerchantID(), records, code)) {
-        FreeRecords(records);
+    if (!s.engine->GetProductList(s.account, s.sessionID, s.clientType, GetMerchantID(), records.Items(),
+                                  code)) {
         return 1;
     }
     if (Lock()) {
-        if (!m_productsLoaded.load() && m_products != nullptr) {
-            for (TessmorServer_ProductInfo* r : records) {
+        if (!m_productsLoaded.load()) {
+            for (TessmorServer_ProductInfo* r : records.Items()) {
                 if (r == nullptr) {
                     continue;
                 }
-                auto* product = new CProductInfo;
+                auto product = std::make_unique<CProductInfo>();
                 product->Init(this);
                 product->SetProductInfo(r->ProductID, r->ProductName, r->ProductDesc, r->ProductPrice,
                                         r->ProductParam, r->ProductStatus);
-                if (!m_products->Add(product->GetProductID(), product)) {
-                    product->Clear();
-                    product->Uninit();
-                    delete product;
-                }
+                const std::wstring id = product->GetProductID();
+                m_products.emplace(id, std::move(product));
             }
             m_productsLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -166,17 +147,15 @@ int CMerchantInfo::LockProductList(int& count) {
     if (!Lock()) {
         return 1;
     }
-    count = m_products != nullptr ? m_products->Size() : 0;
+    count = static_cast<int>(m_products.size());
     return 1;
 }
 
 int CMerchantInfo::GetProductAt(int index, CProductInfo*& product) {
-    std::wstring id;
-    CProductInfo* found = nullptr;
-    if (m_products == nullptr || index < 0 || !m_products->GetAt(static_cast<unsigned>(index), id, found)) {
+    if (index < 0 || static_cast<size_t>(index) >= m_products.size()) {
         return 0;
     }
-    product = found;
+    product = std::next(m_products.begin(), index)->second.get();
     return 1;
 }
 
@@ -190,7 +169,7 @@ int CMerchantInfo::GetProductCount() {
     if (!Lock()) {
         return 0;
     }
-    const int count = m_products != nullptr ? m_products->Size() : 0;
+    const int count = static_cast<int>(m_products.size());
     Unlock();
     return count;
 }
@@ -200,12 +179,12 @@ int CMerchantInfo::FindProduct(std::wstring productID, CProductInfo*& product) {
     if (!Lock()) {
         return 0;
     }
-    CProductInfo* found = nullptr;
-    const int result = m_products != nullptr && m_products->Get(productID, found) ? 1 : 0;
-    Unlock();
+    auto it = m_products.find(productID);
+    const int result = it != m_products.end() ? 1 : 0;
     if (result) {
-        product = found;
+        product = it->second.get();
     }
+    Unlock();
     return result;
 }
 
@@ -213,17 +192,7 @@ int CMerchantInfo::ClearProductList() {
     if (!Lock()) {
         return 1;
     }
-    if (m_products != nullptr) {
-        for (int i = 0; i < m_products->Size(); i++) {
-            std::wstring id;
-            CProductInfo* product = nullptr;
-            m_products->GetAt(static_cast<unsigned>(i), id, product);
-            product->Clear();
-            product->Uninit();
-            delete product;
-        }
-        m_products->Clear();
-    }
+    m_products.clear();
     m_productsLoaded = 0;
     Unlock();
     return 1;
@@ -248,18 +217,16 @@ int CMerchantInfo::AddProduct(std::wstring productName, std::wstring productDesc
     if (!Lock()) {
         return 0;
     }
-    CProductInfo* created = nullptr;
-    if (m_products == nullptr || !m_products->Get(productID, created)) {
-        created = new CProductInfo;
+    auto it = m_products.find(productID);
+    if (it == m_products.end()) {
+        auto created = std::make_unique<CProductInfo>();
         created->Init(this);
         created->SetProductInfo(productID, productName, productDesc, productPrice, productParam,
                                 productStatus);
-        if (m_products != nullptr) {
-            m_products->Add(productID, created);
-        }
+        it = m_products.emplace(productID, std::move(created)).first;
     }
+    product = it->second.get();
     Unlock();
-    product = created;
     return 1;
 }
 
@@ -286,12 +253,9 @@ int CMerchantInfo::DeleteProduct(CProductInfo* product, std::wstring& error) {
     if (!Lock()) {
         return 0;
     }
-    CProductInfo* present = nullptr;
-    if (m_products != nullptr && m_products->Get(productID, present) && present == product) {
-        m_products->Remove(productID);
-        product->Clear();
-        product->Uninit();
-        delete product;
+    auto it = m_products.find(productID);
+    if (it != m_products.end() && it->second.get() == product) {
+        m_products.erase(it);
     }
     Unlock();
     return 1;
@@ -300,8 +264,8 @@ int CMerchantInfo::DeleteProduct(CProductInfo* product, std::wstring& error) {
 // ---- promotions ----
 
 int CMerchantInfo::HasPromotionID(const std::wstring& id) {
-    for (int i = 0; m_promotions != nullptr && i < m_promotions->Size(); i++) {
-        if (m_promotions->GetAt(static_cast<unsigned>(i))->GetPromotionID() == id) {
+    for (const auto& promotion : m_promotions) {
+        if (promotion->GetPromotionID() == id) {
             return 1;
         }
     }
@@ -316,31 +280,30 @@ int CMerchantInfo::LoadPromotionList() {
     if (!GetSession(s)) {
         return 1;
     }
-    std::vector<TessmorServer_PromotionInfo*> records;
+    CTessmorRecordList<TessmorServer_PromotionInfo> records;
     int code = 3;
-    if (!s.engine->GetPromotionList(s.account, s.sessionID, s.clientType, GetMerchantID(), records, code)) {
-        FreeRecords(records);
+    if (!s.engine->GetPromotionList(s.account, s.sessionID, s.clientType, GetMerchantID(), records.Items(),
+                                    code)) {
         return 1;
     }
     if (Lock()) {
-        if (!m_promotionsLoaded.load() && m_promotions != nullptr) {
-            for (TessmorServer_PromotionInfo* r : records) {
+        if (!m_promotionsLoaded.load()) {
+            for (TessmorServer_PromotionInfo* r : records.Items()) {
                 // An entry added before the list was loaded is among the server's records already.
                 if (r == nullptr || HasPromotionID(r->PromotionID)) {
                     continue;
                 }
-                auto* promotion = new CPromotionInfo;
+                auto promotion = std::make_unique<CPromotionInfo>();
                 promotion->Init(this);
                 promotion->SetPromotionInfo(r->PromotionID, r->PromotionName, r->PromotionPriority,
                                             r->PromotionBeginTime, r->PromotionEndinTime,
                                             r->PromotionCondition, r->PromotionDiscount, r->PromotionStatus);
-                m_promotions->Add(promotion);
+                m_promotions.push_back(std::move(promotion));
             }
             m_promotionsLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -349,30 +312,19 @@ int CMerchantInfo::LockPromotionList(int& count, int sort) {
     if (!Lock()) {
         return 1;
     }
-    if (m_promotions == nullptr) {
-        count = 0;
-        return 1;
-    }
     if (sort == 1) {
-        std::vector<CPromotionInfo*> items;
-        for (int i = 0; i < m_promotions->Size(); i++) {
-            items.push_back(m_promotions->GetAt(static_cast<unsigned>(i)));
-        }
-        std::sort(items.begin(), items.end(), GreaterPromotionPriority);
-        m_promotions->Clear();
-        for (CPromotionInfo* item : items) {
-            m_promotions->Add(item);
-        }
+        std::sort(m_promotions.begin(), m_promotions.end(),
+                  [](const auto& a, const auto& b) { return GreaterPromotionPriority(a.get(), b.get()); });
     }
-    count = m_promotions->Size();
+    count = static_cast<int>(m_promotions.size());
     return 1;
 }
 
 int CMerchantInfo::GetPromotionAt(int index, CPromotionInfo*& promotion) {
-    if (m_promotions == nullptr || index < 0 || index >= m_promotions->Size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_promotions.size()) {
         return 0;
     }
-    promotion = m_promotions->GetAt(static_cast<unsigned>(index));
+    promotion = m_promotions[static_cast<size_t>(index)].get();
     return 1;
 }
 
@@ -387,10 +339,9 @@ int CMerchantInfo::FindPromotion(std::wstring promotionID, CPromotionInfo*& prom
         return 0;
     }
     int result = 0;
-    for (int i = 0; m_promotions != nullptr && i < m_promotions->Size(); i++) {
-        CPromotionInfo* item = m_promotions->GetAt(static_cast<unsigned>(i));
-        if (item->GetPromotionID() == promotionID) {
-            promotion = item;
+    for (size_t i = 0; i < m_promotions.size(); i++) {
+        if (m_promotions[i]->GetPromotionID() == promotionID) {
+            promotion = m_promotions[i].get();
             position = i;
             result = 1;
             break;
@@ -404,15 +355,7 @@ int CMerchantInfo::ClearPromotionList() {
     if (!Lock()) {
         return 1;
     }
-    if (m_promotions != nullptr) {
-        for (int i = 0; i < m_promotions->Size(); i++) {
-            CPromotionInfo* promotion = m_promotions->GetAt(static_cast<unsigned>(i));
-            promotion->Clear();
-            promotion->Uninit();
-            delete promotion;
-        }
-        m_promotions->Clear();
-    }
+    m_promotions.clear();
     m_promotionsLoaded = 0;
     Unlock();
     return 1;
@@ -439,13 +382,13 @@ int CMerchantInfo::AddPromotion(std::wstring promotionName, unsigned int promoti
     if (!Lock()) {
         return 0;
     }
-    auto* created = new CPromotionInfo;
+    auto created = std::make_unique<CPromotionInfo>();
     created->Init(this);
     created->SetPromotionInfo(promotionID, promotionName, promotionPriority, promotionBeginTime,
                               promotionEndinTime, promotionCondition, promotionDiscount, promotionStatus);
-    m_promotions->Add(created);
+    promotion = created.get();
+    m_promotions.push_back(std::move(created));
     Unlock();
-    promotion = created;
     return 1;
 }
 
@@ -474,14 +417,9 @@ int CMerchantInfo::DeletePromotion(CPromotionInfo* promotion, std::wstring& erro
         return 0;
     }
     // The position is looked up again: the list may have been sorted meanwhile.
-    for (int i = 0; i < m_promotions->Size(); i++) {
-        if (m_promotions->GetAt(static_cast<unsigned>(i)) == promotion) {
-            m_promotions->RemoveAt(static_cast<unsigned>(i));
-            promotion->Clear();
-            promotion->Uninit();
-            delete promotion;
-            break;
-        }
+    auto it = FindEntry(m_promotions, promotion);
+    if (it != m_promotions.end()) {
+        m_promotions.erase(it);
     }
     Unlock();
     return 1;
@@ -490,8 +428,8 @@ int CMerchantInfo::DeletePromotion(CPromotionInfo* promotion, std::wstring& erro
 // ---- profit-sharing rules ----
 
 int CMerchantInfo::HasTradeSettleID(const std::wstring& id) {
-    for (int i = 0; m_tradeSettles != nullptr && i < m_tradeSettles->Size(); i++) {
-        if (m_tradeSettles->GetAt(static_cast<unsigned>(i))->GetTradeSettleID() == id) {
+    for (const auto& rule : m_tradeSettles) {
+        if (rule->GetTradeSettleID() == id) {
             return 1;
         }
     }
@@ -506,31 +444,30 @@ int CMerchantInfo::LoadTradeSettleList() {
     if (!GetSession(s)) {
         return 1;
     }
-    std::vector<TessmorServer_TradeSettleInfo*> records;
+    CTessmorRecordList<TessmorServer_TradeSettleInfo> records;
     int code = 3;
-    if (!s.engine->GetTradeSettleList(s.account, s.sessionID, s.clientType, GetMerchantID(), records, code)) {
-        FreeRecords(records);
+    if (!s.engine->GetTradeSettleList(s.account, s.sessionID, s.clientType, GetMerchantID(), records.Items(),
+                                      code)) {
         return 1;
     }
     if (Lock()) {
-        if (!m_tradeSettlesLoaded.load() && m_tradeSettles != nullptr) {
-            for (TessmorServer_TradeSettleInfo* r : records) {
+        if (!m_tradeSettlesLoaded.load()) {
+            for (TessmorServer_TradeSettleInfo* r : records.Items()) {
                 if (r == nullptr || HasTradeSettleID(r->TradeSettleID)) {
                     continue;
                 }
-                auto* rule = new CTradeSettleInfo;
+                auto rule = std::make_unique<CTradeSettleInfo>();
                 rule->Init(this);
                 rule->SetTradeSettleInfo(r->TradeSettleID, r->TradeSettleName, r->TradeSettleDesc,
                                          r->TradeSettleCondition,
                                          static_cast<ZYKPay_PayMethod>(r->TradeSettlePayMethod),
                                          r->TradeSettleRecvConfig, r->TradeSettleStatus);
-                m_tradeSettles->Add(rule);
+                m_tradeSettles.push_back(std::move(rule));
             }
             m_tradeSettlesLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -539,16 +476,16 @@ int CMerchantInfo::LockTradeSettleList(int& count) {
     if (!Lock()) {
         return 1;
     }
-    count = m_tradeSettles != nullptr ? m_tradeSettles->Size() : 0;
+    count = static_cast<int>(m_tradeSettles.size());
     return 1;
 }
 
 int CMerchantInfo::GetTradeSettleAt(int index, CTradeSettleInfo*& rule) {
-    if (m_tradeSettles == nullptr || index < 0 || index >= m_tradeSettles->Size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_tradeSettles.size()) {
         rule = nullptr;
         return 0;
     }
-    rule = m_tradeSettles->GetAt(static_cast<unsigned>(index));
+    rule = m_tradeSettles[static_cast<size_t>(index)].get();
     return 1;
 }
 
@@ -563,10 +500,9 @@ int CMerchantInfo::FindTradeSettle(std::wstring tradeSettleID, CTradeSettleInfo*
         return 0;
     }
     int result = 0;
-    for (int i = 0; m_tradeSettles != nullptr && i < m_tradeSettles->Size(); i++) {
-        CTradeSettleInfo* item = m_tradeSettles->GetAt(static_cast<unsigned>(i));
-        if (item->GetTradeSettleID() == tradeSettleID) {
-            rule = item;
+    for (size_t i = 0; i < m_tradeSettles.size(); i++) {
+        if (m_tradeSettles[i]->GetTradeSettleID() == tradeSettleID) {
+            rule = m_tradeSettles[i].get();
             position = i;
             result = 1;
             break;
@@ -580,15 +516,7 @@ int CMerchantInfo::ClearTradeSettleList() {
     if (!Lock()) {
         return 1;
     }
-    if (m_tradeSettles != nullptr) {
-        for (int i = 0; i < m_tradeSettles->Size(); i++) {
-            CTradeSettleInfo* rule = m_tradeSettles->GetAt(static_cast<unsigned>(i));
-            rule->Clear();
-            rule->Uninit();
-            delete rule;
-        }
-        m_tradeSettles->Clear();
-    }
+    m_tradeSettles.clear();
     m_tradeSettlesLoaded = 0;
     Unlock();
     return 1;
@@ -611,14 +539,14 @@ int CMerchantInfo::AddTradeSettle(std::wstring tradeSettleName, std::wstring tra
     if (!Lock()) {
         return 0;
     }
-    auto* created = new CTradeSettleInfo;
+    auto created = std::make_unique<CTradeSettleInfo>();
     created->Init(this);
     created->SetTradeSettleInfo(tradeSettleID, tradeSettleName, tradeSettleDesc, tradeSettleCondition,
                                 static_cast<ZYKPay_PayMethod>(tradeSettlePayMethod), tradeSettleRecvConfig,
                                 tradeSettleStatus);
-    m_tradeSettles->Add(created);
+    rule = created.get();
+    m_tradeSettles.push_back(std::move(created));
     Unlock();
-    rule = created;
     return 1;
 }
 
@@ -646,14 +574,9 @@ int CMerchantInfo::DeleteTradeSettle(CTradeSettleInfo* rule, std::wstring& error
     if (!Lock()) {
         return 0;
     }
-    for (int i = 0; i < m_tradeSettles->Size(); i++) {
-        if (m_tradeSettles->GetAt(static_cast<unsigned>(i)) == rule) {
-            m_tradeSettles->RemoveAt(static_cast<unsigned>(i));
-            rule->Clear();
-            rule->Uninit();
-            delete rule;
-            break;
-        }
+    auto it = FindEntry(m_tradeSettles, rule);
+    if (it != m_tradeSettles.end()) {
+        m_tradeSettles.erase(it);
     }
     Unlock();
     return 1;
@@ -666,8 +589,7 @@ int CMerchantInfo::IsActionListLoaded() const {
 }
 
 int CMerchantInfo::HasActionID(int type, int id) {
-    for (int i = 0; m_actions != nullptr && i < m_actions->Size(); i++) {
-        CBaseAction* action = m_actions->GetAt(static_cast<unsigned>(i));
+    for (const auto& action : m_actions) {
         if (action->GetActionType() == type && action->GetActionInfoID() == id) {
             return 1;
         }
@@ -684,7 +606,7 @@ int CMerchantInfo::LoadHttpActionList() {
         return 0;
     }
     const std::wstring merchantID = GetMerchantID();
-    std::vector<TessmorServer_HttpActionInfo*> records;
+    CTessmorRecordList<TessmorServer_HttpActionInfo> records;
     if (!FetchAllPages(
             [&](int page, int& pageCount, std::vector<TessmorServer_HttpActionInfo*>& list, int& code) {
                 return s.engine->GetHttpActionList(s.account, s.sessionID, s.clientType, page,
@@ -694,24 +616,23 @@ int CMerchantInfo::LoadHttpActionList() {
         return 0;
     }
     if (Lock()) {
-        if (!m_httpActionsLoaded.load() && m_actions != nullptr) {
-            for (TessmorServer_HttpActionInfo* r : records) {
+        if (!m_httpActionsLoaded.load()) {
+            for (TessmorServer_HttpActionInfo* r : records.Items()) {
                 if (r == nullptr || HasActionID(kHttpActionType, r->HttpActionInfoID)) {
                     continue;
                 }
-                auto* action = new CHttpAction;
+                auto action = std::make_unique<CHttpAction>();
                 action->SetHttpAction(this, r->HttpActionInfoID, r->HttpActionName, r->HttpActionStep,
                                       r->HttpActionPriority, r->HttpActionStatus, r->HttpServerProtocol,
                                       r->HttpServerIP, r->HttpServerPort, r->HttpServerUserName,
                                       r->HttpServerUserPass, r->HttpAction, r->HttpSignMode, r->HttpFormat,
                                       r->HttpBodyInfo, r->HttpTryMaxCount, r->HttpTryInterval);
-                m_actions->Add(action);
+                m_actions.push_back(std::move(action));
             }
             m_httpActionsLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -724,7 +645,7 @@ int CMerchantInfo::LoadMailActionList() {
         return 0;
     }
     const std::wstring merchantID = GetMerchantID();
-    std::vector<TessmorServer_MailActionInfo*> records;
+    CTessmorRecordList<TessmorServer_MailActionInfo> records;
     if (!FetchAllPages(
             [&](int page, int& pageCount, std::vector<TessmorServer_MailActionInfo*>& list, int& code) {
                 return s.engine->GetMailActionList(s.account, s.sessionID, s.clientType, page,
@@ -734,24 +655,23 @@ int CMerchantInfo::LoadMailActionList() {
         return 0;
     }
     if (Lock()) {
-        if (!m_mailActionsLoaded.load() && m_actions != nullptr) {
-            for (TessmorServer_MailActionInfo* r : records) {
+        if (!m_mailActionsLoaded.load()) {
+            for (TessmorServer_MailActionInfo* r : records.Items()) {
                 if (r == nullptr || HasActionID(kMailActionType, r->MailActionInfoID)) {
                     continue;
                 }
-                auto* action = new CMailAction;
+                auto action = std::make_unique<CMailAction>();
                 action->SetMailAction(this, r->MailActionInfoID, r->MailActionName, r->MailActionStep,
                                       r->MailActionPriority, r->MailActionStatus, r->MailServerProtocol,
                                       r->MailServerIP, r->MailServerPort, r->MailServerUserName,
                                       r->MailServerUserPass, r->MailSenderName, r->MailSenderAddress,
                                       r->MailRecverName, r->MailRecverAddress, r->MailTitle, r->MailContent);
-                m_actions->Add(action);
+                m_actions.push_back(std::move(action));
             }
             m_mailActionsLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -764,7 +684,7 @@ int CMerchantInfo::LoadSmsgActionList() {
         return 0;
     }
     const std::wstring merchantID = GetMerchantID();
-    std::vector<TessmorServer_SmsgActionInfo*> records;
+    CTessmorRecordList<TessmorServer_SmsgActionInfo> records;
     if (!FetchAllPages(
             [&](int page, int& pageCount, std::vector<TessmorServer_SmsgActionInfo*>& list, int& code) {
                 return s.engine->GetSmsgActionList(s.account, s.sessionID, s.clientType, page,
@@ -774,23 +694,22 @@ int CMerchantInfo::LoadSmsgActionList() {
         return 0;
     }
     if (Lock()) {
-        if (!m_smsgActionsLoaded.load() && m_actions != nullptr) {
-            for (TessmorServer_SmsgActionInfo* r : records) {
+        if (!m_smsgActionsLoaded.load()) {
+            for (TessmorServer_SmsgActionInfo* r : records.Items()) {
                 if (r == nullptr || HasActionID(kSmsgActionType, r->SmsgActionInfoID)) {
                     continue;
                 }
-                auto* action = new CSmsgAction;
+                auto action = std::make_unique<CSmsgAction>();
                 action->SetSmsgAction(this, r->SmsgActionInfoID, r->SmsgActionName, r->SmsgActionStep,
                                       r->SmsgActionPriority, r->SmsgActionStatus, r->SmsgPhoneNumber,
                                       r->SmsgTemplateCode, r->SmsgPreviewText, r->SmsgSignName,
                                       r->SmsgCondition, r->SmsgCustomParam);
-                m_actions->Add(action);
+                m_actions.push_back(std::move(action));
             }
             m_smsgActionsLoaded = 1;
         }
         Unlock();
     }
-    FreeRecords(records);
     return 1;
 }
 
@@ -802,16 +721,19 @@ int CMerchantInfo::LoadActionList() {
 }
 
 int CMerchantInfo::LockActionList(int& count) {
+    // Loaded before the lock is taken: the requests never hold it.
+    LoadActionList();
     if (!Lock()) {
         return 0;
     }
-    LoadActionList();
-    count = m_actions != nullptr ? m_actions->Size() : 0;
+    count = static_cast<int>(m_actions.size());
     return 1;
 }
 
 int CMerchantInfo::GetActionAt(int index, CBaseAction*& action) {
-    action = m_actions != nullptr && index >= 0 ? m_actions->GetAt(static_cast<unsigned>(index)) : nullptr;
+    action = index >= 0 && static_cast<size_t>(index) < m_actions.size()
+                 ? m_actions[static_cast<size_t>(index)].get()
+                 : nullptr;
     return 1;
 }
 
@@ -824,14 +746,10 @@ int CMerchantInfo::ClearActionList() {
     if (!Lock()) {
         return 1;
     }
-    if (m_actions != nullptr) {
-        for (int i = 0; i < m_actions->Size(); i++) {
-            CBaseAction* action = m_actions->GetAt(static_cast<unsigned>(i));
-            action->Reset();
-            delete action;
-        }
-        m_actions->Clear();
+    for (const auto& action : m_actions) {
+        action->Reset();
     }
+    m_actions.clear();
     m_httpActionsLoaded = 0;
     m_mailActionsLoaded = 0;
     m_smsgActionsLoaded = 0;
@@ -857,12 +775,12 @@ int CMerchantInfo::AddSmsgAction(std::wstring name, int step, int priority, int 
     if (!Lock()) {
         return 0;
     }
-    auto* created = new CSmsgAction;
+    auto created = std::make_unique<CSmsgAction>();
     created->SetSmsgAction(this, id, name, step, priority, status, smsgPhoneNumber, smsgTemplateCode,
                            smsgPreviewText, smsgSignName, smsgCondition, smsgCustomParam);
-    m_actions->Add(created);
+    action = created.get();
+    m_actions.push_back(std::move(created));
     Unlock();
-    action = created;
     return 1;
 }
 
@@ -887,13 +805,13 @@ int CMerchantInfo::AddMailAction(std::wstring name, int step, int priority, int 
     if (!Lock()) {
         return 0;
     }
-    auto* created = new CMailAction;
+    auto created = std::make_unique<CMailAction>();
     created->SetMailAction(this, id, name, step, priority, status, mailServerProtocol, mailServerIP,
                            mailServerPort, mailServerUserName, mailServerUserPass, mailSenderName,
                            mailSenderAddress, mailRecverName, mailRecverAddress, mailTitle, mailContent);
-    m_actions->Add(created);
+    action = created.get();
+    m_actions.push_back(std::move(created));
     Unlock();
-    action = created;
     return 1;
 }
 
@@ -917,13 +835,13 @@ int CMerchantInfo::AddHttpAction(std::wstring name, int step, int priority, int 
     if (!Lock()) {
         return 0;
     }
-    auto* created = new CHttpAction;
+    auto created = std::make_unique<CHttpAction>();
     created->SetHttpAction(this, id, name, step, priority, status, httpServerProtocol, httpServerIP,
                            httpServerPort, httpServerUserName, httpServerUserPass, httpAction, httpSignMode,
                            httpFormat, httpBodyInfo, httpTryMaxCount, httpTryInterval);
-    m_actions->Add(created);
+    action = created.get();
+    m_actions.push_back(std::move(created));
     Unlock();
-    action = created;
     return 1;
 }
 
@@ -931,23 +849,19 @@ int CMerchantInfo::DeleteAction(CBaseAction* action, int type, std::wstring* err
     if (!Lock()) {
         return 1;
     }
-    int position = -1;
-    for (int i = 0; m_actions != nullptr && i < m_actions->Size(); i++) {
-        if (m_actions->GetAt(static_cast<unsigned>(i)) == action) {
-            position = i;
-            break;
-        }
-    }
-    if (position < 0) {
-        Unlock();
+    const int listed = FindEntry(m_actions, action) != m_actions.end() ? 1 : 0;
+    const int id = listed ? action->GetActionInfoID() : 0;
+    Unlock();
+    if (!listed) {
         return 1;
     }
+    // The request runs without the lock; the action may have gone meanwhile (a clear), which the
+    // removal below checks again.
     Session s;
     const std::wstring merchantID = GetMerchantID();
     int code = 3;
     int deleted = 0;
     if (GetSession(s)) {
-        const int id = action->GetActionInfoID();
         if (type == kSmsgActionType) {
             deleted = s.engine->DeleteSmsgAction(s.account, s.sessionID, s.clientType, id, merchantID, code);
         } else if (type == kMailActionType) {
@@ -962,12 +876,16 @@ int CMerchantInfo::DeleteAction(CBaseAction* action, int type, std::wstring* err
         if (error != nullptr) {
             *error = CNetProtocol_TessmorServer::GetResultText(code);
         }
-        Unlock();
         return 0;
     }
-    m_actions->RemoveAt(static_cast<unsigned>(position));
-    action->Reset();
-    delete action;
+    if (!Lock()) {
+        return 1;
+    }
+    auto it = FindEntry(m_actions, action);
+    if (it != m_actions.end()) {
+        (*it)->Reset();
+        m_actions.erase(it);
+    }
     Unlock();
     return 1;
 }

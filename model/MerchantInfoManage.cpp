@@ -3,10 +3,10 @@
 #include "foundation/MutexCtrl.h"
 #include "foundation/RandomText.h"
 #include "model/MerchantInfo.h"
+#include "model/TessmorRecordList.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "protocol/TessmorServerRecords.h"
 
-#include <cstdlib>
 #include <vector>
 
 CMerchantInfoManage::CMerchantInfoManage() = default;
@@ -17,9 +17,9 @@ CMerchantInfoManage::~CMerchantInfoManage() {
 }
 
 int CMerchantInfoManage::Init(CVarMemoryPoolCtrl* pool) {
-    m_lock = new CMutexCtrl;
+    m_lock = std::make_unique<CMutexCtrl>();
     m_lock->Create(L"MerchantInfoManage", L"", FALSE, nullptr);
-    m_engine = new CNetWorkEngine_TessmorServer;
+    m_engine = std::make_unique<CNetWorkEngine_TessmorServer>();
     if (!m_engine->Init(pool)) {
         return 0;
     }
@@ -29,7 +29,6 @@ int CMerchantInfoManage::Init(CVarMemoryPoolCtrl* pool) {
         !MakeRandomText(16, m_DataIV, RandomDigits)) {
         return 0;
     }
-    m_merchants = new CMapCtrl<std::wstring, CMerchantInfo*>;
     SetDefaultTexts();
     m_merchantsLoaded = 0;
     m_initialised = 1;
@@ -38,20 +37,14 @@ int CMerchantInfoManage::Init(CVarMemoryPoolCtrl* pool) {
 
 int CMerchantInfoManage::Uninit() {
     ClearTextMap();
-    if (m_merchants != nullptr) {
-        ClearMerchantList();
-        delete m_merchants;
-        m_merchants = nullptr;
-    }
+    ClearMerchantList();
     if (m_lock != nullptr) {
         m_lock->Close();
-        delete m_lock;
-        m_lock = nullptr;
+        m_lock.reset();
     }
     if (m_engine != nullptr) {
         m_engine->Uninit();
-        delete m_engine;
-        m_engine = nullptr;
+        m_engine.reset();
     }
     m_merchantsLoaded = 0;
     m_initialised = 0;
@@ -83,8 +76,17 @@ int CMerchantInfoManage::GetSessionInfo(int& userAccountID, std::wstring& userSe
     clientType = m_ClientType;
     cryptMode = m_CryptMode;
     cryptKey = m_CryptKey;
-    engine = m_engine;
+    engine = m_engine.get();
     return 1;
+}
+
+int CMerchantInfoManage::GetSession(Session& session) {
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    session.account = m_UserAccountID;
+    session.sessionID = m_UserSessionID;
+    session.clientType = m_ClientType;
+    session.engine = m_engine.get();
+    return session.engine != nullptr ? 1 : 0;
 }
 
 int CMerchantInfoManage::GetDataKey(std::wstring& key, std::wstring& iv) {
@@ -130,90 +132,109 @@ int CMerchantInfoManage::ClearTextMap() {
 
 // ---- the merchant list ----
 
+int CMerchantInfoManage::LockList() {
+    // An abandoned lock (its holder ended) belongs to the caller as well.
+    const int result = m_lock != nullptr ? m_lock->Lock(INFINITE) : 3;
+    return result == 0 || result == 1 ? 1 : 0;
+}
+
+std::unique_ptr<CMerchantInfo> CMerchantInfoManage::TakeMerchant(const std::wstring& merchantID,
+                                                                 const CMerchantInfo* merchant) {
+    auto it = m_merchants.find(merchantID);
+    if (it == m_merchants.end() || it->second.get() != merchant) {
+        return nullptr;
+    }
+    std::unique_ptr<CMerchantInfo> taken = std::move(it->second);
+    m_merchants.erase(it);
+    return taken;
+}
+
 int CMerchantInfoManage::LoadMerchantList() {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    std::lock_guard<std::mutex> loading(m_loadLock);
+    if (!LockList()) {
         return 0;
     }
-    if (m_merchantsLoaded) {
-        m_lock->Unlock();
+    const int loaded = m_merchantsLoaded;
+    const unsigned clearCount = m_clearCount;
+    m_lock->Unlock();
+    if (loaded) {
         return 1;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    std::vector<TessmorServer_MerchantInfo*> records;
-    if (engine == nullptr || !engine->GetMerchantList(account, session, clientType, records, code)) {
-        for (TessmorServer_MerchantInfo* r : records) {
-            std::free(r);
-        }
-        m_lock->Unlock();
+    // The requests run without the manager lock: the list, then each merchant with its lists.
+    Session s;
+    CTessmorRecordList<TessmorServer_MerchantInfo> records;
+    int code = 3;
+    if (!GetSession(s) ||
+        !s.engine->GetMerchantList(s.account, s.sessionID, s.clientType, records.Items(), code)) {
         return 0;
     }
-    for (TessmorServer_MerchantInfo* r : records) {
+    std::vector<std::unique_ptr<CMerchantInfo>> fetched;
+    for (TessmorServer_MerchantInfo* r : records.Items()) {
         if (r == nullptr) {
             continue;
         }
-        CMerchantInfo* present = nullptr;
-        if (!m_merchants->Get(r->MerchantID, present)) {
-            auto* merchant = new CMerchantInfo;
-            merchant->Init(this);
-            merchant->SetMerchantInfo(r->MerchantID, r->MerchantName, r->MerchantDesc, r->MerchantType,
-                                      r->MerchantPhone, r->MerchantEmail, r->MerchantAddress,
-                                      r->MerchantCreditCode, r->MerchantPrivateKey, r->MerchantPublicKey);
-            m_merchants->Add(r->MerchantID, merchant);
-        }
-        std::free(r);
+        auto merchant = std::make_unique<CMerchantInfo>();
+        merchant->Init(this);
+        merchant->SetMerchantInfo(r->MerchantID, r->MerchantName, r->MerchantDesc, r->MerchantType,
+                                  r->MerchantPhone, r->MerchantEmail, r->MerchantAddress,
+                                  r->MerchantCreditCode, r->MerchantPrivateKey, r->MerchantPublicKey);
+        fetched.push_back(std::move(merchant));
     }
-    m_merchantsLoaded = 1;
+    if (!LockList()) {
+        return 0;
+    }
+    // A clear that came meanwhile wins: the fetched merchants go again (after the unlock).
+    const int result = clearCount == m_clearCount ? 1 : 0;
+    if (result) {
+        for (std::unique_ptr<CMerchantInfo>& merchant : fetched) {
+            const std::wstring id = merchant->GetMerchantID();
+            m_merchants.emplace(id, std::move(merchant));
+        }
+        m_merchantsLoaded = 1;
+    }
     m_lock->Unlock();
-    return 1;
+    return result;
 }
 
 int CMerchantInfoManage::ClearMerchantList() {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    if (!LockList()) {
         return 0;
     }
-    for (int i = 0; m_merchants != nullptr && i < m_merchants->Size(); i++) {
-        std::wstring id;
-        CMerchantInfo* merchant = nullptr;
-        m_merchants->GetAt(static_cast<unsigned>(i), id, merchant);
-        merchant->Clear();
-        merchant->Uninit();
-        delete merchant;
-    }
-    if (m_merchants != nullptr) {
-        m_merchants->Clear();
-    }
+    MerchantMap cleared;
+    cleared.swap(m_merchants);
     m_merchantsLoaded = 0;
+    m_clearCount++;
+    // Released under the lock: a reader between LockMerchantList and UnlockMerchantList never
+    // holds a merchant that goes.
+    for (auto& entry : cleared) {
+        entry.second->Clear();
+    }
+    cleared.clear();
     m_lock->Unlock();
     return 1;
 }
 
 int CMerchantInfoManage::FindMerchant(std::wstring merchantID, CMerchantInfo*& merchant) {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    if (!LockList()) {
         return 0;
     }
-    CMerchantInfo* found = nullptr;
-    const int result = m_merchants != nullptr && m_merchants->Get(merchantID, found) ? 1 : 0;
-    m_lock->Unlock();
+    auto it = m_merchants.find(merchantID);
+    const int result = it != m_merchants.end() ? 1 : 0;
     if (result) {
-        merchant = found;
+        merchant = it->second.get();
     }
+    m_lock->Unlock();
     return result;
 }
 
 int CMerchantInfoManage::FindMerchantByName(std::wstring merchantName, CMerchantInfo*& merchant) {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    if (!LockList()) {
         return 0;
     }
     int result = 0;
-    for (int i = 0; m_merchants != nullptr && i < m_merchants->Size(); i++) {
-        std::wstring id;
-        CMerchantInfo* item = nullptr;
-        m_merchants->GetAt(static_cast<unsigned>(i), id, item);
-        if (item->GetMerchantName() == merchantName) {
-            merchant = item;
+    for (auto& entry : m_merchants) {
+        if (entry.second->GetMerchantName() == merchantName) {
+            merchant = entry.second.get();
             result = 1;
             break;
         }
@@ -223,20 +244,18 @@ int CMerchantInfoManage::FindMerchantByName(std::wstring merchantName, CMerchant
 }
 
 int CMerchantInfoManage::LockMerchantList(int& count) {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    if (!LockList()) {
         return 0;
     }
-    count = m_merchants != nullptr ? m_merchants->Size() : 0;
+    count = static_cast<int>(m_merchants.size());
     return 1;
 }
 
 int CMerchantInfoManage::GetMerchantAt(int index, CMerchantInfo*& merchant) {
-    std::wstring id;
-    CMerchantInfo* found = nullptr;
-    if (m_merchants == nullptr || index < 0 || !m_merchants->GetAt(static_cast<unsigned>(index), id, found)) {
+    if (index < 0 || static_cast<size_t>(index) >= m_merchants.size()) {
         return 0;
     }
-    merchant = found;
+    merchant = std::next(m_merchants.begin(), index)->second.get();
     return 1;
 }
 
@@ -248,11 +267,11 @@ int CMerchantInfoManage::UnlockMerchantList() {
 }
 
 int CMerchantInfoManage::GetMerchantCount() {
-    // Read under the lock: the start-up job may be loading the map on its thread.
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    // Read under the lock: the start-up job may be filling the map on its thread.
+    if (!LockList()) {
         return 0;
     }
-    const int count = m_merchants != nullptr ? m_merchants->Size() : 0;
+    const int count = static_cast<int>(m_merchants.size());
     m_lock->Unlock();
     return count;
 }
@@ -263,34 +282,35 @@ int CMerchantInfoManage::AddMerchant(std::wstring merchantName, std::wstring mer
                                      std::wstring merchantCreditCode, std::wstring merchantPrivateKey,
                                      std::wstring merchantPublicKey, CMerchantInfo*& merchant,
                                      std::wstring& error) {
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    if (m_lock == nullptr) {
         return 0;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey, merchantID;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    int result = 0;
-    if (engine != nullptr &&
-        engine->AddMerchant(account, session, clientType, merchantName, merchantDesc, merchantType,
-                            merchantPhone, merchantEmail, merchantAddress, merchantCreditCode,
-                            merchantPrivateKey, merchantPublicKey, merchantID, code)) {
-        CMerchantInfo* created = nullptr;
-        if (!m_merchants->Get(merchantID, created)) {
-            created = new CMerchantInfo;
-            created->Init(this);
-            created->SetMerchantInfo(merchantID, merchantName, merchantDesc, merchantType, merchantPhone,
-                                     merchantEmail, merchantAddress, merchantCreditCode, merchantPrivateKey,
-                                     merchantPublicKey);
-            m_merchants->Add(merchantID, created);
-        }
-        merchant = created;
-        result = 1;
-    } else {
+    Session s;
+    int code = 3;
+    std::wstring merchantID;
+    if (!GetSession(s) ||
+        !s.engine->AddMerchant(s.account, s.sessionID, s.clientType, merchantName, merchantDesc, merchantType,
+                               merchantPhone, merchantEmail, merchantAddress, merchantCreditCode,
+                               merchantPrivateKey, merchantPublicKey, merchantID, code)) {
         error = CNetProtocol_TessmorServer::GetResultText(code);
+        return 0;
     }
+    // A new merchant has empty lists: made without the lock, then listed unless a load listed it.
+    auto created = std::make_unique<CMerchantInfo>();
+    created->Init(this);
+    created->SetMerchantInfo(merchantID, merchantName, merchantDesc, merchantType, merchantPhone,
+                             merchantEmail, merchantAddress, merchantCreditCode, merchantPrivateKey,
+                             merchantPublicKey);
+    if (!LockList()) {
+        return 0;
+    }
+    auto it = m_merchants.find(merchantID);
+    if (it == m_merchants.end()) {
+        it = m_merchants.emplace(merchantID, std::move(created)).first;
+    }
+    merchant = it->second.get();
     m_lock->Unlock();
-    return result;
+    return 1;
 }
 
 int CMerchantInfoManage::DeleteMerchant(CMerchantInfo* merchant, std::wstring& error) {
@@ -302,26 +322,22 @@ int CMerchantInfoManage::DeleteMerchant(CMerchantInfo* merchant, std::wstring& e
     if (!FindMerchant(merchantID, found) || found != merchant) {
         return 0;
     }
-    if (m_lock == nullptr || m_lock->Lock(INFINITE) != 0) {
+    // The request runs without the lock; the merchant may have gone meanwhile (a clear), which the
+    // removal below checks again.
+    Session s;
+    int code = 3;
+    if (!GetSession(s) || !s.engine->DeleteMerchant(s.account, s.sessionID, s.clientType, merchantID, code)) {
+        error = CNetProtocol_TessmorServer::GetResultText(code);
         return 0;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    int result = 0;
-    if (engine != nullptr && engine->DeleteMerchant(account, session, clientType, merchantID, code)) {
-        CMerchantInfo* present = nullptr;
-        if (m_merchants->Get(merchantID, present) && present == merchant) {
-            m_merchants->Remove(merchantID);
-            merchant->Clear();
-            merchant->Uninit();
-            delete merchant;
-        }
-        result = 1;
-    } else {
-        error = CNetProtocol_TessmorServer::GetResultText(code);
+    if (!LockList()) {
+        return 0;
+    }
+    std::unique_ptr<CMerchantInfo> taken = TakeMerchant(merchantID, merchant);
+    if (taken != nullptr) {
+        taken->Clear();
+        taken.reset();
     }
     m_lock->Unlock();
-    return result;
+    return 1;
 }

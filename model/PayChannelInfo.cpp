@@ -99,14 +99,11 @@ int CPayChannelInfo::SetPayChannel(std::wstring mchAppID, std::wstring part1, st
                                    std::wstring payChannelConfig, int payChannelCurrency,
                                    double payChannelAmountLimit, double payChannelTradeLimit,
                                    int payChannelStatus, std::wstring& error) {
-    CMerchantInfoManage* manage = m_owner != nullptr ? m_owner->GetMerchantInfoManage() : nullptr;
-    if (manage == nullptr) {
+    CMerchantInfo::Session s;
+    if (m_owner == nullptr) {
         return 0;
     }
-    int account = 0, mode = 0;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manage->GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
+    m_owner->GetSession(s);
     std::wstring* parts[4] = {&part1, &part2, &part3, &part4};
     for (int i = 0; i < 4; i++) {
         if (*parts[i] == kPlaceholder) {
@@ -117,11 +114,11 @@ int CPayChannelInfo::SetPayChannel(std::wstring mchAppID, std::wstring part1, st
     const std::wstring signKey =
         part1 + kSignKeySeparator + part2 + kSignKeySeparator + part3 + kSignKeySeparator + part4;
     int code = 3;
-    if (engine == nullptr ||
-        !engine->SetPayChannel(account, session, clientType, GetMerchantID(), m_PayChannelMethod, mchAppID,
-                               signKey, payChannelParam1, payChannelParam2, payChannelParam3,
-                               payChannelConfig, payChannelCurrency, payChannelAmountLimit,
-                               payChannelTradeLimit, payChannelStatus, code)) {
+    if (s.engine == nullptr ||
+        !s.engine->SetPayChannel(s.account, s.sessionID, s.clientType, GetMerchantID(), m_PayChannelMethod,
+                                 mchAppID, signKey, payChannelParam1, payChannelParam2, payChannelParam3,
+                                 payChannelConfig, payChannelCurrency, payChannelAmountLimit,
+                                 payChannelTradeLimit, payChannelStatus, code)) {
         error = CNetProtocol_TessmorServer::GetResultText(code);
         return 0;
     }

@@ -41,17 +41,14 @@ int CProductInfo::SetProductInfo(std::wstring productID, std::wstring productNam
 
 int CProductInfo::ModifyProduct(std::wstring productName, std::wstring productDesc, float productPrice,
                                 std::wstring productParam, int productStatus, std::wstring& error) {
-    CMerchantInfoManage* manage = m_owner != nullptr ? m_owner->GetMerchantInfoManage() : nullptr;
-    if (manage == nullptr) {
+    CMerchantInfo::Session s;
+    int code = 3;
+    if (m_owner == nullptr) {
         return 0;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manage->GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    if (engine == nullptr ||
-        !engine->ModifyProduct(account, session, clientType, m_owner->GetMerchantID(), m_ProductID,
-                               productName, productDesc, productPrice, productParam, productStatus, code)) {
+    if (!m_owner->GetSession(s) ||
+        !s.engine->ModifyProduct(s.account, s.sessionID, s.clientType, m_owner->GetMerchantID(), m_ProductID,
+                                 productName, productDesc, productPrice, productParam, productStatus, code)) {
         error = CNetProtocol_TessmorServer::GetResultText(code);
         return 0;
     }

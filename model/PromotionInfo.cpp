@@ -58,19 +58,16 @@ int CPromotionInfo::ModifyPromotion(std::wstring promotionName, unsigned int pro
                                     SYSTEMTIME promotionBeginTime, SYSTEMTIME promotionEndinTime,
                                     std::wstring promotionCondition, float promotionDiscount,
                                     int promotionStatus, std::wstring& error) {
-    CMerchantInfoManage* manage = m_owner != nullptr ? m_owner->GetMerchantInfoManage() : nullptr;
-    if (manage == nullptr) {
+    CMerchantInfo::Session s;
+    int code = 3;
+    if (m_owner == nullptr) {
         return 0;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manage->GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    if (engine == nullptr ||
-        !engine->ModifyPromotion(account, session, clientType, m_owner->GetMerchantID(), m_PromotionID,
-                                 promotionName, static_cast<int>(promotionPriority), promotionBeginTime,
-                                 promotionEndinTime, promotionCondition, promotionDiscount, promotionStatus,
-                                 code)) {
+    if (!m_owner->GetSession(s) ||
+        !s.engine->ModifyPromotion(s.account, s.sessionID, s.clientType, m_owner->GetMerchantID(),
+                                   m_PromotionID, promotionName, static_cast<int>(promotionPriority),
+                                   promotionBeginTime, promotionEndinTime, promotionCondition,
+                                   promotionDiscount, promotionStatus, code)) {
         error = CNetProtocol_TessmorServer::GetResultText(code);
         return 0;
     }

@@ -29,6 +29,8 @@ public:
     std::wstring GetSmsgTemplateCode() const { return m_strSmsgTemplateCode; }
 
 private:
+    void StoreFields(std::wstring phoneNumber, std::wstring templateCode, std::wstring previewText,
+                     std::wstring signName, std::wstring condition, std::wstring customParam);
     int Notify(const std::wstring& customerMobile, const std::vector<TradeNotifyProduct*>* products,
                double amount, const std::wstring& tradeNo, int refund, std::wstring& errorText);
 

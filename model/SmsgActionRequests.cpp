@@ -29,39 +29,19 @@ int CSmsgAction::ModifySmsgAction(std::wstring name, int step, int priority, int
                                   std::wstring phoneNumber, std::wstring templateCode,
                                   std::wstring previewText, std::wstring signName, std::wstring condition,
                                   std::wstring customParam, std::wstring* errorText) {
-    std::wstring error;
-    if (!CheckActionTexts({name, phoneNumber, templateCode, previewText, signName, condition, customParam},
-                          error)) {
-        if (errorText != nullptr) {
-            *errorText = error;
-        }
-        return 0;
-    }
-    CMerchantInfoManage* manager = m_pMerchantInfo->GetMerchantInfoManage();
-    int accountID = 0;
-    std::wstring sessionID;
-    std::wstring clientType;
-    int cryptMode = 0;
-    std::wstring cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manager->GetSessionInfo(accountID, sessionID, clientType, cryptMode, cryptKey, engine);
-    int code = 0;
-    if (engine == nullptr ||
-        !engine->ModifySmsgAction(accountID, sessionID, clientType, m_nActionInfoID,
-                                  m_pMerchantInfo->GetMerchantID(), name, step, priority, status, phoneNumber,
-                                  templateCode, previewText, signName, condition, customParam, code)) {
-        if (errorText != nullptr) {
-            *errorText = CNetProtocol_TessmorServer::GetResultText(code);
-        }
+    auto request = [&](const CMerchantInfoManage::Session& s, int& code) {
+        return s.engine->ModifySmsgAction(s.account, s.sessionID, s.clientType, m_nActionInfoID,
+                                          m_pMerchantInfo->GetMerchantID(), name, step, priority, status,
+                                          phoneNumber, templateCode, previewText, signName, condition,
+                                          customParam, code);
+    };
+    if (!SendChange({name, phoneNumber, templateCode, previewText, signName, condition, customParam}, request,
+                    errorText)) {
         return 0;
     }
     SetGeneralFields(std::move(name), step, priority, status);
-    m_strSmsgPhoneNumber = std::move(phoneNumber);
-    m_strSmsgTemplateCode = std::move(templateCode);
-    m_strSmsgPreviewText = std::move(previewText);
-    m_strSmsgSignName = std::move(signName);
-    m_strSmsgCondition = std::move(condition);
-    m_strSmsgCustomParam = std::move(customParam);
+    StoreFields(std::move(phoneNumber), std::move(templateCode), std::move(previewText), std::move(signName),
+                std::move(condition), std::move(customParam));
     return 1;
 }
 

@@ -8,7 +8,6 @@
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "protocol/TessmorServerRecords.h"
 
-#include <cstdlib>
 #include <cwchar>
 
 namespace {
@@ -33,15 +32,13 @@ CSystemConfig::CSystemConfig()
 
 CSystemConfig::~CSystemConfig() {
     ClearServiceConfigList();
-    std::free(m_UpdateServer);
 }
 
 int CSystemConfig::Init(CDataBaseEngine* engine) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_engine = engine;
     if (m_UpdateServer == nullptr) {
-        m_UpdateServer =
-            static_cast<TessmorUpdateServerInfo*>(std::calloc(1, sizeof(TessmorUpdateServerInfo)));
+        m_UpdateServer = std::make_unique<TessmorUpdateServerInfo>();
     }
     m_initialised = 1;
     return 1;
@@ -49,8 +46,7 @@ int CSystemConfig::Init(CDataBaseEngine* engine) {
 
 int CSystemConfig::Uninit() {
     std::lock_guard<std::mutex> guard(m_lock);
-    std::free(m_UpdateServer);
-    m_UpdateServer = nullptr;
+    m_UpdateServer.reset();
     m_engine = nullptr;
     m_initialised = 0;
     return 1;
@@ -156,10 +152,7 @@ void CSystemConfig::ApplyServiceConfigItem(const std::wstring& name, const std::
 
 int CSystemConfig::ClearServiceConfigList() {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (TessmorServer_ServiceConfigInfo* record : m_ServiceConfigList) {
-        std::free(record);
-    }
-    m_ServiceConfigList.clear();
+    m_ServiceConfigList.Free();
     return 1;
 }
 
@@ -378,21 +371,21 @@ int CSystemConfig::LoadServiceConfigList(CNetWorkEngine_TessmorServer* engine) {
         return 0;
     }
     // The request runs outside the lock; the items are applied under it.
-    std::vector<TessmorServer_ServiceConfigInfo*> received;
+    CTessmorRecordList<TessmorServer_ServiceConfigInfo> received;
     int code = 3;
-    if (!engine->GetServiceConfigList(received, code)) {
-        for (TessmorServer_ServiceConfigInfo* record : received) {
-            std::free(record);
-        }
+    if (!engine->GetServiceConfigList(received.Items(), code)) {
         return 0;
     }
     std::lock_guard<std::mutex> guard(m_lock);
-    for (TessmorServer_ServiceConfigInfo* record : received) {
+    std::vector<TessmorServer_ServiceConfigInfo*>& kept = m_ServiceConfigList.Items();
+    for (TessmorServer_ServiceConfigInfo* record : received.Items()) {
         if (record == nullptr) {
             continue;
         }
         ApplyServiceConfigItem(record->ServiceConfigName, record->ServiceConfigValue);
-        m_ServiceConfigList.push_back(record);
+        kept.push_back(record);
     }
+    // The kept records belong to the configuration's list now.
+    received.Items().clear();
     return 1;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/MapCtrl.h"
+#include "model/TessmorRecordList.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -121,6 +123,6 @@ private:
     std::wstring m_TessmorWebset;
     std::wstring m_TessmorPaymentURL;
     std::wstring m_TessmorTradeAdvert;
-    TessmorUpdateServerInfo* m_UpdateServer = nullptr;
-    std::vector<TessmorServer_ServiceConfigInfo*> m_ServiceConfigList;
+    std::unique_ptr<TessmorUpdateServerInfo> m_UpdateServer;
+    CTessmorRecordList<TessmorServer_ServiceConfigInfo> m_ServiceConfigList;
 };

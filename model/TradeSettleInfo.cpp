@@ -125,18 +125,15 @@ int CTradeSettleInfo::ModifyTradeSettle(std::wstring tradeSettleName, std::wstri
                                         std::wstring tradeSettleCondition, int tradeSettlePayMethod,
                                         std::wstring tradeSettleRecvConfig, int tradeSettleStatus,
                                         std::wstring& error) {
-    CMerchantInfoManage* manage = m_owner != nullptr ? m_owner->GetMerchantInfoManage() : nullptr;
-    if (manage == nullptr) {
+    CMerchantInfo::Session s;
+    int code = 3;
+    if (m_owner == nullptr) {
         return 0;
     }
-    int account = 0, mode = 0, code = 3;
-    std::wstring session, clientType, cryptKey;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    manage->GetSessionInfo(account, session, clientType, mode, cryptKey, engine);
-    if (engine == nullptr ||
-        !engine->ModifyTradeSettle(account, session, clientType, m_owner->GetMerchantID(), m_TradeSettleID,
-                                   tradeSettleName, tradeSettleDesc, tradeSettleCondition,
-                                   tradeSettlePayMethod, tradeSettleRecvConfig, tradeSettleStatus, code)) {
+    if (!m_owner->GetSession(s) ||
+        !s.engine->ModifyTradeSettle(s.account, s.sessionID, s.clientType, m_owner->GetMerchantID(),
+                                     m_TradeSettleID, tradeSettleName, tradeSettleDesc, tradeSettleCondition,
+                                     tradeSettlePayMethod, tradeSettleRecvConfig, tradeSettleStatus, code)) {
         error = CNetProtocol_TessmorServer::GetResultText(code);
         return 0;
     }

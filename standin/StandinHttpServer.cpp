@@ -205,24 +205,16 @@ struct CStandinHttpServer::Connection {
     }
 
     bool WriteAll(const char* data, size_t size) {
+        if (!ssl) {
+            return StandinSendAll(fd, data, size);
+        }
         size_t done = 0;
         while (done < size) {
-            if (ssl) {
-                int n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
-                if (n <= 0) {
-                    return false;
-                }
-                done += static_cast<size_t>(n);
-            } else {
-                ssize_t n = send(fd, data + done, size - done, MSG_NOSIGNAL);
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n <= 0) {
-                    return false;
-                }
-                done += static_cast<size_t>(n);
+            int n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
+            if (n <= 0) {
+                return false;
             }
+            done += static_cast<size_t>(n);
         }
         return true;
     }
@@ -241,7 +233,7 @@ CStandinHttpServer::~CStandinHttpServer() {
 
 int CStandinHttpServer::SetBindAddress(const std::string& address) {
     std::string dotted;
-    if (m_listen >= 0 || !StandinLocalBindAddress(address, dotted)) {
+    if (m_listener.IsListening() || !StandinLocalBindAddress(address, dotted)) {
         return 0;
     }
     m_bindAddress = dotted;
@@ -249,7 +241,7 @@ int CStandinHttpServer::SetBindAddress(const std::string& address) {
 }
 
 int CStandinHttpServer::Start(unsigned short port, const std::string& certFile, const std::string& keyFile) {
-    if (m_listen >= 0) {
+    if (m_listener.IsListening()) {
         return 0;
     }
     sockaddr_in address{};
@@ -271,54 +263,21 @@ int CStandinHttpServer::Start(unsigned short port, const std::string& certFile, 
         }
         m_tls = ctx;
     }
-    // A failed start keeps no TLS context.
-    auto fail = [this](int fd) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    if (!m_listener.Start(address, 64, [this](int fd) { Serve(fd); })) {
+        // A failed start keeps no TLS context.
         SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
         m_tls = nullptr;
         return 0;
-    };
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return fail(-1);
     }
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 64) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return fail(fd);
-    }
-    m_port = ntohs(address.sin_port);
-    m_listen = fd;
-    m_stop = false;
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_port = m_listener.Port();
     return 1;
 }
 
 void CStandinHttpServer::Stop() {
-    if (m_listen < 0) {
+    if (!m_listener.IsListening()) {
         return;
     }
-    m_stop = true;
-    if (m_acceptThread.joinable()) {
-        m_acceptThread.join();
-    }
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (int fd : m_openFds) {
-            shutdown(fd, SHUT_RDWR);
-        }
-        workers.swap(m_workers);
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    close(m_listen);
-    m_listen = -1;
+    m_listener.Stop();
     if (m_tls) {
         SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
         m_tls = nullptr;
@@ -345,28 +304,10 @@ void CStandinHttpServer::ClearRequests() {
     m_requests.clear();
 }
 
-void CStandinHttpServer::AcceptLoop() {
-    while (!m_stop.load()) {
-        pollfd pfd{m_listen, POLLIN, 0};
-        int rc = poll(&pfd, 1, 20);
-        if (rc <= 0) {
-            continue;
-        }
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_openFds.push_back(fd);
-        m_connections++;
-        m_workers.emplace_back([this, fd] { Serve(fd); });
-    }
-}
-
 void CStandinHttpServer::Serve(int fd) {
     Connection c;
     c.fd = fd;
-    c.stop = &m_stop;
+    c.stop = m_listener.StopFlag();
     bool ok = true;
     if (m_tls) {
         timeval tv{5, 0};
@@ -380,7 +321,7 @@ void CStandinHttpServer::Serve(int fd) {
             m_lastServerName = name ? name : "";
         }
     }
-    while (ok && !m_stop.load()) {
+    while (ok && !m_listener.IsStopping()) {
         StandinHttpRequest request;
         if (!ReadRequest(c, request)) {
             break;
@@ -402,10 +343,6 @@ void CStandinHttpServer::Serve(int fd) {
         SSL_free(c.ssl);
     }
     ERR_clear_error();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    shutdown(fd, SHUT_RDWR);
-    close(fd);
-    m_openFds.erase(std::remove(m_openFds.begin(), m_openFds.end(), fd), m_openFds.end());
 }
 
 bool CStandinHttpServer::ReadRequest(Connection& c, StandinHttpRequest& request) {
@@ -467,7 +404,7 @@ bool CStandinHttpServer::ReadRequest(Connection& c, StandinHttpRequest& request)
 bool CStandinHttpServer::WriteResponse(Connection& c, const StandinHttpRequest&,
                                        StandinHttpResponse& response) {
     SleepMillis(m_faults.delayMillis.load());
-    if (m_stop.load()) {
+    if (m_listener.IsStopping()) {
         return false;
     }
     std::string out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/StandinListener.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -81,31 +83,26 @@ public:
     std::vector<StandinHttpRequest> Requests();
     void ClearRequests();
     StandinFaults& Faults() { return m_faults; }
-    int ConnectionCount() const { return m_connections.load(); }
+    int ConnectionCount() const { return m_listener.ConnectionCount(); }
     // The server name (SNI) that the last TLS client asked for.
     std::string LastServerName();
 
 private:
     struct Connection;
-    void AcceptLoop();
     void Serve(int fd);
     bool ReadRequest(Connection& c, StandinHttpRequest& request);
     bool WriteResponse(Connection& c, const StandinHttpRequest& request, StandinHttpResponse& response);
 
-    int m_listen = -1;
     std::string m_bindAddress = "127.0.0.1";
     unsigned short m_port = 0;
     void* m_tls = nullptr; // SSL_CTX
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
-    std::thread m_acceptThread;
     std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
-    std::vector<int> m_openFds;
     std::vector<StandinHttpRequest> m_requests;
     std::string m_lastServerName;
     Handler m_handler;
     StandinFaults m_faults;
+    // Last: its connection threads end before the state they use goes.
+    CStandinListener m_listener;
 };
 
 // The dotted form of an IPv4 address that a stand-in may listen on: loopback (127.0.0.0/8) or an

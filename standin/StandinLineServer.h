@@ -1,11 +1,10 @@
 #pragma once
 
+#include "standin/StandinListener.h"
+
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 // One connection of a line-based stand-in (FTP, SMTP): reads CRLF lines and writes replies, every
 // wait bounded and ended when the server stops.
@@ -43,20 +42,11 @@ public:
     // port 0 takes a free port.
     int Start(Session session, unsigned short port = 0);
     void Stop();
-    unsigned short Port() const { return m_port; }
-    const std::atomic<bool>* StopFlag() const { return &m_stop; }
-    int ConnectionCount() const { return m_connections.load(); }
+    unsigned short Port() const { return m_listener.Port(); }
+    const std::atomic<bool>* StopFlag() const { return m_listener.StopFlag(); }
+    int ConnectionCount() const { return m_listener.ConnectionCount(); }
 
 private:
-    void AcceptLoop();
-
-    int m_listen = -1;
-    unsigned short m_port = 0;
     Session m_session;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
-    std::thread m_acceptThread;
-    std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
-    std::vector<int> m_openFds;
+    CStandinListener m_listener;
 };

@@ -5,6 +5,9 @@
 #include "ui/WindowsUI_FontType.h"
 #include "ui/WindowsUI_UIControl.h"
 
+#include <cstdlib>
+
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -93,6 +96,37 @@ void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight
                    const WINDOWSUI_SKINRECT& piece) {
     const int top = (controlHeight - piece.height) / 2;
     DrawSkinPiece(manager, painter, WINDOWSUI_SKINRECT(0, top, piece.width, piece.height), piece, 0);
+}
+
+int FindPieceIcon(CWindowsUICtrl* manager, const WINDOWSUI_SKINRECT& piece, int& left, int& right) {
+    QImage* atlas = manager != nullptr && manager->GetSkinImage() != nullptr
+                        ? manager->GetSkinImage()->GetImage()
+                        : nullptr;
+    // The frame: a border line and rounded corners of a few pixels.
+    constexpr int kFrame = 4;
+    if (atlas == nullptr || atlas->isNull() || piece.width <= 4 * kFrame || piece.height <= 2 * kFrame ||
+        !atlas->rect().contains(QRect(piece.x, piece.y, piece.width, piece.height))) {
+        return 0;
+    }
+    const auto differs = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+                   std::abs(qAlpha(a) - qAlpha(b)) >
+               48;
+    };
+    const int plain = piece.x + kFrame;
+    left = right = 0;
+    for (int x = kFrame + 1; x < piece.width - kFrame; x++) {
+        for (int y = piece.y + kFrame; y < piece.y + piece.height - kFrame; y++) {
+            if (differs(atlas->pixel(piece.x + x, y), atlas->pixel(plain, y))) {
+                if (right == 0) {
+                    left = x;
+                }
+                right = x + 1;
+                break;
+            }
+        }
+    }
+    return right > left ? 1 : 0;
 }
 
 void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,

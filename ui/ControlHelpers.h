@@ -72,6 +72,10 @@ inline const WINDOWSUI_SKINRECT& PickMarkPiece(int drawState, bool checked,
 // Draws a mark piece at its own size at the left of a control, centred in the control's height.
 void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
                    const WINDOWSUI_SKINRECT& piece);
+// The columns [left, right) of a skin piece (relative to the piece) that hold an icon: those whose
+// pixels inside the frame differ from the piece's plain background, read from its first column
+// inside the frame. 0 when the piece holds no icon (or there is no atlas).
+int FindPieceIcon(CWindowsUICtrl* manager, const WINDOWSUI_SKINRECT& piece, int& left, int& right);
 // Draws a skinned button's caption on one line; nothing for an empty caption.
 void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,
                        const std::wstring& caption);

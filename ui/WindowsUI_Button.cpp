@@ -7,7 +7,10 @@
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
+#include <algorithm>
+
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
@@ -30,59 +33,37 @@ int CWindowsUI_Button::Create(int id, const std::wstring& kind, const std::wstri
     m_pStyle = style;
     m_CaptionColour = 0xFF000000;
     m_nDrawState = 4;
-    m_bEnabled = 1;
-    m_bVisible = 0;
     m_strCaption = CutText(text, 254);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new ButtonWidget(this, parent, style != nullptr);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
     widget->setText(ToQString(text));
     widget->setFocusPolicy(Qt::StrongFocus);
-    m_widget = widget;
-    BindWidget(widget, L"Button");
+    AdoptWidget(widget, x, y, width, height, L"Button");
     QObject::connect(widget, &QPushButton::clicked, widget, [this, widget] {
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
                        reinterpret_cast<LPARAM>(widget));
     });
 
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(widget, m_pFont);
+    EndCreate();
     m_CaptionFont = widget->font();
-    m_bCreated = 1;
     return 1;
 }
 
-int CWindowsUI_Button::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    AttachWidgetTo(m_widget, parent);
+int CWindowsUI_Button::OnAttached() {
     return SetVisible(1);
 }
 
-int CWindowsUI_Button::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
+void CWindowsUI_Button::OnDetaching() {
     SetVisible(0);
-    DetachWidgetFromParent(m_widget);
-    return 1;
 }
 
 int CWindowsUI_Button::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pOnClick = nullptr;
     m_pOnClickContext = nullptr;
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     return 1;
 }
 
@@ -106,28 +87,6 @@ int CWindowsUI_Button::SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context) 
     return 1;
 }
 
-int CWindowsUI_Button::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
-int CWindowsUI_Button::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
 int CWindowsUI_Button::SetTextColor(ARGB colour) {
     if (!IsCreated()) {
         return 0;
@@ -136,13 +95,7 @@ int CWindowsUI_Button::SetTextColor(ARGB colour) {
     return 1;
 }
 
-int CWindowsUI_Button::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
+int CWindowsUI_Button::OnFontChanged() {
     m_widget->update();
     return 1;
 }
@@ -200,8 +153,40 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
     } else if (m_nDrawState == 2) {
         piece = &m_pStyle->PressdSkinRect;
     }
-    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
-    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
+    int iconLeft = 0;
+    int iconRight = 0;
+    if (m_strCaption.empty() || !FindPieceIcon(m_pManager, *piece, iconLeft, iconRight)) {
+        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
+        DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
+        return;
+    }
+    PaintIconAndCaption(painter, rect, *piece, iconLeft, iconRight);
+}
+
+void CWindowsUI_Button::PaintIconAndCaption(QPainter* painter, const QRect& rect,
+                                            const WINDOWSUI_SKINRECT& piece, int iconLeft, int iconRight) {
+    const int height = rect.height();
+    // The background without the icon: the piece's two ends at their own width, the plain column
+    // before the icon stretched between them.
+    const int end = std::min(iconLeft, rect.width() / 2);
+    const int tail = std::min(piece.width - iconRight, rect.width() - end);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, end, height),
+                  WINDOWSUI_SKINRECT(piece.x, piece.y, end, piece.height), 1);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(end, 0, rect.width() - end - tail, height),
+                  WINDOWSUI_SKINRECT(piece.x + iconLeft - 1, piece.y, 1, piece.height), 1);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(rect.width() - tail, 0, tail, height),
+                  WINDOWSUI_SKINRECT(piece.x + piece.width - tail, piece.y, tail, piece.height), 1);
+    // The icon at its own width, then the caption beside it; the two centred together.
+    constexpr int kGap = 4;
+    const int iconWidth = iconRight - iconLeft;
+    const int textWidth = QFontMetrics(m_CaptionFont).horizontalAdvance(ToQString(m_strCaption));
+    const int start = std::max(0, (rect.width() - iconWidth - kGap - textWidth) / 2);
+    DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(start, 0, iconWidth, height),
+                  WINDOWSUI_SKINRECT(piece.x + iconLeft, piece.y, iconWidth, piece.height), 1);
+    const QRect caption(start + iconWidth + kGap, rect.top(), rect.width() - start - iconWidth - kGap,
+                        height);
+    DrawButtonCaption(painter, caption, Qt::AlignLeft | Qt::AlignVCenter, m_CaptionFont, m_CaptionColour,
+                      m_strCaption);
 }
 
 CWindowsUI_Button* CWindowsUICtrl::CreateButton(CWindowsUI_UIControl* parent, int id,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ using WINDOWSUI_BUTTON_CLICKPROC = int (*)(CWindowsUI_Button* button, void* cont
 
 // A push button. With a skin style it is drawn from the atlas pieces of its state (normal, hot,
 // pressed, disabled) with its caption on top; without one it is a plain button.
-class CWindowsUI_Button : public CWindowsUI_UIControl {
+class CWindowsUI_Button : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_Button();
     ~CWindowsUI_Button() override;
@@ -26,19 +26,17 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, WINDOWSUI_BUTTON_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnClick(WINDOWSUI_BUTTON_CLICKPROC fn, void* context);
-    int SetEnabled(int enabled);
-    int SetVisible(int visible);
+    using CWindowsUI_WidgetControl::SetEnabled;
+    using CWindowsUI_WidgetControl::SetVisible;
+    // The widget font; the skinned caption keeps the font of its creation.
+    using CWindowsUI_WidgetControl::SetFont;
     // Caption colour of the skinned drawing; no repaint. User-interface thread only (not marshalled).
     int SetTextColor(ARGB colour);
-    // The widget font; the skinned caption keeps the font of its creation.
-    int SetFont(CWindowsUI_FontType* font);
     int SetSize(int width, int height);
     // A skinned button takes the size of its normal piece; always 1.
     int FitToSkin();
@@ -47,18 +45,21 @@ public:
 
     // Draw state: 1 hot, 2 pressed, 3 released, 4 normal.
     int GetDrawState() const { return m_nDrawState; }
-    int IsCreated() const { return m_bCreated && m_widget; }
     // Paints the skinned button (used by its widget).
     void PaintSkin(QPainter* painter, const QRect& rect);
     void SetDrawState(int state);
 
+protected:
+    // Shown and hidden with a repaint of the area under it.
+    int OnAttached() override;
+    void OnDetaching() override;
+    int OnFontChanged() override;
+
 private:
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    CWindowsUI_FontType* m_pFont = nullptr;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
+    // A piece that holds an icon: the icon at its own width beside the caption, never under it.
+    void PaintIconAndCaption(QPainter* painter, const QRect& rect, const WINDOWSUI_SKINRECT& piece,
+                             int iconLeft, int iconRight);
+
     std::wstring m_strCaption;
     ARGB m_CaptionColour = 0xFF000000;
     int m_nDrawState = 4;

@@ -25,66 +25,25 @@ int CWindowsUI_Calendar::Create(int id, const std::wstring& kind, const std::wst
                                 CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* calendar = new QCalendarWidget(parent);
-    calendar->hide();
-    calendar->setGeometry(x, y, width, height);
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_widget = calendar;
-    BindWidget(calendar, L"SysMonthCal32");
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(calendar, m_pFont);
-    m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_Calendar::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_Calendar::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
+    AdoptWidget(calendar, x, y, width, height, L"SysMonthCal32");
+    EndCreate();
     return 1;
 }
 
 int CWindowsUI_Calendar::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     return 1;
 }
 
 LRESULT CWindowsUI_Calendar::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
     return 0;
-}
-
-int CWindowsUI_Calendar::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
-    return 1;
 }
 
 int CWindowsUI_Calendar::SetDate(int year, int month, int day) {

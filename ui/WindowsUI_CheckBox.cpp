@@ -36,49 +36,23 @@ int CWindowsUI_CheckBox::Create(int id, const std::wstring& kind, const std::wst
     m_pStyle = style;
     m_CaptionColour = 0xFF000000;
     m_nDrawState = 4;
-    m_bEnabled = 1;
     m_nCheck = 0;
     m_strCaption = CutText(text, 254);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new CheckBoxWidget(this, parent, style != nullptr);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
     widget->setText(ToQString(text));
-    m_widget = widget;
-    BindWidget(widget, L"Button");
+    AdoptWidget(widget, x, y, width, height, L"Button");
     QObject::connect(widget, &QCheckBox::toggled, widget, [this](bool checked) { OnToggled(checked); });
-    ApplyFont(widget, GetDefaultFont(manager));
+    EndCreate();
     m_CaptionFont = widget->font();
-    m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_CheckBox::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_CheckBox::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_CheckBox::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pManager = nullptr;
     m_nCheck = 0;
     return 1;
 }
@@ -123,17 +97,6 @@ int CWindowsUI_CheckBox::GetCheck() {
         m_nCheck = static_cast<QCheckBox*>(m_widget.data())->isChecked() ? 1 : 0;
     }
     return m_nCheck;
-}
-
-int CWindowsUI_CheckBox::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
-    return 1;
 }
 
 int CWindowsUI_CheckBox::SetTextColor(ARGB colour) {

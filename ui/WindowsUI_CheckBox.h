@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ struct WINDOWSUI_CHECKBOX_STYLE;
 
 // A check box. A click toggles it when the mouse button is released; it reports no event, the
 // window reads it with GetCheck. With a skin style its mark is drawn from the atlas.
-class CWindowsUI_CheckBox : public CWindowsUI_UIControl {
+class CWindowsUI_CheckBox : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_CheckBox();
     ~CWindowsUI_CheckBox() override;
@@ -21,8 +21,6 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, WINDOWSUI_CHECKBOX_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -30,23 +28,18 @@ public:
     int SetCheck(int checked);
     // 1 when checked, else 0.
     int GetCheck();
-    int SetEnabled(int enabled);
+    using CWindowsUI_WidgetControl::SetEnabled;
     int SetTextColor(ARGB colour);
     std::wstring GetText();
     int SetText(const std::wstring& text);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetDrawState() const { return m_nDrawState; }
     void PaintSkin(QPainter* painter, const QRect& rect);
     void SetDrawState(int state);
     void OnToggled(bool checked);
 
 private:
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
     int m_nCheck = 0;
-    int m_bEnabled = 1;
     std::wstring m_strCaption;
     ARGB m_CaptionColour = 0xFF000000;
     int m_nDrawState = 4;

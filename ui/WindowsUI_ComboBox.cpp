@@ -45,62 +45,39 @@ int CWindowsUI_ComboBox::Create(int id, const std::wstring& kind, const std::wst
                                 int x, int y, int width, int height, WINDOWSUI_COMBOBOX_STYLE*,
                                 CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, nullptr, manager));
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_nX = x;
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* combo = new QComboBox(parent);
-    combo->hide();
     combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    m_widget = combo;
-    BindWidget(combo, L"ComboBox");
-    ApplyFont(combo, GetDefaultFont(manager));
+    AdoptWidget(combo, x, y, width, height, L"ComboBox");
+    EndCreate();
+    // As high as one line of the font.
     combo->setGeometry(x, y, width, BoxHeight(combo));
     // Only a pick of the user notifies; activated is not emitted for program changes.
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [this, combo](int) {
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), unsigned(CBN_SELCHANGE)),
                        reinterpret_cast<LPARAM>(combo));
     });
-    m_bCreated = 1;
     SetDropHeight(height);
     UpdateLook();
     return 1;
 }
 
-int CWindowsUI_ComboBox::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_ComboBox::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
-    return 1;
-}
-
 int CWindowsUI_ComboBox::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
-    m_pManager = nullptr;
+    DestroyControlWidget();
     m_pOnSelChange = nullptr;
     m_pOnSelChangeContext = nullptr;
     return 1;
+}
+
+int CWindowsUI_ComboBox::OnFontChanged() {
+    return SetDropHeight(m_nHeight);
 }
 
 LRESULT CWindowsUI_ComboBox::OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
@@ -245,15 +222,6 @@ int CWindowsUI_ComboBox::SetDropHeight(int height) {
     return 1;
 }
 
-int CWindowsUI_ComboBox::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    ApplyFont(m_widget, font);
-    return SetDropHeight(m_nHeight);
-}
-
 int CWindowsUI_ComboBox::SetBackColor(ARGB colour) {
     UI_MARSHAL(SetBackColor(colour));
     if (!IsCreated()) {
@@ -270,27 +238,6 @@ int CWindowsUI_ComboBox::SetOnSelChange(WINDOWSUI_COMBOBOX_SELCHANGEPROC fn, voi
     }
     m_pOnSelChange = fn;
     m_pOnSelChangeContext = context;
-    return 1;
-}
-
-int CWindowsUI_ComboBox::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    return 1;
-}
-
-int CWindowsUI_ComboBox::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ using WINDOWSUI_COMBOBOX_SELCHANGEPROC = int (*)(CWindowsUI_ComboBox* combo, voi
 
 // A drop-down list without typing. Items keep the order of adding and carry one item data value
 // each (a number or a pointer). A new box selects nothing until an item is selected.
-class CWindowsUI_ComboBox : public CWindowsUI_UIControl {
+class CWindowsUI_ComboBox : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_ComboBox();
     ~CWindowsUI_ComboBox() override;
@@ -25,8 +25,6 @@ public:
     // height: the height of the box with its opened list.
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
                int width, int height, WINDOWSUI_COMBOBOX_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -46,25 +44,23 @@ public:
     int GetCount();
     int Clear();
     int SetDropHeight(int height);
-    int SetFont(CWindowsUI_FontType* font);
+    using CWindowsUI_WidgetControl::SetFont;
     int SetBackColor(ARGB colour);
     // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnSelChange(WINDOWSUI_COMBOBOX_SELCHANGEPROC fn, void* context);
-    int SetVisible(int visible);
-    int SetEnabled(int enabled);
+    using CWindowsUI_WidgetControl::SetEnabled;
+    using CWindowsUI_WidgetControl::SetVisible;
     int SetBorder(int on);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetDropHeight() const { return m_nHeight; }
+
+protected:
+    // The drop-down keeps its height in rows of the new font.
+    int OnFontChanged() override;
 
 private:
     void UpdateLook();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nX = 0;

@@ -59,21 +59,15 @@ int CWindowsUI_Image::Create(int id, const std::wstring& kind, const std::wstrin
                              CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, stretch, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_SourceRect = WINDOWSUI_SKINRECT();
     m_BorderColour = 0;
     m_bStretch = stretch;
     m_nSource = 0;
     m_bBorder = 1;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new ImageWidget(this, parent);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
-    m_widget = widget;
-    BindWidget(widget, L"Static");
+    AdoptWidget(widget, x, y, width, height, L"Static");
     m_bCreated = 1;
     if (style) {
         SetSkinRect(style->SourceRect);
@@ -81,34 +75,12 @@ int CWindowsUI_Image::Create(int id, const std::wstring& kind, const std::wstrin
     return 1;
 }
 
-int CWindowsUI_Image::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_Image::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
-    return 1;
-}
-
 int CWindowsUI_Image::Destroy() {
     UI_MARSHAL(Destroy());
     std::lock_guard<std::recursive_mutex> lock(m_PictureLock);
     ReleasePicture();
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pManager = nullptr;
     return 1;
 }
 
@@ -222,16 +194,6 @@ int CWindowsUI_Image::GetSize(int* width, int* height) {
     if (height) {
         *height = m_widget->height();
     }
-    return 1;
-}
-
-int CWindowsUI_Image::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <memory>
 #include <mutex>
@@ -19,15 +19,13 @@ using WINDOWSUI_IMAGE_CLICKPROC = int (*)(CWindowsUI_Image* image, void* context
 
 // A picture: a part of the skin atlas, a picture resource or a picture file, drawn stretched over
 // the control or 1:1, with an optional one-pixel frame.
-class CWindowsUI_Image : public CWindowsUI_UIControl {
+class CWindowsUI_Image : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_Image();
     ~CWindowsUI_Image() override;
 
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, int stretch, HWND parent,
                int x, int y, int width, int height, WINDOWSUI_IMAGE_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -43,14 +41,13 @@ public:
     int Clear();
     int FitToImage();
     int GetSize(int* width, int* height);
-    int SetEnabled(int enabled);
+    using CWindowsUI_WidgetControl::SetEnabled;
     int SetBorder(int on);
     int SetBorderColor(ARGB colour);
     // Works also before creation.
     // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnClick(WINDOWSUI_IMAGE_CLICKPROC fn, void* context);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     // 0 none, 1 file, 2 skin atlas, 5 resource.
     int GetSource() const { return m_nSource; }
     void Paint(QPainter* painter, const QRect& rect);
@@ -62,11 +59,6 @@ private:
     // source when it succeeds; repaints; 1 when loaded.
     template <class Load> int LoadOwnPicture(int source, Load load);
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     WINDOWSUI_SKINRECT m_SourceRect;
     int m_nPictureWidth = 0;
     int m_nPictureHeight = 0;

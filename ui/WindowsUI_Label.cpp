@@ -47,56 +47,29 @@ int CWindowsUI_Label::Create(int id, const std::wstring& kind, const std::wstrin
                              WINDOWSUI_LABEL_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_TextColour = 0xFF000000;
     m_BackColour = 0xFFFFFFFF;
     m_bTransparent = 0;
     m_nAlign = 0;
     m_strCaption = CutText(text, 254);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new LabelWidget(this, parent);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
     widget->text = ToQString(m_strCaption);
-    m_widget = widget;
-    BindWidget(widget, L"Static");
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(widget, m_pFont);
-    m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_Label::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    Repaint();
-    return 1;
-}
-
-int CWindowsUI_Label::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
+    AdoptWidget(widget, x, y, width, height, L"Static");
+    EndCreate();
     return 1;
 }
 
 int CWindowsUI_Label::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
+    return 1;
+}
+
+int CWindowsUI_Label::OnAttached() {
+    Repaint();
     return 1;
 }
 
@@ -162,17 +135,6 @@ int CWindowsUI_Label::SetEnabled(int enabled) {
     m_bEnabled = enabled;
     m_widget->setEnabled(enabled != 0);
     Repaint();
-    return 1;
-}
-
-int CWindowsUI_Label::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    RepaintParentArea(m_widget);
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ struct WINDOWSUI_LABEL_STYLE;
 // A static text. It paints its background colour (unless transparent) and its caption in its
 // text colour; a skinned label centres the text vertically. The caption holds at most 254
 // characters. Reports no events.
-class CWindowsUI_Label : public CWindowsUI_UIControl {
+class CWindowsUI_Label : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_Label();
     ~CWindowsUI_Label() override;
@@ -21,8 +21,6 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, WINDOWSUI_LABEL_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -30,9 +28,9 @@ public:
     std::wstring GetText();
     // 0 left, 1 centre, 2 right; other values change nothing and answer 1.
     int SetAlign(int align);
-    int SetEnabled(int enabled);
-    int SetVisible(int visible);
-    int SetFont(CWindowsUI_FontType* font);
+    int SetEnabled(int enabled) override;
+    using CWindowsUI_WidgetControl::SetVisible;
+    int SetFont(CWindowsUI_FontType* font) override;
     int SetTextColor(ARGB colour);
     int SetBackColor(ARGB colour);
     int SetTransparent(int on);
@@ -42,22 +40,20 @@ public:
     int SetDoubleBorder(int on);
     int SetBorder(int on);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetAlign() const { return m_nAlign; }
     ARGB GetTextColor() const { return m_TextColour; }
     ARGB GetBackColor() const { return m_BackColour; }
     int GetTransparent() const { return m_bTransparent; }
     void Paint(QPainter* painter, const QRect& rect);
 
+protected:
+    // Repainted once shown.
+    int OnAttached() override;
+
 private:
     void Repaint();
     void UpdateFrame();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     std::wstring m_strCaption;
     ARGB m_TextColour = 0xFF000000;
     ARGB m_BackColour = 0xFFFFFFFF;
@@ -66,5 +62,4 @@ private:
     int m_bBorder = 0;
     int m_bDoubleBorder = 0;
     WINDOWSUI_LABEL_STYLE* m_pStyle = nullptr;
-    CWindowsUI_FontType* m_pFont = nullptr;
 };

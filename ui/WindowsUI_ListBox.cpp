@@ -35,65 +35,31 @@ int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstr
                                int x, int y, int width, int height, WINDOWSUI_LISTBOX_STYLE* style,
                                CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_nX = x;
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* list = new QListWidget(parent);
-    list->hide();
-    list->setGeometry(x, y, width, height);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setFrameShape(QFrame::Box);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_widget = list;
-    BindWidget(list, L"ListBox");
+    AdoptWidget(list, x, y, width, height, L"ListBox");
     QObject::connect(list, &QListWidget::currentRowChanged, list, [this, list](int) {
         if (m_nProgramChange == 0) {
             UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), unsigned(LBN_SELCHANGE)),
                            reinterpret_cast<LPARAM>(list));
         }
     });
-    ApplyFont(list, GetDefaultFont(manager));
-    m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_ListBox::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_ListBox::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
+    EndCreate();
     return 1;
 }
 
 int CWindowsUI_ListBox::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        CProgramChange change(m_nProgramChange);
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
-    m_pManager = nullptr;
+    DestroyControlWidget(&m_nProgramChange);
     return 1;
 }
 
@@ -206,15 +172,6 @@ int CWindowsUI_ListBox::GetCount() {
     return IsCreated() ? List(m_widget)->count() : 0;
 }
 
-int CWindowsUI_ListBox::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    ApplyFont(m_widget, font);
-    return 1;
-}
-
 int CWindowsUI_ListBox::SetBorder(int on) {
     UI_MARSHAL(SetBorder(on));
     if (!IsCreated()) {
@@ -227,26 +184,6 @@ int CWindowsUI_ListBox::SetBorder(int on) {
 int CWindowsUI_ListBox::SetOnSelChange(WINDOWSUI_LISTBOX_SELCHANGEPROC fn, void* context) {
     m_pOnSelChange = fn;
     m_pOnSelChangeContext = context;
-    return 1;
-}
-
-int CWindowsUI_ListBox::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    return 1;
-}
-
-int CWindowsUI_ListBox::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
     return 1;
 }
 

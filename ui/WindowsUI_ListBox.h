@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -17,15 +17,13 @@ using WINDOWSUI_LISTBOX_SELCHANGEPROC = int (*)(CWindowsUI_ListBox* list, void* 
 
 // A bordered single-selection list. Items keep the order of adding and carry one item data value
 // each (a number or a pointer).
-class CWindowsUI_ListBox : public CWindowsUI_UIControl {
+class CWindowsUI_ListBox : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_ListBox();
     ~CWindowsUI_ListBox() override;
 
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
                int width, int height, WINDOWSUI_LISTBOX_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -40,22 +38,15 @@ public:
     int GetSelection();
     int Clear();
     int GetCount();
-    int SetFont(CWindowsUI_FontType* font);
+    using CWindowsUI_WidgetControl::SetFont;
     int SetBorder(int on);
     // Works also before creation.
     // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnSelChange(WINDOWSUI_LISTBOX_SELCHANGEPROC fn, void* context);
-    int SetVisible(int visible);
-    int SetEnabled(int enabled);
-
-    int IsCreated() const { return m_bCreated && m_widget; }
+    using CWindowsUI_WidgetControl::SetEnabled;
+    using CWindowsUI_WidgetControl::SetVisible;
 
 private:
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nX = 0;

@@ -75,17 +75,12 @@ int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wst
                                 WINDOWSUI_LISTVIEW_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, 0, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_nSelection = -1;
     m_nNotifiedRow = -1;
     m_nColumns = 0;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* tree = new ListViewWidget(this, parent);
-    tree->hide();
-    tree->setGeometry(x, y, width, height);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);
@@ -98,8 +93,7 @@ int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wst
     tree->header()->setSectionsMovable(false);
     tree->setItemDelegate(new GridDelegate(this, tree));
     tree->setFrameShape(QFrame::NoFrame);
-    m_widget = tree;
-    BindWidget(tree, L"SysListView32");
+    AdoptWidget(tree, x, y, width, height, L"SysListView32");
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree,
                      [this] { OnRowStateChanged(); });
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, tree,
@@ -108,37 +102,10 @@ int CWindowsUI_ListView::Create(int id, const std::wstring& kind, const std::wst
     return 1;
 }
 
-int CWindowsUI_ListView::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_ListView::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
-    return 1;
-}
-
 int CWindowsUI_ListView::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    if (m_widget) {
-        UnbindWidget();
-        CProgramChange change(m_nProgramChange);
-        delete m_widget.data();
-    }
-    m_hWnd = nullptr;
+    DestroyControlWidget(&m_nProgramChange);
     m_pStyle = nullptr;
-    m_pManager = nullptr;
     m_nSelection = -1;
     for (auto*& list : m_pImageLists) {
         list = nullptr;
@@ -416,16 +383,6 @@ int CWindowsUI_ListView::SetBorder(int on) {
         return 0;
     }
     Tree(m_widget)->setFrameShape(on == 1 ? QFrame::Box : QFrame::NoFrame);
-    return 1;
-}
-
-int CWindowsUI_ListView::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
     return 1;
 }
 

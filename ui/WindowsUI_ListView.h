@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -35,7 +35,7 @@ enum : UINT {
 // A report list of rows with columns, one selected row at most. The list view keeps the row that
 // last became selected (GetSelection); losing the selection does not clear it, deleting that row
 // or clearing the list does. Item data holds a number or a pointer. Rows have one fixed height.
-class CWindowsUI_ListView : public CWindowsUI_UIControl {
+class CWindowsUI_ListView : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_ListView();
     ~CWindowsUI_ListView() override;
@@ -43,8 +43,6 @@ public:
     // extraStyle: LVS_REPORT (the only view used).
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, int extraStyle, HWND parent,
                int x, int y, int width, int height, WINDOWSUI_LISTVIEW_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     // LVN_ITEMCHANGED from its parent: a row that became selected and focused.
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -77,9 +75,8 @@ public:
     // Works also before creation.
     int SetOnDoubleClick(WINDOWSUI_LISTVIEW_DBLCLICKPROC fn, void* context);
     int SetBorder(int on);
-    int SetVisible(int visible);
+    using CWindowsUI_WidgetControl::SetVisible;
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetColumnCount() const { return m_nColumns; }
     int GetGridLines() const { return m_bGridLines; }
     // The widget's double click (answers whether it was consumed) and row changes.
@@ -87,11 +84,6 @@ public:
     void OnRowStateChanged();
 
 private:
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     WINDOWSUI_LISTVIEW_STYLE* m_pStyle = nullptr;
     int m_nSelection = -1;
     int m_nNotifiedRow = -1;

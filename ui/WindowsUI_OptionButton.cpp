@@ -70,21 +70,16 @@ int CWindowsUI_OptionButton::Create(int id, const std::wstring& kind, const std:
     m_pStyle = style;
     m_CaptionColour = 0xFF000000;
     m_nDrawState = 4;
-    m_bEnabled = 1;
     m_nCheck = 0;
     m_nGroupId = 0;
     m_strCaption = CutText(text, 254);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* widget = new OptionWidget(this, parent);
-    widget->hide();
-    widget->setGeometry(x, y, width, height);
     widget->setText(ToQString(text));
     widget->setAutoExclusive(style == nullptr);
     widget->setProperty("WindowsUIGroupId", 0);
-    m_widget = widget;
-    BindWidget(widget, L"Button");
+    AdoptWidget(widget, x, y, width, height, L"Button");
     QObject::connect(widget, &QRadioButton::toggled, widget, [this](bool checked) {
         m_nCheck = checked ? 1 : 0;
         if (m_widget) {
@@ -95,36 +90,15 @@ int CWindowsUI_OptionButton::Create(int id, const std::wstring& kind, const std:
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), BN_CLICKED),
                        reinterpret_cast<LPARAM>(widget));
     });
-    ApplyFont(widget, GetDefaultFont(manager));
+    EndCreate();
     m_CaptionFont = widget->font();
-    m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_OptionButton::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_OptionButton::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_OptionButton::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pManager = nullptr;
     m_nCheck = 0;
     return 1;
 }
@@ -184,17 +158,6 @@ int CWindowsUI_OptionButton::GetCheck() {
         m_nCheck = Radio(m_widget)->isChecked() ? 1 : 0;
     }
     return m_nCheck;
-}
-
-int CWindowsUI_OptionButton::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
-    return 1;
 }
 
 int CWindowsUI_OptionButton::SetGroup(int groupId) {

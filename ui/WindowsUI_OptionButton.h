@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ using WINDOWSUI_OPTIONBUTTON_CLICKPROC = void (*)(CWindowsUI_OptionButton* butto
 // A radio button, also used as a page tab. A click on a skinned option button clears every option
 // button of the same group id in the same window or group box and checks the clicked one (also
 // when it was checked already); an unskinned one is grouped by Qt with the buttons of its parent.
-class CWindowsUI_OptionButton : public CWindowsUI_UIControl {
+class CWindowsUI_OptionButton : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_OptionButton();
     ~CWindowsUI_OptionButton() override;
@@ -26,8 +26,6 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, WINDOWSUI_OPTIONBUTTON_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     // Handles the click the parent passes back, and BM_SETCHECK/BM_GETCHECK.
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -35,7 +33,7 @@ public:
     // 1 checks, any other value clears; other option buttons are not touched.
     int SetCheck(int checked);
     int GetCheck();
-    int SetEnabled(int enabled);
+    using CWindowsUI_WidgetControl::SetEnabled;
     int SetGroup(int groupId);
     int GetGroup() const { return m_nGroupId; }
     // Works also before creation.
@@ -50,7 +48,6 @@ public:
     std::wstring GetText();
     int SetText(const std::wstring& text);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int IsSkinned() const { return m_pStyle != nullptr; }
     int GetDoubleBorder() const { return m_bDoubleBorder; }
     void PaintSkin(QPainter* painter, const QRect& rect);
@@ -59,13 +56,9 @@ public:
 private:
     void SelectInGroup();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
     std::wstring m_strCaption;
     ARGB m_CaptionColour = 0xFF000000;
     int m_nCheck = 0;
-    int m_bEnabled = 1;
     int m_nDrawState = 4;
     int m_nGroupId = 0;
     int m_bTabStyle = 0;

@@ -43,52 +43,28 @@ int CWindowsUI_Progress::Create(int id, const std::wstring& kind, const std::wst
                                 WINDOWSUI_PROGRESS_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, maximum, position, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_nMaximum = std::max(maximum, 0);
     m_nPosition = std::clamp(position, 0, m_nMaximum);
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* bar = new ProgressWidget(this, parent);
-    bar->hide();
-    bar->setGeometry(x, y, width, height);
     bar->setRange(0, std::max(m_nMaximum, 1));
     bar->setValue(m_nPosition);
     bar->setTextVisible(false);
-    m_widget = bar;
-    BindWidget(bar, L"msctls_progress32");
+    AdoptWidget(bar, x, y, width, height, L"msctls_progress32");
     m_bCreated = 1;
-    return 1;
-}
-
-int CWindowsUI_Progress::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return Redraw();
-}
-
-int CWindowsUI_Progress::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_Progress::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pManager = nullptr;
     return 1;
+}
+
+int CWindowsUI_Progress::OnAttached() {
+    return Redraw();
 }
 
 LRESULT CWindowsUI_Progress::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {

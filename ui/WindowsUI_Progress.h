@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ struct WINDOWSUI_PROGRESS_STYLE;
 
 // A progress bar. With a skin style the filled part is the atlas's surface bar and the rest its
 // background bar.
-class CWindowsUI_Progress : public CWindowsUI_UIControl {
+class CWindowsUI_Progress : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_Progress();
     ~CWindowsUI_Progress() override;
@@ -19,16 +19,13 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
                int width, int height, int maximum, int position, WINDOWSUI_PROGRESS_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    int SetVisible(int visible);
+    int SetVisible(int visible) override;
     // The position is kept between 0 and the maximum.
     int SetPos(int position);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetPos() const { return m_nPosition; }
     int GetMaximum() const { return m_nMaximum; }
     // The width of the surface bar for a widget of that width.
@@ -36,12 +33,11 @@ public:
     void PaintSkin(QPainter* painter, const QRect& rect);
     int IsSkinned() const { return m_pStyle != nullptr; }
 
+protected:
+    // Redrawn once shown.
+    int OnAttached() override;
+
 private:
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     int m_nMaximum = 100;
     int m_nPosition = 0;
     WINDOWSUI_PROGRESS_STYLE* m_pStyle = nullptr;

@@ -76,16 +76,11 @@ int CWindowsUI_TextArea::Create(int id, const std::wstring& kind, const std::wst
                                 DWORD extraStyle, WINDOWSUI_TEXTAREA_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, extraStyle, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_bBorder = 0;
     m_nMaxLength = 0;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* area = new TextAreaWidget(parent);
-    area->hide();
-    area->setGeometry(x, y, width, height);
     area->setVerticalScrollBarPolicy((extraStyle & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                : Qt::ScrollBarAlwaysOff);
     const bool wide = (extraStyle & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0;
@@ -93,43 +88,21 @@ int CWindowsUI_TextArea::Create(int id, const std::wstring& kind, const std::wst
                                                                  : Qt::ScrollBarAlwaysOff);
     area->setLineWrapMode(wide ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     area->setPlainText(FromWindowText(text));
-    m_widget = area;
-    BindWidget(area, L"Edit");
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(area, m_pFont);
-    m_bCreated = 1;
+    AdoptWidget(area, x, y, width, height, L"Edit");
+    EndCreate();
     UpdateLook();
     return Redraw();
 }
 
-int CWindowsUI_TextArea::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_TextArea::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
-    return 1;
-}
-
 int CWindowsUI_TextArea::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     return 1;
+}
+
+int CWindowsUI_TextArea::OnFontChanged() {
+    return Redraw();
 }
 
 LRESULT CWindowsUI_TextArea::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
@@ -174,26 +147,6 @@ int CWindowsUI_TextArea::SetMaxLength(int characters) {
     m_nMaxLength = characters;
     Area(m_widget)->limit = characters;
     return 1;
-}
-
-int CWindowsUI_TextArea::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    return 1;
-}
-
-int CWindowsUI_TextArea::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
-    return Redraw();
 }
 
 int CWindowsUI_TextArea::SetBorder(int on) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ struct WINDOWSUI_TEXTAREA_STYLE;
 
 // A multi-line edit box. Its text crosses the interface with "\r\n" line breaks; the length
 // limit (a line break counts two) holds for typing and pasting only. Reports no events.
-class CWindowsUI_TextArea : public CWindowsUI_UIControl {
+class CWindowsUI_TextArea : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_TextArea();
     ~CWindowsUI_TextArea() override;
@@ -22,8 +22,6 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, DWORD extraStyle,
                WINDOWSUI_TEXTAREA_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -31,26 +29,23 @@ public:
     std::wstring GetText();
     int SetReadOnly(int on);
     int SetMaxLength(int characters);
-    int SetVisible(int visible);
-    int SetFont(CWindowsUI_FontType* font);
+    using CWindowsUI_WidgetControl::SetFont;
+    using CWindowsUI_WidgetControl::SetVisible;
     int SetBorder(int on);
     int SetBackColor(ARGB colour);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetMaxLength() const { return m_nMaxLength; }
+
+protected:
+    // Redrawn in the new font.
+    int OnFontChanged() override;
 
 private:
     void UpdateLook();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
     WINDOWSUI_TEXTAREA_STYLE* m_pStyle = nullptr;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     COLORREF m_TextColour = COLORREF(0);
     COLORREF m_BackColour = COLORREF(0x00FFFFFF);
     int m_bBorder = 0;
     int m_nMaxLength = 0;
-    CWindowsUI_FontType* m_pFont = nullptr;
 };

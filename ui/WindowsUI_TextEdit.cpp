@@ -50,62 +50,35 @@ int CWindowsUI_TextEdit::Create(int id, const std::wstring& kind, const std::wst
                                 WINDOWSUI_TEXTEDIT_STYLE* style, CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, text, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bVisible = 0;
-    m_bEnabled = 1;
     m_TextColour = COLORREF(0);
     m_BackColour = COLORREF(0x00FFFFFF);
     m_bPassword = 0;
     m_bBorder = 0;
     m_nMaxLength = 0;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* edit = new QLineEdit(parent);
-    edit->hide();
-    edit->setGeometry(x, y, width, height);
     edit->setValidator(new LengthValidator(edit));
     edit->setText(ToQString(text));
-    m_widget = edit;
-    BindWidget(edit, L"Edit");
+    AdoptWidget(edit, x, y, width, height, L"Edit");
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit] {
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), unsigned(EN_CHANGE)),
                        reinterpret_cast<LPARAM>(edit));
     });
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(edit, m_pFont);
-    m_bCreated = 1;
+    EndCreate();
     UpdateLook();
     return Redraw();
 }
 
-int CWindowsUI_TextEdit::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 1;
-    AttachWidgetTo(m_widget, parent);
-    return 1;
-}
-
-int CWindowsUI_TextEdit::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = 0;
-    DetachWidgetFromParent(m_widget);
-    return 1;
-}
-
 int CWindowsUI_TextEdit::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     return 1;
+}
+
+int CWindowsUI_TextEdit::OnFontChanged() {
+    return Redraw();
 }
 
 LRESULT CWindowsUI_TextEdit::OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
@@ -176,37 +149,6 @@ int CWindowsUI_TextEdit::GetPassword(int* on) {
         *on = m_bPassword;
     }
     return 1;
-}
-
-int CWindowsUI_TextEdit::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    return 1;
-}
-
-int CWindowsUI_TextEdit::SetEnabled(int enabled) {
-    UI_MARSHAL(SetEnabled(enabled));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bEnabled = enabled;
-    m_widget->setEnabled(enabled != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
-int CWindowsUI_TextEdit::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
-    return Redraw();
 }
 
 int CWindowsUI_TextEdit::SetBorder(int on) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ struct WINDOWSUI_TEXTEDIT_STYLE;
 using WINDOWSUI_TEXTEDIT_CHANGEPROC = int (*)(CWindowsUI_TextEdit* edit, void* context);
 
 // A single-line edit box. The length limit holds for typing only: SetText may set a longer text.
-class CWindowsUI_TextEdit : public CWindowsUI_UIControl {
+class CWindowsUI_TextEdit : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_TextEdit();
     ~CWindowsUI_TextEdit() override;
@@ -23,8 +23,6 @@ public:
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, const std::wstring& text,
                HWND parent, int x, int y, int width, int height, WINDOWSUI_TEXTEDIT_STYLE* style,
                CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -37,34 +35,31 @@ public:
     int SetPassword(int on);
     int GetPassword(int* on);
     int GetPassword(int& on) { return GetPassword(&on); }
-    int SetVisible(int visible);
-    int SetEnabled(int enabled);
-    int SetFont(CWindowsUI_FontType* font);
+    using CWindowsUI_WidgetControl::SetEnabled;
+    using CWindowsUI_WidgetControl::SetFont;
+    using CWindowsUI_WidgetControl::SetVisible;
     int SetBorder(int on);
     int SetBackColor(ARGB colour);
     // Works also before creation.
     // User-interface thread only (not marshalled): stores the callback unguarded.
     int SetOnTextChange(WINDOWSUI_TEXTEDIT_CHANGEPROC fn, void* context);
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetMaxLength() const { return m_nMaxLength; }
     COLORREF GetBackColor() const { return m_BackColour; }
+
+protected:
+    // Redrawn in the new font.
+    int OnFontChanged() override;
 
 private:
     void UpdateLook();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     COLORREF m_TextColour = COLORREF(0);
     COLORREF m_BackColour = COLORREF(0x00FFFFFF);
     int m_bPassword = 0;
     int m_bBorder = 0;
     int m_nMaxLength = 0;
     WINDOWSUI_TEXTEDIT_STYLE* m_pStyle = nullptr;
-    CWindowsUI_FontType* m_pFont = nullptr;
     WINDOWSUI_TEXTEDIT_CHANGEPROC m_pOnChange = nullptr;
     void* m_pOnChangeContext = nullptr;
 };

@@ -39,13 +39,10 @@ int CWindowsUI_TreeView::Create(int id, const std::wstring& kind, const std::wst
                                 CWindowsUICtrl* manager) {
     UI_MARSHAL(Create(id, kind, styleName, parent, x, y, width, height, style, manager));
     m_pStyle = style;
-    m_bEnabled = 1;
     m_TextColour = 0xFF000000;
-    m_pManager = manager;
-    SetIdentity(id, kind, styleName);
+    BeginCreate(id, kind, styleName, manager);
 
     auto* tree = new QTreeWidget(parent);
-    tree->setGeometry(x, y, width, height);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setRootIsDecorated(true);
@@ -53,71 +50,33 @@ int CWindowsUI_TreeView::Create(int id, const std::wstring& kind, const std::wst
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setWindowTitle(QStringLiteral("Tree View"));
     tree->setFrameShape(QFrame::NoFrame);
-    m_widget = tree;
-    BindWidget(tree, L"SysTreeView32");
-    m_pFont = GetDefaultFont(manager);
-    ApplyFont(tree, m_pFont);
+    AdoptWidget(tree, x, y, width, height, L"SysTreeView32");
+    EndCreate();
     // The tree view is the one control made visible.
     m_bVisible = 1;
     tree->show();
-    m_bCreated = 1;
     ApplyBackColor();
-    return 1;
-}
-
-int CWindowsUI_TreeView::Attach(CWindowsUI_UIControl* parent) {
-    UI_MARSHAL(Attach(parent));
-    if (!IsCreated()) {
-        return 0;
-    }
-    AttachWidgetTo(m_widget, parent);
-    return SetVisible(1);
-}
-
-int CWindowsUI_TreeView::Detach() {
-    UI_MARSHAL(Detach());
-    if (!IsCreated()) {
-        return 0;
-    }
-    SetVisible(0);
-    DetachWidgetFromParent(m_widget);
     return 1;
 }
 
 int CWindowsUI_TreeView::Destroy() {
     UI_MARSHAL(Destroy());
-    m_bCreated = 0;
-    DestroyWidget(m_widget);
+    DestroyControlWidget();
     m_pStyle = nullptr;
-    m_pFont = nullptr;
-    m_pManager = nullptr;
     m_pImageLists[0] = m_pImageLists[1] = nullptr;
     return 1;
 }
 
+int CWindowsUI_TreeView::OnAttached() {
+    return SetVisible(1);
+}
+
+void CWindowsUI_TreeView::OnDetaching() {
+    SetVisible(0);
+}
+
 LRESULT CWindowsUI_TreeView::OnReflectedMessage(HWND, UINT, WPARAM, LPARAM) {
     return 0;
-}
-
-int CWindowsUI_TreeView::SetVisible(int visible) {
-    UI_MARSHAL(SetVisible(visible));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_bVisible = visible;
-    m_widget->setVisible(visible != 0);
-    RepaintParentArea(m_widget);
-    return 1;
-}
-
-int CWindowsUI_TreeView::SetFont(CWindowsUI_FontType* font) {
-    UI_MARSHAL(SetFont(font));
-    if (!IsCreated()) {
-        return 0;
-    }
-    m_pFont = font;
-    ApplyFont(m_widget, font);
-    return 1;
 }
 
 int CWindowsUI_TreeView::SetBorder(int on) {

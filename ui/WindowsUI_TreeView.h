@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_UIControl.h"
+#include "ui/WindowsUI_WidgetControl.h"
 
 #include <string>
 
@@ -16,20 +16,18 @@ struct WINDOWSUI_TREEVIEW_STYLE;
 using HTREEITEM = QTreeWidgetItem*;
 
 // A tree with lines and buttons. Visible from its creation; reports no events.
-class CWindowsUI_TreeView : public CWindowsUI_UIControl {
+class CWindowsUI_TreeView : public CWindowsUI_WidgetControl {
 public:
     CWindowsUI_TreeView();
     ~CWindowsUI_TreeView() override;
 
     int Create(int id, const std::wstring& kind, const std::wstring& styleName, HWND parent, int x, int y,
                int width, int height, WINDOWSUI_TREEVIEW_STYLE* style, CWindowsUICtrl* manager);
-    int Attach(CWindowsUI_UIControl* parent) override;
-    int Detach() override;
     int Destroy() override;
     LRESULT OnReflectedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    int SetVisible(int visible);
-    int SetFont(CWindowsUI_FontType* font);
+    using CWindowsUI_WidgetControl::SetFont;
+    using CWindowsUI_WidgetControl::SetVisible;
     int SetBorder(int on);
     // 1 shows the kept background colour, else the system's; works also before creation.
     int SetBackColorEnabled(int on);
@@ -42,18 +40,16 @@ public:
                    int selectedImage, LPARAM data);
     int Clear();
 
-    int IsCreated() const { return m_bCreated && m_widget; }
     int GetItemCount();
+
+protected:
+    // Shown and hidden with a repaint of the area under it.
+    int OnAttached() override;
+    void OnDetaching() override;
 
 private:
     void ApplyBackColor();
 
-    int m_bCreated = 0;
-    CWindowsUICtrl* m_pManager = nullptr;
-    QPointer<QWidget> m_widget;
-    CWindowsUI_FontType* m_pFont = nullptr;
-    int m_bVisible = 0;
-    int m_bEnabled = 1;
     ARGB m_TextColour = 0xFF000000;
     int m_bBackColorEnabled = 0;
     COLORREF m_BackColour = COLORREF(0x00FFFFFF);

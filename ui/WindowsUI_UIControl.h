@@ -67,7 +67,7 @@ std::wstring UIGetWindowClass(HWND window);
 
 // Sends a notification of a control to its parent window, as the system does: the toolkit object
 // of the control's parent widget gets it through its OnReflectedMessage (a toolkit window or
-// group box then passes it back to the control, Part of their window procedure). For WM_COMMAND
+// group box then passes it back to the control, as part of its window procedure). For WM_COMMAND
 // pass MAKEWPARAM(id, code) and the control's widget as lParam; for WM_NOTIFY an NMHDR (or a
 // record beginning with one). Returns the parent's answer, 0 without a toolkit parent.
 LRESULT UINotifyParent(CWindowsUI_UIControl* control, UINT message, WPARAM wParam, LPARAM lParam);

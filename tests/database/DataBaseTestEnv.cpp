@@ -1,8 +1,8 @@
 #include "tests/database/DataBaseTestEnv.h"
 
-#include "database/ODBCDriverList.h"
 #include "foundation/TextHelpers.h"
 #include "tests/support/MariaDbServer.h"
+#include "tests/support/ODBCTestDrivers.h"
 #include "tests/support/TempFolder.h"
 
 #include <atomic>
@@ -19,7 +19,7 @@ static CTempFolder& Root() {
 }
 
 std::filesystem::path ProgramFolder() {
-    return std::filesystem::path(BRISQ_BINARY_DIR) / "bin";
+    return TestProgramFolder();
 }
 
 std::filesystem::path TempRoot() {
@@ -27,25 +27,14 @@ std::filesystem::path TempRoot() {
 }
 
 std::filesystem::path NewSQLitePath(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    return Root().Path() / (stem + "-" + std::to_string(counter++) + ".sqlite");
+    return NewNumberedPath(Root().Path(), stem, ".sqlite");
 }
 
 namespace {
 
-// Registers the build's drivers in a private list before any test makes an ODBC handle.
-class DriverListEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::filesystem::create_directories(Root().Path() / "odbc");
-        SetODBCDriverListFolder(Utf8ToWide((Root().Path() / "odbc").string()));
-        PrepareODBCDriverList();
-        RegisterODBCDriver(kSQLiteDriver, Utf8ToWide((ProgramFolder() / "sqlite3odbc.so").string()));
-        RegisterODBCDriver(kMySQLDriver, Utf8ToWide((ProgramFolder() / "mysql5odbc.so").string()));
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DriverListEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(
+    new CODBCDriverListEnvironment([] { return Root().Path() / "odbc"; },
+                                   {{kSQLiteDriver, "sqlite3odbc.so"}, {kMySQLDriver, "mysql5odbc.so"}}));
 
 } // namespace
 

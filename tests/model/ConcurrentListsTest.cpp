@@ -4,15 +4,18 @@
 #include "model/ProductInfo.h"
 #include "model/PromotionInfo.h"
 #include "model/TradeSettleInfo.h"
-#include "tests/model/CloudFixture.h"
+#include "foundation/TextHelpers.h"
+#include "tests/support/CloudFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
-class ConcurrentListsTest : public CloudFixture {};
+class ConcurrentListsTest : public CCloudFixture {};
 
 } // namespace
 
@@ -150,4 +153,51 @@ TEST_F(ConcurrentListsTest, ReadersSeeWholeListsWhileTheManagerLoads) {
         merchant->UnlockActionList();
         EXPECT_EQ(count, 2);
     }
+}
+
+// A change of the list waits for the cloud server without the list lock: while the server delays
+// its reply, the windows and the status thread read the list at once.
+TEST_F(ConcurrentListsTest, ReadersDoNotWaitWhileAChangeWaitsForTheServer) {
+    using Clock = std::chrono::steady_clock;
+    const std::wstring kept = SeedMerchant(L"留下的店");
+    const std::wstring gone = SeedMerchant(L"删除的店");
+    ASSERT_EQ(manage.LoadMerchantList(), 1);
+    CMerchantInfo* doomed = nullptr;
+    ASSERT_EQ(manage.FindMerchant(gone, doomed), 1);
+
+    constexpr int kServerDelay = 1500;
+    std::wstring error;
+    CMerchantInfo* added = nullptr;
+    const std::pair<const char*, std::function<int()>> changes[] = {
+        {"delete", [&] { return manage.DeleteMerchant(doomed, error); }},
+        {"add",
+         [&] {
+             return manage.AddMerchant(L"新店", L"d", L"t", L"p", L"e", L"a", L"c", L"K", L"K", added, error);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        cloud.Http().Faults().delayMillis = kServerDelay;
+        const size_t before = cloud.Http().Requests().size();
+        std::thread worker([&, change = change] { EXPECT_EQ(change(), 1) << WideToUtf8(error); });
+        // Once the request is at the server, the reply is on its way for kServerDelay.
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (cloud.Http().Requests().size() == before && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const auto start = Clock::now();
+        int count = 0;
+        ASSERT_EQ(manage.LockMerchantList(count), 1);
+        manage.UnlockMerchantList();
+        CMerchantInfo* found = nullptr;
+        EXPECT_EQ(manage.FindMerchant(kept, found), 1);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        EXPECT_LT(waited.count(), kServerDelay / 2);
+        // The lists of a new merchant load without delay.
+        cloud.Http().Faults().delayMillis = 0;
+        worker.join();
+    }
+    EXPECT_EQ(manage.FindMerchant(gone, doomed), 0);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(manage.GetMerchantCount(), 2);
 }

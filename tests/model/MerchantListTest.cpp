@@ -4,13 +4,13 @@
 #include "model/ProductInfo.h"
 #include "model/PromotionInfo.h"
 #include "model/TradeSettleInfo.h"
-#include "tests/model/CloudFixture.h"
+#include "tests/support/CloudFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MerchantListTest : public CloudFixture {};
+class MerchantListTest : public CCloudFixture {};
 
 std::vector<std::wstring> ActionNames(CMerchantInfo* merchant) {
     std::vector<std::wstring> names;

@@ -5,13 +5,13 @@
 #include "model/ProductInfo.h"
 #include "model/PromotionInfo.h"
 #include "model/TradeSettleInfo.h"
-#include "tests/model/CloudFixture.h"
+#include "tests/support/CloudFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MerchantRecordTest : public CloudFixture {
+class MerchantRecordTest : public CCloudFixture {
 protected:
     CMerchantInfo* Load(const std::wstring& id) {
         EXPECT_EQ(manage.LoadMerchantList(), 1);

@@ -1,11 +1,10 @@
 #include "tests/model/ModelTestEnv.h"
 
 #include "database/DataBaseCtrl.h"
-#include "database/ODBCDriverList.h"
 #include "foundation/TextHelpers.h"
+#include "tests/support/ODBCTestDrivers.h"
 #include "tests/support/TempFolder.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 
 namespace modeltest {
@@ -20,12 +19,11 @@ std::filesystem::path TempRoot() {
 }
 
 std::wstring ProgramPath() {
-    return Utf8ToWide((std::filesystem::path(BRISQ_BINARY_DIR) / "bin").string()) + L"/";
+    return Utf8ToWide(TestProgramFolder().string()) + L"/";
 }
 
 std::filesystem::path NewSQLitePath(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    return Root().Path() / (stem + "-" + std::to_string(counter++) + ".sqlite");
+    return NewNumberedPath(Root().Path(), stem, ".sqlite");
 }
 
 int OpenEngine(CDataBaseEngine& engine, const std::filesystem::path& file, unsigned accountId) {
@@ -48,20 +46,8 @@ int OpenEngine(CDataBaseEngine& engine, const std::filesystem::path& file, unsig
 
 namespace {
 
-// The driver list lives in the test's own folder, chosen before any ODBC handle is made.
-class DriverListEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::filesystem::create_directories(Root().Path() / "odbc");
-        SetODBCDriverListFolder(Utf8ToWide((Root().Path() / "odbc").string()));
-        PrepareODBCDriverList();
-        // Listed before the first ODBC handle: once unixODBC has made an empty driver list, the
-        // engine's own registration finds no driver section to add to.
-        RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, ProgramPath() + L"sqlite3odbc.so");
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DriverListEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new CODBCDriverListEnvironment(
+    [] { return Root().Path() / "odbc"; }, {{CDataBaseEngine::kSQLiteDriverName, "sqlite3odbc.so"}}));
 
 } // namespace
 

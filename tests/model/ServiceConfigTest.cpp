@@ -1,12 +1,12 @@
 #include "foundation/InputValidators.h"
 #include "model/SystemConfig.h"
-#include "tests/model/CloudFixture.h"
+#include "tests/support/CloudFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ServiceConfigTest : public CloudFixture {
+class ServiceConfigTest : public CCloudFixture {
 protected:
     CSystemConfig config;
 };

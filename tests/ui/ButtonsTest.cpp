@@ -1,3 +1,4 @@
+#include "foundation/TextHelpers.h"
 #include "tests/support/ui/UITestMain.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Button.h"
@@ -6,6 +7,8 @@
 #include "ui/WindowsUI_OptionButton.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,38 @@ TEST_F(ButtonsTest, ButtonReportsItsClickOnReleaseThroughItsWindow) {
     window->AddControl(plain);
     EXPECT_EQ(plain->FitToSkin(), 1);
     EXPECT_EQ(plain->GetHwnd()->size(), QSize(80, 30));
+}
+
+// A skinned button whose picture holds an icon draws it beside the caption: the icon's white and
+// the caption's black never share a column, and the icon comes first.
+TEST_F(ButtonsTest, IconButtonsDrawTheirIconBesideTheCaption) {
+    int id = 2010;
+    int y = 10;
+    for (const wchar_t* style : {L"BlueResetButton", L"BlueBeforButton", L"BlueAfterButton"}) {
+        SCOPED_TRACE(WideToUtf8(style));
+        auto* button = manager->CreateButton(window, id++, style, L"上一步", 10, y, 100, 30);
+        y += 40;
+        window->AddControl(button);
+        const QImage shown = button->GetHwnd()->grab().toImage();
+        int iconFirst = shown.width(), iconLast = -1, textFirst = shown.width(), textLast = -1;
+        for (int x = 0; x < shown.width(); x++) {
+            for (int y = 0; y < shown.height(); y++) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 230 && c.green() > 230 && c.blue() > 230) {
+                    iconFirst = std::min(iconFirst, x);
+                    iconLast = std::max(iconLast, x);
+                } else if (c.red() < 60 && c.green() < 60 && c.blue() < 60) {
+                    textFirst = std::min(textFirst, x);
+                    textLast = std::max(textLast, x);
+                }
+            }
+        }
+        ASSERT_GE(iconLast, 0) << "the icon is drawn";
+        ASSERT_GE(textLast, 0) << "the caption is drawn";
+        EXPECT_LT(iconLast, textFirst);
+        // The two stay centred together.
+        EXPECT_LT(std::abs(iconFirst - (shown.width() - 1 - textLast)), 12);
+    }
 }
 
 TEST_F(ButtonsTest, ControlsThatWereNotCreatedAnswerZero) {

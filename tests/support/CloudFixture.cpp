@@ -1,4 +1,4 @@
-#include "tests/model/CloudFixture.h"
+#include "tests/support/CloudFixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ SYSTEMTIME Day(int day) {
 
 } // namespace
 
-void CloudFixture::SetUp() {
+void CCloudFixture::SetUp() {
     ASSERT_EQ(pool.Init(64, 16, 64, 0.5f), 1);
     ASSERT_EQ(cloud.Start(), 1);
     cloud.AcceptCryptSession(kIdentity, kMode, kKey);
@@ -25,27 +25,24 @@ void CloudFixture::SetUp() {
     StartManager(manage);
 }
 
-void CloudFixture::TearDown() {
+void CCloudFixture::TearDown() {
     manage.Uninit();
     seed.Uninit();
     cloud.Stop();
     pool.Uninit();
 }
 
-void CloudFixture::StartManager(CMerchantInfoManage& target) {
+void CCloudFixture::StartManager(CMerchantInfoManage& target) {
     ASSERT_EQ(target.Init(&pool), 1);
-    int account = 0, mode = 0;
-    std::wstring session, type, key;
-    CNetWorkEngine_TessmorServer* engine = nullptr;
-    target.GetSessionInfo(account, session, type, mode, key, engine);
-    ASSERT_NE(engine, nullptr);
-    engine->SetServer(L"127.0.0.1", cloud.Port(), L"", L"");
-    engine->SetTimeout(3000);
+    CMerchantInfoManage::Session session;
+    ASSERT_EQ(target.GetSession(session), 1);
+    session.engine->SetServer(L"127.0.0.1", cloud.Port(), L"", L"");
+    session.engine->SetTimeout(3000);
     target.SetSession(kIdentity, kAccount, kSession, kType, kMode, kKey);
 }
 
-std::wstring CloudFixture::SeedMerchant(const std::wstring& name, const std::wstring& privateKey,
-                                        const std::wstring& publicKey) {
+std::wstring CCloudFixture::SeedMerchant(const std::wstring& name, const std::wstring& privateKey,
+                                         const std::wstring& publicKey) {
     std::wstring id;
     int code = 0;
     EXPECT_EQ(seed.AddMerchant(kAccount, kSession, kType, name, L"desc of " + name, L"SHOP", L"021-5555",
@@ -55,8 +52,8 @@ std::wstring CloudFixture::SeedMerchant(const std::wstring& name, const std::wst
     return id;
 }
 
-std::wstring CloudFixture::SeedProduct(const std::wstring& merchantID, const std::wstring& name,
-                                       float price) {
+std::wstring CCloudFixture::SeedProduct(const std::wstring& merchantID, const std::wstring& name,
+                                        float price) {
     std::wstring id;
     int code = 0;
     EXPECT_EQ(seed.AddProduct(kAccount, kSession, kType, merchantID, name, L"产品说明", price, L"NULL", 1, id,
@@ -66,8 +63,8 @@ std::wstring CloudFixture::SeedProduct(const std::wstring& merchantID, const std
     return id;
 }
 
-std::wstring CloudFixture::SeedPromotion(const std::wstring& merchantID, const std::wstring& name,
-                                         int priority) {
+std::wstring CCloudFixture::SeedPromotion(const std::wstring& merchantID, const std::wstring& name,
+                                          int priority) {
     std::wstring id;
     int code = 0;
     EXPECT_EQ(seed.AddPromotion(kAccount, kSession, kType, merchantID, name, priority, Day(1), Day(28),
@@ -77,8 +74,8 @@ std::wstring CloudFixture::SeedPromotion(const std::wstring& merchantID, const s
     return id;
 }
 
-std::wstring CloudFixture::SeedTradeSettle(const std::wstring& merchantID, const std::wstring& name,
-                                           int payMethod, const std::wstring& recvConfig) {
+std::wstring CCloudFixture::SeedTradeSettle(const std::wstring& merchantID, const std::wstring& name,
+                                            int payMethod, const std::wstring& recvConfig) {
     std::wstring id;
     int code = 0;
     EXPECT_EQ(seed.AddTradeSettle(kAccount, kSession, kType, merchantID, name, L"分润说明",
@@ -88,7 +85,7 @@ std::wstring CloudFixture::SeedTradeSettle(const std::wstring& merchantID, const
     return id;
 }
 
-int CloudFixture::SeedHttpAction(const std::wstring& merchantID, const std::wstring& name) {
+int CCloudFixture::SeedHttpAction(const std::wstring& merchantID, const std::wstring& name) {
     int id = 0, code = 0;
     EXPECT_EQ(seed.AddHttpAction(kAccount, kSession, kType, name, 2, 1, 1, L"http", L"127.0.0.1", 8080, L"",
                                  L"", L"/notify", 1, 1, L"ALL", 3, 5, merchantID, id, code),
@@ -97,7 +94,7 @@ int CloudFixture::SeedHttpAction(const std::wstring& merchantID, const std::wstr
     return id;
 }
 
-int CloudFixture::SeedMailAction(const std::wstring& merchantID, const std::wstring& name) {
+int CCloudFixture::SeedMailAction(const std::wstring& merchantID, const std::wstring& name) {
     int id = 0, code = 0;
     EXPECT_EQ(seed.AddMailAction(kAccount, kSession, kType, name, 2, 1, 1, L"smtp", L"127.0.0.1", 25, L"user",
                                  L"pass", L"店铺", L"shop@example.com", L"店主", L"owner@example.com",
@@ -107,7 +104,7 @@ int CloudFixture::SeedMailAction(const std::wstring& merchantID, const std::wstr
     return id;
 }
 
-int CloudFixture::SeedSmsgAction(const std::wstring& merchantID, const std::wstring& name) {
+int CCloudFixture::SeedSmsgAction(const std::wstring& merchantID, const std::wstring& name) {
     int id = 0, code = 0;
     EXPECT_EQ(seed.AddSmsgAction(kAccount, kSession, kType, name, 2, 1, 1, L"13800138000", L"SMS_165115763",
                                  L"预览", L"签名", L"", L"", merchantID, id, code),
@@ -116,20 +113,20 @@ int CloudFixture::SeedSmsgAction(const std::wstring& merchantID, const std::wstr
     return id;
 }
 
-void CloudFixture::FailCommand(int command, int status) {
+void CCloudFixture::FailCommand(int command, int status) {
     cloud.Faults().onlyCommand = command;
     cloud.Faults().forceStatus = status;
 }
 
-void CloudFixture::StopFailing() {
+void CCloudFixture::StopFailing() {
     cloud.Faults().forceStatus = 0;
     cloud.Faults().onlyCommand = 0;
 }
 
-void CloudFixture::BreakSession(CMerchantInfoManage& target) {
+void CCloudFixture::BreakSession(CMerchantInfoManage& target) {
     target.SetSession(kIdentity, kAccount, L"S-wrong", kType, kMode, kKey);
 }
 
-void CloudFixture::RestoreSession(CMerchantInfoManage& target) {
+void CCloudFixture::RestoreSession(CMerchantInfoManage& target) {
     target.SetSession(kIdentity, kAccount, kSession, kType, kMode, kKey);
 }

@@ -10,7 +10,7 @@
 
 // A merchant manager talking to the cloud stand-in with an accepted session, and a second engine
 // with the same session that puts records on the stand-in the way another console would.
-class CloudFixture : public ::testing::Test {
+class CCloudFixture : public ::testing::Test {
 protected:
     static constexpr int kAccount = 77;
     static constexpr int kMode = 6;
