@@ -81,6 +81,8 @@ void UnInstallFixture::SetUp() {
         m_openedUrls.push_back(url);
         return 1;
     };
+    // The remover runs, as installed, from the installation folder.
+    hooks.programFile = [this] { return (m_install / "UnInstall").string(); };
     hooks.adjustSettings = [](UnInstallSettings& settings) {
         settings.processWaitMs = 400;
         settings.progressStepMs = 1;
