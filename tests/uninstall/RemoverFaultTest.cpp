@@ -288,8 +288,10 @@ void RemoverFaultTest::AnyFolderHoldingTheConsole(RemoverFaultTest& t) {
         EXPECT_EQ(CheckInstallFolder(Utf8ToWide(place.folder.string()), folder, reason), 0);
         t.WriteUninstallEntry(Utf8ToWide(place.folder.string()));
         const auto before = t.Snapshot();
+        // Refused at the start; were it not, the user would cancel at once.
         CPublicModule module;
-        EXPECT_EQ(module.RunUnInstall(nullptr, 1), kUnInstallExitRefusedEntry);
+        EXPECT_EQ(RunProgram(module, [](CPublicModule& m) { Click(m, L"CancelBtn"); }),
+                  kUnInstallExitRefusedEntry);
         EXPECT_EQ(t.Snapshot(), before);
     }
     // The product's own folders pass: the installation, and a per-user one in the data home.
