@@ -80,6 +80,10 @@ fs::path GetDesktopFolderPath() {
     return folder.empty() ? GetHomeFolder() / "Desktop" : folder;
 }
 
+fs::path GetUserDirFolder(const std::string& name) {
+    return ReadUserDir(name);
+}
+
 fs::path GetApplicationsFolder() {
     return GetDataHomeFolder() / "applications";
 }

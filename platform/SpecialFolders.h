@@ -17,6 +17,8 @@ std::filesystem::path GetDataHomeFolder();
 std::filesystem::path GetDataRootFolder();
 // XDG_DESKTOP_DIR of the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs), else ~/Desktop.
 std::filesystem::path GetDesktopFolderPath();
+// One entry of the user-dirs file (e.g. "XDG_DOWNLOAD_DIR"); empty when the file does not name it.
+std::filesystem::path GetUserDirFolder(const std::string& name);
 // The applications menu folder: GetDataHomeFolder() + "/applications".
 std::filesystem::path GetApplicationsFolder();
 // The autostart folder: GetConfigFolder() + "/autostart".

@@ -77,7 +77,11 @@ int CPublicModule::RunUnInstall(HMODULE instance, int showMode) {
     int quitCode = CMainWindow::kQuitNormal;
     m_window->RunUnInstallLoop(showMode, quitCode);
     m_controller->WaitForWorker();
+    const bool leftOver = !m_controller->GetLeftOver().empty();
     m_controller->FreeUninstallInfo();
     UninitUnInstall();
-    return quitCode == CMainWindow::kQuitFinished ? kUnInstallExitRemoved : kUnInstallExitNotRemoved;
+    if (quitCode != CMainWindow::kQuitFinished) {
+        return kUnInstallExitNotRemoved;
+    }
+    return leftOver ? kUnInstallExitLeftOver : kUnInstallExitRemoved;
 }

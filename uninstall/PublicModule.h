@@ -9,13 +9,15 @@ class CMainWindow;
 class CUnInstallProcessCtrl;
 
 // The remover's exit codes: 0 when the product was removed and the user left through
-// "卸载完成"; 1 when the user left without removing anything; the others for each failure.
+// "卸载完成"; 5 when the removal finished the same way but something was left (the finish page
+// listed what); 1 when the user left without removing anything; the others for each failure.
 enum UnInstallExitCode {
     kUnInstallExitRemoved = 0,
     kUnInstallExitNotRemoved = 1,
     kUnInstallExitNoEntry = 2,
     kUnInstallExitRefusedEntry = 3,
     kUnInstallExitStartFailed = 4,
+    kUnInstallExitLeftOver = 5,
 };
 
 // The remover's application object: owns the environment, the window and the controller, built

@@ -7,7 +7,7 @@ class QWidget;
 struct UnInstallSettings;
 
 // What the remover asks of the desktop, replaceable so that tests can answer and observe: the
-// message boxes (caption "信息"), opening a web address, and the program's resources.
+// message boxes (caption "信息"), opening a web address, the program's resources and its own file.
 struct UnInstallHooks {
     // question 0: an information box with OK, result 1. question 1: Yes/No, result 1 for Yes.
     std::function<int(QWidget* owner, const std::wstring& text, int question)> messageBox;
@@ -17,6 +17,12 @@ struct UnInstallHooks {
     std::function<int(int id, std::string& bytes)> loadResource;
     // Changes the settings after they were read (tests point the reports at their stand-ins).
     std::function<void(UnInstallSettings& settings)> adjustSettings;
+    // The remover's own program file, which the installation folder must hold; unset, the running
+    // program's file (tests point it into their installation).
+    std::function<std::string()> programFile;
+    // Runs between the last check of the installation folder and its removal (tests change the
+    // tree at that moment).
+    std::function<void(const std::string& folder)> beforeFolderRemoval;
 };
 
 // The hooks in force; the defaults show Qt message boxes, use the desktop's browser and read the

@@ -1,6 +1,5 @@
 #include "uninstall/UnInstallProcessCtrl.h"
 
-#include "foundation/AutoRun.h"
 #include "foundation/EncodingHelpers.h"
 #include "foundation/HashHelpers.h"
 #include "foundation/NetworkEnvironment.h"
@@ -21,9 +20,6 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 const wchar_t* const CUnInstallProcessCtrl::kUninstallKey =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -53,6 +49,9 @@ const wchar_t* const kClassesRootKeys = L"";
 const wchar_t* const kFileAssociations = L"";
 
 const size_t kMaxFeedbackTargetChars = 254;
+
+// The machine's auto-start key; beside each of its values an autostart entry "<name>.desktop".
+const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::mutex g_leftOverMutex;
 
@@ -127,6 +126,7 @@ int CUnInstallProcessCtrl::ReadUninstallEntry() {
         return 0;
     }
     m_installFolder.clear();
+    m_installIdentity = FolderIdentity();
     CRegisteryCtrl registry;
     HKEY parent = registry.OpenKey(HKEY_LOCAL_MACHINE, kUninstallKey);
     if (parent == nullptr) {
@@ -167,7 +167,7 @@ int CUnInstallProcessCtrl::ReadUninstallEntry() {
     }
     info.Language = TextToUInt(language);
     std::wstring reason;
-    if (!CheckInstallFolder(info.InstallLocation, m_installFolder, reason)) {
+    if (!CheckInstallFolder(info.InstallLocation, m_installFolder, reason, &m_installIdentity)) {
         m_startFailure = kRefusedEntry;
         ShowMessage(
             nullptr,
@@ -359,10 +359,12 @@ int CUnInstallProcessCtrl::DeleteDataFolder() {
     if (!m_deleteTradeDatabase) {
         keep.insert(m_tradeDatabases.begin(), m_tradeDatabases.end());
     }
+    std::vector<std::wstring> left;
     const int removed = DeleteFolderTree(
-        WideToUtf8(folder), [&keep](const std::string& relative) { return keep.count(relative) != 0; });
+        WideToUtf8(folder), [&keep](const std::string& relative) { return keep.count(relative) != 0; },
+        nullptr, &left);
     if (!removed) {
-        AddLeftOver(folder);
+        AddLeftOvers(folder, left);
     }
     return 1;
 }
@@ -370,30 +372,34 @@ int CUnInstallProcessCtrl::DeleteDataFolder() {
 int CUnInstallProcessCtrl::DeleteShortcuts() {
     std::wstring desktop;
     if (GetDesktopFolder(0, desktop)) {
-        DeleteShortcutFile(WideToUtf8(desktop + kShortcutName));
+        const std::wstring shortcut = desktop + kShortcutName;
+        if (!DeleteShortcutFile(WideToUtf8(shortcut))) {
+            AddLeftOver(shortcut);
+        }
     }
     std::wstring programs;
     if (GetProgramsFolderPath(0, programs)) {
-        const std::string menuFolder = WideToUtf8(programs + kMenuFolderName);
-        DeleteShortcutFile(menuFolder + "/" + WideToUtf8(kShortcutName));
-        // Removed only when empty; a link in its place is left alone.
-        struct stat info {};
-        if (lstat(menuFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            rmdir(menuFolder.c_str());
+        // The shortcut, then the folder when it is empty; a link in its place goes as a link.
+        const std::wstring menuFolder = programs + kMenuFolderName;
+        if (!DeleteMenuFolder(WideToUtf8(menuFolder), WideToUtf8(kShortcutName))) {
+            AddLeftOver(menuFolder + L"/" + kShortcutName);
         }
     }
     std::wstring startup;
     if (GetStartupFolderPath(0, startup)) {
-        DeleteShortcutFile(WideToUtf8(startup + kShortcutName));
+        const std::wstring shortcut = startup + kShortcutName;
+        if (!DeleteShortcutFile(WideToUtf8(shortcut))) {
+            AddLeftOver(shortcut);
+        }
     }
     return 1;
 }
 
 int CUnInstallProcessCtrl::RemoveAssociations() {
     std::vector<std::wstring> items;
+    CRegisteryCtrl registry;
     if (kClassesRootKeys[0] != L'\0') {
         SplitText(kClassesRootKeys, L"|", items);
-        CRegisteryCtrl registry;
         for (const std::wstring& item : items) {
             std::vector<std::wstring> fields;
             SplitText(item, L"#", fields);
@@ -403,9 +409,21 @@ int CUnInstallProcessCtrl::RemoveAssociations() {
         }
     }
     (void)kFileAssociations;
-    // Both start-with-the-session values: the system's and the console's own.
-    SetAutoRun(kSystemAutoRunName, L"", 0);
-    SetAutoRun(kConsoleAutoRunName, L"", 0);
+    // Both start-with-the-session values, the system's and the console's own: the value, and its
+    // autostart entry reached through handles like the shortcuts.
+    std::wstring startup;
+    const int haveStartup = GetStartupFolderPath(0, startup);
+    HKEY run = registry.OpenKey(HKEY_LOCAL_MACHINE, kRunKey);
+    for (const wchar_t* name : {kSystemAutoRunName, kConsoleAutoRunName}) {
+        if (run != nullptr) {
+            registry.DeleteValue(run, name);
+        }
+        const std::wstring entry = startup + name + L".desktop";
+        if (haveStartup && !DeleteShortcutFile(WideToUtf8(entry))) {
+            AddLeftOver(entry);
+        }
+    }
+    registry.CloseKey(run);
     return 1;
 }
 
@@ -429,12 +447,23 @@ int CUnInstallProcessCtrl::DeleteInstallFolder() {
     // Checked again: the folder may have changed since the entry was read.
     std::string folder;
     std::wstring reason;
-    if (!CheckInstallFolder(m_info->InstallLocation, folder, reason) || folder != m_installFolder) {
+    FolderIdentity identity;
+    if (!CheckInstallFolder(m_info->InstallLocation, folder, reason, &identity) ||
+        folder != m_installFolder || !(identity == m_installIdentity)) {
+        if (reason.empty()) {
+            reason = L"安装目录在检查后已被更换";
+        }
         AddLeftOver(m_info->InstallLocation + L"(" + reason + L")");
         return 1;
     }
-    if (!DeleteFolderTree(folder)) {
-        AddLeftOver(m_info->InstallLocation);
+    UnInstallHooks& hooks = GetUnInstallHooks();
+    if (hooks.beforeFolderRemoval) {
+        hooks.beforeFolderRemoval(folder);
+    }
+    // Removed through handles from "/" on: only the folder the check saw.
+    std::vector<std::wstring> left;
+    if (!DeleteFolderTree(folder, {}, &identity, &left)) {
+        AddLeftOvers(m_info->InstallLocation, left);
     }
     return 1;
 }
@@ -442,6 +471,16 @@ int CUnInstallProcessCtrl::DeleteInstallFolder() {
 void CUnInstallProcessCtrl::AddLeftOver(const std::wstring& text) {
     std::lock_guard<std::mutex> lock(g_leftOverMutex);
     m_leftOver.push_back(text);
+}
+
+void CUnInstallProcessCtrl::AddLeftOvers(const std::wstring& folder, const std::vector<std::wstring>& lines) {
+    if (lines.empty()) {
+        AddLeftOver(folder);
+        return;
+    }
+    for (const std::wstring& line : lines) {
+        AddLeftOver(line);
+    }
 }
 
 std::vector<std::wstring> CUnInstallProcessCtrl::GetLeftOver() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/WinTypes.h"
+#include "uninstall/FolderRemoval.h"
 
 #include <atomic>
 #include <memory>
@@ -107,6 +108,8 @@ private:
     static void UninstallThreadProc(CUnInstallProcessCtrl* self);
     void PostProgress(int width);
     void AddLeftOver(const std::wstring& text);
+    // The lines a removal gave for what it left, or the folder itself when it gave none.
+    void AddLeftOvers(const std::wstring& folder, const std::vector<std::wstring>& lines);
     std::wstring DataFolder() const;
 
     int m_init = 0;
@@ -118,6 +121,8 @@ private:
     CApplicationEnv* m_env = nullptr;
     CMainWindow* m_window = nullptr;
     std::string m_installFolder;
+    // The installation folder the entry's check saw; the removal goes only to this folder.
+    FolderIdentity m_installIdentity;
     std::vector<int> m_endedPrograms;
 
     // Copied by the window's thread before the worker starts; read by the worker only.

@@ -8,6 +8,7 @@
 #include "uninstall/FolderRemoval.h"
 #include "uninstall/ProgramStopper.h"
 #include "uninstall/PublicModule.h"
+#include "uninstall/UnInstallHooks.h"
 #include "uninstall/UnInstallProcessCtrl.h"
 
 #include <fstream>
@@ -96,6 +97,8 @@ TEST_F(RemovalTest, TheInstallFolderPassesWithOrWithoutItsTrailingSlash) {
     // A folder with blanks in its name is one folder.
     const fs::path spaced = Root() / "Program Files" / "Brisq Pay";
     Touch(spaced / "BrisqPayClient");
+    Touch(spaced / "UnInstall");
+    GetUnInstallHooks().programFile = [&spaced] { return (spaced / "UnInstall").string(); };
     std::string folder;
     std::wstring reason;
     ASSERT_EQ(CheckInstallFolder(Utf8ToWide(spaced.string()), folder, reason), 1);

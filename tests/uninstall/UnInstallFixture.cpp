@@ -5,8 +5,15 @@
 #include "platform/KeyStore.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Spawn.h"
+#include "uninstall/MainWindow.h"
+#include "uninstall/PublicModule.h"
+#include "uninstall/SkinControlUI.h"
 #include "uninstall/UnInstallHooks.h"
+#include "uninstall/UnInstallProcessCtrl.h"
 #include "uninstall/UnInstallSettings.h"
+
+#include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <csignal>
@@ -81,6 +88,8 @@ void UnInstallFixture::SetUp() {
         m_openedUrls.push_back(url);
         return 1;
     };
+    // The remover runs, as installed, from the installation folder.
+    hooks.programFile = [this] { return (m_install / "UnInstall").string(); };
     hooks.adjustSettings = [](UnInstallSettings& settings) {
         settings.processWaitMs = 400;
         settings.progressStepMs = 1;
@@ -219,12 +228,17 @@ bool UnInstallFixture::IsRunning(int pid) {
 }
 
 std::map<std::string, std::string> UnInstallFixture::Snapshot() const {
+    return Snapshot(Root());
+}
+
+std::map<std::string, std::string> UnInstallFixture::Snapshot(const fs::path& top) const {
     std::map<std::string, std::string> entries;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(Root(), ec); it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(top, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        const fs::path relative = fs::relative(it->path(), Root());
-        if (relative.begin()->string() == "runtime") {
+        // Lexically: a link must not be named after its target.
+        const fs::path relative = it->path().lexically_relative(top);
+        if (top == Root() && relative.begin()->string() == "runtime") {
             continue;
         }
         if (it->is_symlink()) {
@@ -236,4 +250,71 @@ std::map<std::string, std::string> UnInstallFixture::Snapshot() const {
         }
     }
     return entries;
+}
+
+std::vector<std::string>
+UnInstallFixture::ChangedOutside(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) const {
+    const std::vector<fs::path> own = {
+        m_install,
+        m_dataFolder,
+        GetApplicationsFolder() / "Brisq支付系统",
+        m_desktopShortcut,
+        m_autostartShortcut,
+        GetAutostartFolder() / "Brisq支付系统.desktop",
+        GetAutostartFolder() / "Brisq支付客户端.desktop",
+        Root() / "registry",
+    };
+    auto isOwn = [&](const std::string& relative) {
+        const fs::path path = Root() / relative;
+        for (const fs::path& place : own) {
+            if (path == place || IsInside(path, place)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> changes;
+    for (const auto& [path, kind] : before) {
+        if (isOwn(path)) {
+            continue;
+        }
+        auto found = after.find(path);
+        if (found == after.end()) {
+            changes.push_back("removed " + path);
+        } else if (found->second != kind) {
+            changes.push_back("changed " + path);
+        }
+    }
+    for (const auto& [path, kind] : after) {
+        if (!isOwn(path) && before.count(path) == 0) {
+            changes.push_back("added " + path);
+        }
+    }
+    return changes;
+}
+
+int RunProgram(CPublicModule& module, const std::function<void(CPublicModule&)>& script) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&module, &script] { script(module); });
+    timer.start(0);
+    return module.RunUnInstall(nullptr, 1);
+}
+
+void Click(CPublicModule& module, const wchar_t* name) {
+    CSkinControlUI* control = module.GetMainWindow()->GetControl(name);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible()) << WideToUtf8(name);
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+bool WaitForPage(CPublicModule& module, int page, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (module.GetController()->GetCurrentPage() == page) {
+            return true;
+        }
+        QTest::qWait(5);
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@ protected:
     // Every entry below the tree (links not followed): relative path -> kind ("d", "f" or
     // "l:<target>").
     std::map<std::string, std::string> Snapshot() const;
+    // The same below one folder (paths relative to it).
+    std::map<std::string, std::string> Snapshot(const std::filesystem::path& top) const;
+    // The entries of two snapshots of the tree that differ outside what the removal may take:
+    // the program folder, the data folder, the menu folder, the shortcuts and autostart entries
+    // of the product and the key store. Each as "added", "removed" or "changed" and its path.
+    std::vector<std::string> ChangedOutside(const std::map<std::string, std::string>& before,
+                                            const std::map<std::string, std::string>& after) const;
 
     std::filesystem::path Root() const { return m_root->Path(); }
     std::filesystem::path m_home;
@@ -54,6 +62,15 @@ private:
     std::unique_ptr<CTempFolder> m_root;
     std::vector<std::unique_ptr<CScopedEnv>> m_env;
 };
+
+class CPublicModule;
+
+// Runs the whole program; the script runs inside the window's loop once it has started. A
+// program that ends before its loop never runs the script.
+int RunProgram(CPublicModule& module, const std::function<void(CPublicModule&)>& script);
+// Clicks a visible control of the window.
+void Click(CPublicModule& module, const wchar_t* name);
+bool WaitForPage(CPublicModule& module, int page, int timeoutMs = 15000);
 
 // Key-store path of the product's uninstall entry.
 extern const char* const kUninstallEntryKey;

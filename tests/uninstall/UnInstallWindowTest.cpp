@@ -32,33 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the whole program; the script runs inside the window's loop once it has started. A
-// program that ends before its loop never runs the script.
-int RunProgram(CPublicModule& module, const std::function<void(CPublicModule&)>& script) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&module, &script] { script(module); });
-    timer.start(0);
-    return module.RunUnInstall(nullptr, 1);
-}
-
-void Click(CPublicModule& module, const wchar_t* name) {
-    CSkinControlUI* control = module.GetMainWindow()->GetControl(name);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(control->isVisible()) << WideToUtf8(name);
-    QTest::mouseClick(control, Qt::LeftButton);
-}
-
-bool WaitForPage(CPublicModule& module, int page, int timeoutMs = 15000) {
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-        if (module.GetController()->GetCurrentPage() == page) {
-            return true;
-        }
-        QTest::qWait(5);
-    }
-    return false;
-}
-
 std::vector<std::wstring> VisibleControls(CPublicModule& module) {
     std::vector<std::wstring> names;
     for (int i = 0; i < CMainWindow::kControlCount; ++i) {
