@@ -616,9 +616,7 @@ int CTessmorService::PollOnce(CNetWorkEngine_PaymentServer* engine) {
     return 1;
 }
 
-int CTessmorService::RefundTrade(std::wstring merchantID, std::wstring tradeNo, std::wstring tradeToken,
-                                 std::wstring tradeDateTime, double refundAmount, int refundCurrency,
-                                 std::wstring refundReason, std::wstring& refundNo, std::wstring& error) {
+template <class Request> int CTessmorService::ForwardRequest(std::wstring& error, Request request) {
     if (m_engine == nullptr) {
         error = kTextNotReady;
         return 0;
@@ -628,47 +626,39 @@ int CTessmorService::RefundTrade(std::wstring merchantID, std::wstring tradeNo, 
     OnlineAccount(accountID, sessionID);
     std::lock_guard<std::mutex> requestGuard(m_requestLock);
     int code = 0;
-    if (m_engine->RefundTrade(accountID, sessionID, merchantID, tradeNo, tradeToken, tradeDateTime,
-                              refundAmount, refundCurrency, refundReason, refundNo, &code))
+    if (request(*m_engine, accountID, sessionID, &code))
         return 1;
     error = m_engine->GetResultText(code);
     return 0;
+}
+
+int CTessmorService::RefundTrade(std::wstring merchantID, std::wstring tradeNo, std::wstring tradeToken,
+                                 std::wstring tradeDateTime, double refundAmount, int refundCurrency,
+                                 std::wstring refundReason, std::wstring& refundNo, std::wstring& error) {
+    return ForwardRequest(error, [&](CNetWorkEngine_PaymentServer& engine, int accountID,
+                                     const std::wstring& sessionID, int* code) {
+        return engine.RefundTrade(accountID, sessionID, merchantID, tradeNo, tradeToken, tradeDateTime,
+                                  refundAmount, refundCurrency, refundReason, refundNo, code);
+    });
 }
 
 int CTessmorService::QueryTrade(std::wstring merchantID, std::wstring tradeNo, int& tradeStatus,
                                 std::wstring& tradeLink, double& totalAmount, std::wstring& tradeToken,
                                 std::wstring& tradeBuyer, std::wstring& error) {
-    if (m_engine == nullptr) {
-        error = kTextNotReady;
-        return 0;
-    }
-    int accountID = 0;
-    std::wstring sessionID;
-    OnlineAccount(accountID, sessionID);
-    std::lock_guard<std::mutex> requestGuard(m_requestLock);
-    int code = 0;
-    if (m_engine->QueryTrade(accountID, sessionID, merchantID, tradeNo, tradeStatus, tradeLink, totalAmount,
-                             tradeToken, tradeBuyer, &code))
-        return 1;
-    error = m_engine->GetResultText(code);
-    return 0;
+    return ForwardRequest(error, [&](CNetWorkEngine_PaymentServer& engine, int accountID,
+                                     const std::wstring& sessionID, int* code) {
+        return engine.QueryTrade(accountID, sessionID, merchantID, tradeNo, tradeStatus, tradeLink,
+                                 totalAmount, tradeToken, tradeBuyer, code);
+    });
 }
 
 int CTessmorService::DownloadBill(std::wstring merchantID, int billMethod, SYSTEMTIME billDate,
                                   std::wstring billSavePath, std::wstring& error) {
-    if (m_engine == nullptr) {
-        error = kTextNotReady;
-        return 0;
-    }
-    int accountID = 0;
-    std::wstring sessionID;
-    OnlineAccount(accountID, sessionID);
-    std::lock_guard<std::mutex> requestGuard(m_requestLock);
-    int code = 0;
-    if (m_engine->DownloadBill(accountID, sessionID, merchantID, billMethod, billDate, billSavePath, &code))
-        return 1;
-    error = m_engine->GetResultText(code);
-    return 0;
+    return ForwardRequest(error, [&](CNetWorkEngine_PaymentServer& engine, int accountID,
+                                     const std::wstring& sessionID, int* code) {
+        return engine.DownloadBill(accountID, sessionID, merchantID, billMethod, billDate, billSavePath,
+                                   code);
+    });
 }
 
 int CTessmorService::SubmitTransfer(std::wstring merchantID, int transferPayMethod, double transferAmount,
@@ -676,21 +666,12 @@ int CTessmorService::SubmitTransfer(std::wstring merchantID, int transferPayMeth
                                     std::wstring transferRealName, std::wstring transferDesc,
                                     std::wstring& transferResultDesc, std::wstring& transferNo,
                                     std::wstring& transferToken, std::wstring& error) {
-    if (m_engine == nullptr) {
-        error = kTextNotReady;
-        return 0;
-    }
-    int accountID = 0;
-    std::wstring sessionID;
-    OnlineAccount(accountID, sessionID);
-    std::lock_guard<std::mutex> requestGuard(m_requestLock);
-    int code = 0;
-    if (m_engine->SubmitTransfer(accountID, sessionID, merchantID, transferPayMethod, transferAmount,
-                                 transferType, transferBankType, transferAccount, transferRealName,
-                                 transferDesc, transferNo, transferToken, transferResultDesc, &code))
-        return 1;
-    error = m_engine->GetResultText(code);
-    return 0;
+    return ForwardRequest(error, [&](CNetWorkEngine_PaymentServer& engine, int accountID,
+                                     const std::wstring& sessionID, int* code) {
+        return engine.SubmitTransfer(accountID, sessionID, merchantID, transferPayMethod, transferAmount,
+                                     transferType, transferBankType, transferAccount, transferRealName,
+                                     transferDesc, transferNo, transferToken, transferResultDesc, code);
+    });
 }
 
 int CTessmorService::QueryTransfer(std::wstring merchantID, std::wstring transferNo,
@@ -699,20 +680,11 @@ int CTessmorService::QueryTransfer(std::wstring merchantID, std::wstring transfe
                                    std::wstring& transferRealName, double& transferAmount,
                                    int& transferPayMethod, int& transferExpire, SYSTEMTIME& transferBeginTime,
                                    SYSTEMTIME& transferEndinTime, int& transferStatus, std::wstring& error) {
-    if (m_engine == nullptr) {
-        error = kTextNotReady;
-        return 0;
-    }
-    int accountID = 0;
-    std::wstring sessionID;
-    OnlineAccount(accountID, sessionID);
-    std::lock_guard<std::mutex> requestGuard(m_requestLock);
-    int code = 0;
-    if (m_engine->QueryTransfer(accountID, sessionID, merchantID, transferNo, transferToken, transferDesc,
-                                transferType, transferBankType, transferAccount, transferRealName,
-                                transferAmount, transferPayMethod, transferExpire, transferBeginTime,
-                                transferEndinTime, transferStatus, &code))
-        return 1;
-    error = m_engine->GetResultText(code);
-    return 0;
+    return ForwardRequest(error, [&](CNetWorkEngine_PaymentServer& engine, int accountID,
+                                     const std::wstring& sessionID, int* code) {
+        return engine.QueryTransfer(accountID, sessionID, merchantID, transferNo, transferToken, transferDesc,
+                                    transferType, transferBankType, transferAccount, transferRealName,
+                                    transferAmount, transferPayMethod, transferExpire, transferBeginTime,
+                                    transferEndinTime, transferStatus, code);
+    });
 }

@@ -126,6 +126,9 @@ private:
     int IsProgramRunning();
     // The online account, or the account logged into the service when no source is set.
     int OnlineAccount(int& accountID, std::wstring& sessionID);
+    // One money operation on the controller's engine: the online account's session, one request
+    // at a time, the service's text for a refused result code.
+    template <class Request> int ForwardRequest(std::wstring& error, Request request);
     CSystemConfig* Config();
 
     // Guards every member below it but the engine (see m_requestLock) and the status-thread flags.
