@@ -170,19 +170,6 @@ void Utf8ToWideSafe(const char* text, wchar_t* out, size_t capacity) {
     out[count] = L'\0';
 }
 
-[[noreturn]] void EndWithSignal(int signalNumber) {
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(signalNumber, &defaultAction, nullptr);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(signalNumber);
-    _exit(128 + signalNumber);
-}
-
 void CrashSignalHandler(int signalNumber, siginfo_t* info, void* context) {
     const int self = static_cast<int>(gettid());
     int expected = 0;
@@ -198,7 +185,7 @@ void CrashSignalHandler(int signalNumber, siginfo_t* info, void* context) {
     if (CMiniDumpCtrl* record = g_installed.load()) {
         record->OnUnhandledException(&pointers);
     }
-    EndWithSignal(signalNumber);
+    SafeEndWithSignal(signalNumber);
 }
 
 } // namespace
@@ -516,7 +503,7 @@ long CMiniDumpCtrl::OnUnhandledException(const EXCEPTION_POINTERS* pointers) {
             nullptr};
         execve(prepared.restartProgram, argv, environ);
     }
-    EndWithSignal(signalNumber);
+    SafeEndWithSignal(signalNumber);
 }
 
 int EnableDebugPrivilege(HANDLE token, TOKEN_PRIVILEGES* previous) {

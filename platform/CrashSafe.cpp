@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -425,4 +427,17 @@ int SafeCopyFile(const char* path, int fd) {
     }
     close(in);
     return ok;
+}
+
+void SafeEndWithSignal(int signalNumber) {
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);
 }

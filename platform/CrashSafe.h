@@ -52,3 +52,6 @@ int SafeWriteAll(int fd, const void* data, size_t length);
 int SafeWriteUtf16LE(int fd, const char* utf8, size_t length);
 // Copies a whole file (such as /proc/self/maps) to the descriptor.
 int SafeCopyFile(const char* path, int fd);
+// Ends the process with the signal's default action (so the parent sees the signal), or with
+// exit code 128 + signal when that action does not end it.
+[[noreturn]] void SafeEndWithSignal(int signalNumber);

@@ -1,6 +1,7 @@
 #include "console/core/ApplicationDumpManage.h"
 
 #include "foundation/TextHelpers.h"
+#include "platform/CrashSafe.h"
 #include "ui/UIServices.h"
 
 #include <csignal>
@@ -92,14 +93,5 @@ void CApplicationDumpManage::OnCrash(CMiniDumpCtrl* dump, const EXCEPTION_POINTE
     const int signalNumber = pointers != nullptr && pointers->ExceptionRecord != nullptr
                                  ? pointers->ExceptionRecord->si_signo
                                  : SIGABRT;
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(signalNumber, &defaultAction, nullptr);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(signalNumber);
-    _exit(128 + signalNumber);
+    SafeEndWithSignal(signalNumber);
 }
