@@ -11,6 +11,8 @@
 #include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -102,8 +104,12 @@ int CServiceInfoPage::AddLine(const std::wstring& text) {
         std::wstring all;
         for (int i = 0; i < m_Lines.Size(); ++i)
             all += m_Lines.GetAt(static_cast<unsigned>(i));
-        if (m_bCreated)
+        if (m_bCreated) {
             m_pTextArea->SetText(all);
+            // The newest line, at the foot, stays in view.
+            if (auto* area = qobject_cast<QPlainTextEdit*>(m_pTextArea->GetHwnd()))
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
         return 1;
     });
 }
