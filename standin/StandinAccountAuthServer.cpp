@@ -124,6 +124,12 @@ int CStandinAccountAuthServer::GetAccount(const std::wstring& mobile, Account& a
     return 1;
 }
 
+void CStandinAccountAuthServer::SetSmsObserver(
+    std::function<void(const std::wstring& mobile, int smsEvent, const std::wstring& code)> observer) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_SmsObserver = std::move(observer);
+}
+
 std::wstring CStandinAccountAuthServer::LastSmsCode(const std::wstring& mobile, int smsEvent) {
     std::lock_guard<std::mutex> guard(m_Mutex);
     auto it = m_SmsCodes.find(mobile + L"#" + std::to_wstring(smsEvent));
@@ -275,7 +281,11 @@ int CStandinAccountAuthServer::Answer(const CZYKPackageCtrl& request, CZYKPackag
         if (mobile.empty()) {
             return 11;
         }
-        m_SmsCodes[mobile + L"#" + std::to_wstring(smsEvent)] = RandomText(6, RandomDigits);
+        const std::wstring code = RandomText(6, RandomDigits);
+        m_SmsCodes[mobile + L"#" + std::to_wstring(smsEvent)] = code;
+        if (m_SmsObserver) {
+            m_SmsObserver(mobile, smsEvent, code);
+        }
         reply.SetString(L"MobileNumber", mobile);
         return 3;
     }

@@ -3,6 +3,7 @@
 #include "foundation/WinTypes.h"
 #include "standin/StandinPackageServer.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
     void SetAccountImage(const std::wstring& mobile, const std::wstring& image, const std::wstring& imageMd5,
                          const std::wstring& imageUrl);
     int GetAccount(const std::wstring& mobile, Account& account);
+    // Told every SMS code the server would send (mobile number, SMS event, code), under the server's
+    // lock: it must not call the server.
+    void SetSmsObserver(
+        std::function<void(const std::wstring& mobile, int smsEvent, const std::wstring& code)> observer);
     // The last SMS code sent to a mobile number for an event; empty when none.
     std::wstring LastSmsCode(const std::wstring& mobile, int smsEvent);
     // The session key given to a console identity; empty when none.
@@ -96,5 +101,6 @@ private:
     std::map<std::wstring, Account> m_Accounts;           // by mobile number
     std::map<std::wstring, int> m_LoginSessions;          // session id -> account id
     std::map<std::wstring, std::wstring> m_SmsCodes;      // mobile + "#" + event -> code
-    void* m_OtherKey = nullptr;                           // EVP_PKEY of the wrong-key fault
+    std::function<void(const std::wstring&, int, const std::wstring&)> m_SmsObserver;
+    void* m_OtherKey = nullptr; // EVP_PKEY of the wrong-key fault
 };

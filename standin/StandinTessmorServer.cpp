@@ -262,6 +262,15 @@ void CStandinTessmorServer::AddServicePackage(const std::vector<std::wstring>& f
     m_Packages.push_back(Join(fields, L"#@1#"));
 }
 
+void CStandinTessmorServer::PutRecord(const std::wstring& kind, int owner, const std::wstring& merchantID,
+                                      const std::wstring& key, const Fields& fields) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    Record& record = m_Records[kind][key];
+    record.owner = owner;
+    record.merchantID = merchantID;
+    record.fields = fields;
+}
+
 int CStandinTessmorServer::GetRecord(const std::wstring& kind, const std::wstring& id, Fields& fields) {
     std::lock_guard<std::mutex> guard(m_Mutex);
     auto& records = m_Records[kind];

@@ -39,6 +39,11 @@ public:
     // Twelve field texts of one package record, joined as the list carries them.
     void AddServicePackage(const std::vector<std::wstring>& fields);
     CStandinReplyEdits& Edits() { return m_Edits; }
+    // Puts a record on the server as its owner's console would have added it (trial data): kind
+    // "Merchant" (key: the merchant id), "PayChannel" (key: merchant id + "#" + method) or a listed
+    // kind ("Product", ... ; key: its id), with the fields as the lists carry them.
+    void PutRecord(const std::wstring& kind, int owner, const std::wstring& merchantID,
+                   const std::wstring& key, const std::map<std::wstring, std::wstring>& fields);
 
     // State for tests: the fields of a stored record by kind ("Merchant", "Product", "Promotion",
     // "TradeSettle", "MailAction", "HttpAction", "SmsgAction", "PayChannel", "TaskOrder") and id.

@@ -9,10 +9,14 @@
 // BRISQ_STANDIN_ACCOUNT_IMAGE="<file name>|<MD5>|<URL>" gives it a profile picture. With
 // BRISQ_STANDIN_JOURNAL=<file> every request the three servers received is written to that file
 // when the program stops, one line each: server, command and the fields, separated by tabs.
+// BRISQ_STANDIN_TRIAL=1 adds the trial account (see StandinTrialData.h) with its merchant, pay
+// channel and products, and prints "trial <mobile> <password> <merchant id>" after the ports.
+// Every SMS code the account server would send is printed as "sms <mobile> <event> <code>".
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
 #include "standin/StandinSupportServer.h"
 #include "standin/StandinTessmorServer.h"
+#include "standin/StandinTrialData.h"
 
 #include <csignal>
 #include <cstdio>
@@ -96,6 +100,17 @@ int main(int argc, char** argv) {
             }
         }
     }
+    account.SetSmsObserver([](const std::wstring& mobile, int smsEvent, const std::wstring& code) {
+        printf("sms %s %d %s\n", WideToUtf8(mobile).c_str(), smsEvent, WideToUtf8(code).c_str());
+        fflush(stdout);
+    });
+    StandinTrialAccount trial;
+    const char* trialSwitch = getenv("BRISQ_STANDIN_TRIAL");
+    const bool withTrial = trialSwitch != nullptr && std::string(trialSwitch) == "1";
+    if (withTrial && !StandinAddTrialData(account, cloud, trial)) {
+        fprintf(stderr, "cannot make the trial data\n");
+        return 3;
+    }
     if (!account.Start(static_cast<unsigned short>(accountPort)) ||
         !support.Start(static_cast<unsigned short>(supportPort)) ||
         !cloud.Start(static_cast<unsigned short>(cloudPort))) {
@@ -103,6 +118,10 @@ int main(int argc, char** argv) {
         return 3;
     }
     printf("account %u\nsupport %u\ncloud %u\n", account.Port(), support.Port(), cloud.Port());
+    if (withTrial) {
+        printf("trial %s %s %s\n", WideToUtf8(trial.mobile).c_str(), WideToUtf8(trial.password).c_str(),
+               WideToUtf8(trial.merchantID).c_str());
+    }
     fflush(stdout);
     while (!g_stop) {
         pause();

@@ -1,0 +1,118 @@
+#include "console/PublishInfoPage.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "foundation/TextHelpers.h"
+#include "ui/AxHost.h"
+#include "ui/BrowserView.h"
+#include "ui/ControlHelpers.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_GroupBox.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#ifndef BRISQ_OPERATOR_WEB_HOST
+#define BRISQ_OPERATOR_WEB_HOST "www.brisqpay.cn"
+#endif
+
+#include <QWidget>
+
+namespace {
+
+const wchar_t* const kTitle = L"系统新闻公告:";
+const wchar_t* const kNewsPath = L"/wap_brisqpay.html";
+
+// Control identifiers of the page, in creation order.
+constexpr int kFirstId = 7130;
+
+// The news is outside content: a web view shows it without scripts, plug-ins or access from the
+// page to other addresses. 1 when the view runs no scripts now (a view that is no web view runs
+// none of its own).
+int SwitchScriptsOff(CBrowserView* browser) {
+    auto* view = qobject_cast<QWebEngineView*>(browser->GetWidget());
+    if (view == nullptr)
+        return 1;
+    QWebEngineSettings* settings = view->page()->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    return settings->testAttribute(QWebEngineSettings::JavascriptEnabled) ? 0 : 1;
+}
+
+} // namespace
+
+CPublishInfoPage::CPublishInfoPage() = default;
+
+CPublishInfoPage::~CPublishInfoPage() {
+    Uninit();
+}
+
+std::wstring CPublishInfoPage::GetNewsAddress() {
+    return L"http://" + Utf8ToWide(BRISQ_OPERATOR_WEB_HOST) + kNewsPath;
+}
+
+int CPublishInfoPage::Init(CWindowsUI_Window* parent) {
+    if (m_bCreated || parent == nullptr)
+        return 0;
+    m_pParent = parent;
+    m_pManager = GetApplicationObjects().m_pSkinManager;
+    if (m_pManager == nullptr || !CreateControls()) {
+        Uninit();
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+int CPublishInfoPage::CreateControls() {
+    int id = kFirstId;
+    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 710, 105, 200, 15);
+    if (m_pTitleLabel == nullptr)
+        return 0;
+    m_pParent->AddControl(m_pTitleLabel);
+    m_pTitleLabel->SetAlign(0);
+    m_pTitleLabel->SetTransparent(1);
+    m_pTitleLabel->FitToText();
+
+    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 710, 120, 380, 200);
+    if (m_pGroupBox == nullptr)
+        return 0;
+    m_pParent->AddControl(m_pGroupBox);
+
+    // The address bar, menus, status bar, resizing and script-error boxes of a system browser do
+    // not exist in the hosted view; what remains is that no page script runs.
+    UIInvoke([&] {
+        if (!CreateWebBrowserHost(m_pGroupBox->GetHwnd(), RECT{5, 12, 370, 190}, L"", &m_pBrowser,
+                                  WS_CHILD | WS_VISIBLE, &m_pBrowserHost) ||
+            m_pBrowser == nullptr)
+            return 0;
+        if (!SwitchScriptsOff(m_pBrowser)) {
+            DestroyAxHost(&m_pBrowserHost, &m_pBrowser);
+            return 0;
+        }
+        return m_pBrowser->Navigate(GetNewsAddress());
+    });
+    return 1;
+}
+
+int CPublishInfoPage::Uninit() {
+    if (m_pBrowserHost != nullptr || m_pBrowser != nullptr)
+        DestroyAxHost(&m_pBrowserHost, &m_pBrowser);
+    m_bCreated = 0;
+    m_pParent = nullptr;
+    m_pManager = nullptr;
+    m_pTitleLabel = nullptr;
+    m_pGroupBox = nullptr;
+    return 1;
+}
+
+int CPublishInfoPage::DestroyWindow() {
+    return 1;
+}

@@ -1,0 +1,115 @@
+#include "console/ServiceInfoPage.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "foundation/DateTimeHelpers.h"
+#include "foundation/TextHelpers.h"
+#include "ui/ControlHelpers.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_GroupBox.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_TextArea.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace {
+
+const wchar_t* const kTitle = L"服务运行信息:";
+
+// Control identifiers of the page, in creation order.
+constexpr int kFirstId = 7140;
+constexpr int kTypedCharacters = 190;
+
+} // namespace
+
+CServiceInfoPage::CServiceInfoPage() : m_Now([](SYSTEMTIME& now) { GetNowTime(now); }) {}
+
+CServiceInfoPage::~CServiceInfoPage() {
+    Uninit();
+}
+
+void CServiceInfoPage::SetNowFunction(NowFunction now) {
+    m_Now = std::move(now);
+}
+
+int CServiceInfoPage::Init(CWindowsUI_Window* parent) {
+    if (m_bCreated || parent == nullptr)
+        return 0;
+    m_pParent = parent;
+    m_pManager = GetApplicationObjects().m_pSkinManager;
+    if (m_pManager == nullptr || !CreateControls()) {
+        Uninit();
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+int CServiceInfoPage::CreateControls() {
+    int id = kFirstId;
+    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 710, 330, 200, 15);
+    if (m_pTitleLabel == nullptr)
+        return 0;
+    m_pParent->AddControl(m_pTitleLabel);
+    m_pTitleLabel->SetAlign(0);
+    m_pTitleLabel->SetTransparent(1);
+    m_pTitleLabel->FitToText();
+
+    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 710, 345, 380, 320);
+    if (m_pGroupBox == nullptr)
+        return 0;
+    m_pParent->AddControl(m_pGroupBox);
+
+    m_pTextArea = m_pManager->CreateTextArea(m_pGroupBox, id++, L"VistaTextArea", L"", 5, 12, 370, 300,
+                                             WS_VSCROLL | ES_AUTOVSCROLL);
+    if (m_pTextArea == nullptr)
+        return 0;
+    m_pGroupBox->AddControl(m_pTextArea);
+    m_pTextArea->SetBorder(1);
+    m_pTextArea->SetFont(m_pManager->GetFontType(L"宋体16"));
+    m_pTextArea->SetMaxLength(kTypedCharacters);
+    m_pTextArea->SetReadOnly(1);
+    return 1;
+}
+
+int CServiceInfoPage::Uninit() {
+    m_bCreated = 0;
+    m_pParent = nullptr;
+    m_pManager = nullptr;
+    m_pTitleLabel = nullptr;
+    m_pGroupBox = nullptr;
+    m_pTextArea = nullptr;
+    return 1;
+}
+
+int CServiceInfoPage::DestroyWindow() {
+    return 1;
+}
+
+int CServiceInfoPage::AddLine(const std::wstring& text) {
+    // The lines live on the user-interface thread, so that reports of several threads keep one
+    // order.
+    return UIInvoke([&] {
+        if (m_Lines.Size() >= kMaxLines)
+            m_Lines.RemoveAt(0);
+        if (text.empty())
+            return 1;
+        SYSTEMTIME now{};
+        m_Now(now);
+        m_Lines.Add(FormatText(32, L"%d:%d:%d", now.wHour, now.wMinute, now.wSecond) + L"# " + text +
+                    L"\r\n");
+        std::wstring all;
+        for (int i = 0; i < m_Lines.Size(); ++i)
+            all += m_Lines.GetAt(static_cast<unsigned>(i));
+        if (m_bCreated) {
+            m_pTextArea->SetText(all);
+            // The newest line, at the foot, stays in view.
+            if (auto* area = qobject_cast<QPlainTextEdit*>(m_pTextArea->GetHwnd()))
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+        return 1;
+    });
+}
