@@ -214,7 +214,7 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
 
 // Runs the console program with the arguments; its exit status (-1 when it did not end normally).
 int RunConsole(const std::vector<std::string>& arguments) {
-    const std::string program = CConsoleFixture::BuiltProgram("console/programs/BrisqPayClient");
+    const std::string program = CConsoleFixture::BuiltProgram("bin/BrisqPayClient");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
