@@ -114,6 +114,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QWidget>
 
 #ifndef BRISQ_SERVICE_TELEPHONE
 #define BRISQ_SERVICE_TELEPHONE L"400-000-0000"
@@ -420,6 +421,8 @@ int CMainWindow::CreateControls() {
     m_pBandLabel->SetBorder(1);
     m_pBandLabel->SetDoubleBorder(1);
     m_pBandLabel->SetEnabled(0);
+    // The band lies under the buttons as a backdrop; clicks go through it to them.
+    m_pBandLabel->GetHwnd()->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     int x = 0;
     for (const BarButton& entry : kBarButtons) {
