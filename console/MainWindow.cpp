@@ -448,6 +448,8 @@ int CMainWindow::CreateControls() {
     if (m_pCaptionLabel == nullptr)
         return 0;
     m_pWindow->AddControl(m_pCaptionLabel);
+    // In this font each name with its two spaces is one button step wide, so it falls under its button.
+    m_pCaptionLabel->SetFont(manager->GetFontType(L"宋体16"));
     m_pCaptionLabel->SetAlign(0);
     m_pCaptionLabel->SetTransparent(1);
     m_pCaptionLabel->FitToText();
