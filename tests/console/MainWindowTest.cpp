@@ -255,6 +255,18 @@ TEST_F(MainWindowTest, ExitAsksOnlyWhileTheServiceRunsNormally) {
     EXPECT_EQ(0, GetApplicationObjects().m_pApplicationEnv->m_CallBackList->GetCount());
 }
 
+TEST_F(MainWindowTest, CloseBoxEndsTheLoopWithoutAskingEvenWhileTheServiceRuns) {
+    RestoreState(1);
+    UITestWhenShown(main->GetWindow(), [&] { UITestCloseWindow(main->GetWindow()); });
+    EXPECT_EQ(1, main->Show());
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+    EXPECT_EQ(1, main->Uninit());
+    EXPECT_EQ(0, env.m_CallBackList->GetCount()) << "the clock went with the window";
+    // The controller reports to nobody now.
+    service.RestoreServiceState();
+    EXPECT_EQ(0, service.GetStatusReportsRunning());
+}
+
 TEST_F(MainWindowTest, MainLoopRunsUntilExitAndTheTrayFollowsTheState) {
     // The icon shows the service's state from the start, and the exit removes it.
     int tick = 0;
