@@ -636,6 +636,7 @@ int CMainWindow::Uninit() {
         std::lock_guard<std::mutex> guard(m_LogLock);
         m_PendingLog.clear();
     }
+    m_ServiceLog.clear();
     DestroyWindow();
     m_bExitSequenceRun = 0;
     m_bLocked = 0;
