@@ -10,6 +10,8 @@ int CLoginPlaceholderWindow::Show() {
         return 0;
     }
     ++m_ShowCount;
+    if (m_pMainWindow != nullptr)
+        m_pMainWindow->Show();
     return 1;
 }
 

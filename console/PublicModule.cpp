@@ -1,6 +1,7 @@
 #include "console/PublicModule.h"
 
 #include "console/LoginPlaceholderWindow.h"
+#include "console/MainWindow.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
 #include "console/core/ApplicationEnv.h"
@@ -258,9 +259,32 @@ void CPublicModule::MakeSteps() {
             return 1;
         },
         [this] { DestroyObject(m_pLoginWindow); });
-    // The one-second timer, carried by the main window.
+    // The registration and loading windows come here, before the main window.
+    // The main window builds every other window; the one-second timer starts with it and goes with
+    // the environment.
     AddStep(
-        L"Timer", [this] { return m_pApplicationEnv->StartTimer(nullptr); }, [] {});
+        L"MainWindow",
+        [this] {
+            auto* window = new CMainWindow();
+            m_pMainConsoleWindow = window;
+            m_pMainWindow = window;
+            if (!window->Init() || !m_pApplicationEnv->StartTimer(window->GetHwnd())) {
+                window->Uninit();
+                delete window;
+                m_pMainConsoleWindow = nullptr;
+                m_pMainWindow = nullptr;
+                return 0;
+            }
+            if (auto* login = dynamic_cast<CLoginPlaceholderWindow*>(m_pLoginWindow))
+                login->SetMainWindow(window);
+            return 1;
+        },
+        [this] {
+            if (auto* login = dynamic_cast<CLoginPlaceholderWindow*>(m_pLoginWindow))
+                login->SetMainWindow(nullptr);
+            m_pMainWindow = nullptr;
+            DestroyObject(m_pMainConsoleWindow);
+        });
 }
 
 std::vector<std::wstring> CPublicModule::GetStepNames() const {

@@ -75,6 +75,8 @@ public:
     // The login window until the real one stands behind the same interface; the other objects
     // are the application objects (null until built).
     IConsoleWindow* m_pLoginWindow = nullptr;
+    // The main window (also installed as the application objects' main window); null until built.
+    IConsoleWindow* m_pMainConsoleWindow = nullptr;
 
 private:
     void MakeSteps();

@@ -537,6 +537,8 @@ int CTessmorService::NotifyStatus() {
         std::lock_guard<std::mutex> guard(m_lock);
         callback = m_callback;
         context = m_callbackContext;
+        if (callback != nullptr)
+            ++m_reportsRunning;
         started = m_started;
         state = m_state;
         accountID = m_accountID;
@@ -544,9 +546,17 @@ int CTessmorService::NotifyStatus() {
         trades = m_recentTrades;
         refunds = m_recentRefunds;
     }
-    if (callback != nullptr)
+    if (callback != nullptr) {
         callback(started, state, accountID, merchantID, trades, refunds, context);
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_reportsRunning;
+    }
     return 1;
+}
+
+int CTessmorService::GetStatusReportsRunning() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_reportsRunning;
 }
 
 int CTessmorService::StatusThreadProc(void* parameter) {

@@ -81,6 +81,9 @@ public:
     int StopStatusThread();
     int RequestStatusPoll();
     int SetStatusCallback(TESSMORSERVICE_STATUS_CALLBACK callback, void* context);
+    // Status reports being delivered now (a callback taken before SetStatusCallback replaced it may
+    // still be running): whoever frees the context of a detached callback waits for 0 first.
+    int GetStatusReportsRunning();
 
     int IsServiceRunning();
     int GetServiceState();
@@ -144,6 +147,7 @@ private:
     SleepFunction m_statusSleep;
     TESSMORSERVICE_STATUS_CALLBACK m_callback = nullptr;
     void* m_callbackContext = nullptr;
+    int m_reportsRunning = 0;
     int m_started = 0;
     int m_state = 0;
     // Grows whenever a start, stop or restore sets the state, so that a poll begun before it does

@@ -3,12 +3,14 @@
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
 #include "console/core/ApplicationEnv.h"
+#include "console/core/MainWindowInterface.h"
 #include "console/core/ConsoleExitCodes.h"
 #include "console/core/TessmorUser.h"
 #include "foundation/TextHelpers.h"
 #include "platform/ClipboardProvider.h"
 #include "platform/MessageBoxProvider.h"
 #include "tests/support/console/ConsoleFixture.h"
+#include "tests/support/ui/UITestKit.h"
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIResources.h"
 
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -42,7 +46,7 @@ const std::vector<std::wstring> kBuildOrder = {L"Com",
                                                L"FirstRun",
                                                L"DateTimeWindow",
                                                L"LoginWindow",
-                                               L"Timer"};
+                                               L"MainWindow"};
 
 // Every step replaced by a fake that records its build and teardown; the step named failing fails.
 void FakeAllSteps(CPublicModule& module, const std::wstring& failing, std::vector<std::wstring>& log) {
@@ -170,6 +174,10 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     EXPECT_EQ(QStringLiteral("http://127.0.0.1/tradepayment?MerchantID=1"),
               QGuiApplication::clipboard()->text());
 
+    // The login gives way to the main window, whose loop is the program's: closing it ends the run.
+    ASSERT_NE(nullptr, module.m_pMainWindow);
+    CWindowsUI_Window* mainWindow = module.m_pMainWindow->GetWindow();
+    UITestWhenShown(mainWindow, [&] { UITestCloseWindow(mainWindow); });
     int exitCode = -1;
     EXPECT_EQ(1, module.Run(exitCode));
     EXPECT_EQ(ConsoleExit_Normal, exitCode);
@@ -179,6 +187,7 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     EXPECT_EQ(nullptr, module.m_pTessmorUser);
     EXPECT_EQ(nullptr, module.m_pSkinManager);
     EXPECT_EQ(nullptr, module.m_pLoginWindow);
+    EXPECT_EQ(nullptr, module.m_pMainWindow);
     EXPECT_EQ(0, services.clock.GetTimerCount());
     EXPECT_EQ(nullptr, GetClipboardProvider());
     EXPECT_EQ(fixtureBoxes, GetMessageBoxProvider());
@@ -212,8 +221,9 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
     EXPECT_EQ(0, services.clock.GetTimerCount());
 }
 
-// Runs the console program with the arguments; its exit status (-1 when it did not end normally).
-int RunConsole(const std::vector<std::string>& arguments) {
+// Runs the console program with the arguments until it has settled in its main window, then ends
+// it as the desktop ends a session; 1 when it was still running then (it did not fail its start).
+int RunConsoleIntoMainWindow(const std::vector<std::string>& arguments, const std::filesystem::path& config) {
     const std::string program = CConsoleFixture::BuiltProgram("bin/BrisqPayClient");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
@@ -225,18 +235,29 @@ int RunConsole(const std::vector<std::string>& arguments) {
         return -1;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
+    auto exited = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+    // Config.ini is written early in the build; the main window follows within moments.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(config); ++i) {
+        if (exited())
+            return 0;
+        usleep(10000);
     }
-    return WEXITSTATUS(status);
+    for (int i = 0; i < 100; ++i) {
+        if (exited())
+            return 0;
+        usleep(10000);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    return 1;
 }
 
-TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsNormally) {
+TEST(PublicModuleTest, ProgramStartsIntoItsMainWindow) {
     CConsoleFixture fixture(CConsoleFixture::Options{false, true, ""});
     ASSERT_TRUE(fixture.Ready());
     CScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
     // The first start makes Config.ini and registers the console's ODBC drivers.
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({}));
+    EXPECT_EQ(1, RunConsoleIntoMainWindow({}, fixture.ConfigPath()));
     EXPECT_TRUE(std::filesystem::exists(fixture.ConfigPath()));
     const std::string drivers = ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay SQLite ODBC Driver"));
@@ -244,8 +265,8 @@ TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsNormally) {
 
     // Later starts, with any arguments, start the same way and skip the registration.
     std::filesystem::remove(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"REBOOT"}));
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"--anything", "/install"}));
+    EXPECT_EQ(1, RunConsoleIntoMainWindow({"REBOOT"}, fixture.ConfigPath()));
+    EXPECT_EQ(1, RunConsoleIntoMainWindow({"--anything", "/install"}, fixture.ConfigPath()));
     EXPECT_EQ(
         std::string::npos,
         ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini").find("BrisqPay SQLite ODBC Driver"));

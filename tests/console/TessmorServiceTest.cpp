@@ -14,6 +14,7 @@
 #include "protocol/NetProtocol_PaymentServer.h"
 #include "standin/StandinHttpServer.h"
 #include "standin/StandinPaymentService.h"
+#include "tests/console/ServiceTestWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/UITestServices.h"
 
@@ -39,79 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kBuildProgramFolder = fs::path(BRISQ_BINARY_DIR) / "bin";
-
-std::wstring BuildProgramFolder() {
-    return Utf8ToWide(kBuildProgramFolder.string()) + L"/";
-}
-
-// The private ODBC driver list of this test program, chosen before its first ODBC handle.
-void PrepareDriverList() {
-    static CTempFolder folder("brisq-console-odbc");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SetODBCDriverListFolder(Utf8ToWide(folder.Path().string()));
-        PrepareODBCDriverList();
-        RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, BuildProgramFolder() + L"sqlite3odbc.so");
-    });
-}
-
-// This user's processes whose executable lies in the folder, with their arguments.
-struct RunningProgram {
-    int pid;
-    std::vector<std::string> arguments;
-};
-std::vector<RunningProgram> ProgramsIn(const fs::path& folder) {
-    std::vector<RunningProgram> found;
-    std::vector<ProcessTableEntry> entries;
-    ReadProcessTable(entries);
-    const std::string wanted = CanonicalProcessPath(folder.string());
-    for (const ProcessTableEntry& entry : entries) {
-        if (entry.uid != getuid() || fs::path(entry.exePath).parent_path().string() != wanted)
-            continue;
-        std::ifstream file("/proc/" + std::to_string(entry.pid) + "/cmdline", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        RunningProgram program{entry.pid, {}};
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\0', start);
-            program.arguments.push_back(bytes.substr(start, end - start));
-            start = end == std::string::npos ? bytes.size() : end + 1;
-        }
-        found.push_back(program);
-    }
-    return found;
-}
-
-int PortAccepts(unsigned short port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    int ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return ok;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// A copy of the built service program in a folder of its own, with the SQLite driver beside it.
-void PlaceProgram(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::copy_file(kBuildProgramFolder / "BrisqPayService", folder / "BrisqPayService",
-                  fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::read_symlink(kBuildProgramFolder / "sqlite3odbc.so"), folder / "sqlite3odbc.so");
-}
-
 struct StatusReport {
     int started;
     int state;
@@ -127,7 +55,7 @@ class TessmorServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_programFolder = m_root / "prog";
-        PlaceProgram(m_programFolder);
+        PlaceServiceProgram(m_programFolder);
         m_registryEnv =
             std::make_unique<CScopedEnv>("BRISQPAY_REGISTRY_ROOT", (m_root / "registry").string());
         m_dataEnv = std::make_unique<CScopedEnv>("XDG_DATA_HOME", (m_root / "data").string());
@@ -350,7 +278,7 @@ TEST_F(TessmorServiceTest, RefusedLoginAndMerchantStartEndTheProgram) {
 TEST_F(TessmorServiceTest, OnlyOurProgramIsKilledAndCounted) {
     // The same program in another folder, started by someone else.
     fs::path elsewhere = m_root / "elsewhere";
-    PlaceProgram(elsewhere);
+    PlaceServiceProgram(elsewhere);
     unsigned short otherPort = StandinClosedPort();
     int otherPid = 0, error = 0;
     ASSERT_EQ(1, SpawnDetached(

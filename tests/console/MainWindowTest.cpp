@@ -1,0 +1,428 @@
+#include "console/LockWindow.h"
+#include "console/MainWindow.h"
+#include "console/TessmorServiceWindow.h"
+#include "foundation/TextHelpers.h"
+#include "tests/console/ServiceTestWorld.h"
+#include "tests/support/ui/UITestKit.h"
+#include "tests/support/ui/UITestMain.h"
+#include "ui/PopMenuCtrl.h"
+#include "ui/TaskBarCtrl.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_ComboBox.h"
+#include "ui/WindowsUI_TextEdit.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+const wchar_t* const kRestarting = L"支付服务运行错误,正在尝试恢复";
+const wchar_t* const kRestarted = L"支付服务重启成功!";
+const wchar_t* const kRestartFailed = L"支付服务重启失败!稍后将重新尝试恢复!";
+const wchar_t* const kWelcome = L"您好!欢迎使用Brisq支付系统!";
+const wchar_t* const kExitQuestion =
+    L"当前支付服务正在运行!\n退出控制台后将无法继续监控服务运行情况.\n您确定要退出吗?";
+const wchar_t* const kNoLockPassword =
+    L"因系统锁定密码未设置,现在无法进行锁定!\n请在系统设置中设置锁定密码后重试!";
+
+// The main window in the payment-service world, built as the application object builds it, with
+// the pauses of its guard and exit sequence skipped (or given to the test).
+class MainWindowTest : public CServiceWorldFixture {
+protected:
+    void SetUp() override {
+        CServiceWorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        main = std::make_unique<CMainWindow>();
+        objects.m_pMainWindow = main.get();
+        ASSERT_EQ(1, main->Init());
+        main->SetSleepFunction([this](int ms) {
+            if (pause)
+                pause(ms);
+        });
+    }
+    void TearDown() override {
+        if (main)
+            main->Uninit();
+        main.reset();
+        objects.m_pMainWindow = &mainWindow;
+        CServiceWorldFixture::TearDown();
+    }
+
+    // What the window does when it is shown (its loop is not needed for it).
+    void Start() { CMainWindow::OnShow(main->GetWindow(), main.get()); }
+    // The service started for a merchant by the controller itself.
+    void StartServiceFor(const std::wstring& merchantID) {
+        std::wstring certificate, error;
+        ASSERT_EQ(1, service.InitService(user.GetUserAccountID(), user.GetUserSessionID(),
+                                         user.GetUserMobile(), L"NULL", certificate, error))
+            << WideToUtf8(error);
+        ASSERT_EQ(1, service.StartMerchantService(merchantID, error)) << WideToUtf8(error);
+    }
+    // The controller's state as a stored run state restores it.
+    void RestoreState(int state) {
+        config.SetTessmorServiceOpenClose(1);
+        config.SetTessmorServiceStatus(std::to_wstring(state) + L"|10001|S1|138||M1|2026-01-02 03:04:05");
+        service.RestoreServiceState();
+    }
+    // Status reports of the controller, delivered on a thread of their own as the status thread does;
+    // the user-interface thread keeps serving meanwhile.
+    void Report(const std::vector<int>& states, const std::wstring& merchantID) {
+        std::atomic<int> done{0};
+        std::thread reporter([&] {
+            for (int state : states)
+                CMainWindow::OnServiceStatus(1, state, user.GetUserAccountID(), merchantID, {}, {},
+                                             main.get());
+            done = 1;
+        });
+        EXPECT_EQ(1, UIWaitUntil([&] { return done.load() == 1; }, 60000));
+        reporter.join();
+    }
+    // The service log after the posted lines have arrived.
+    std::vector<std::wstring> Log() {
+        UIWaitUntil([] { return false; }, 20);
+        return main->GetServiceLog();
+    }
+    QAction* MenuAction(int id) {
+        for (QAction* menu : main->GetMenu()->actions()) {
+            for (QAction* item : menu->menu()->actions()) {
+                if (!item->isSeparator() && item->data().toInt() == id)
+                    return item;
+            }
+        }
+        return nullptr;
+    }
+    int Launches() {
+        int count = 0;
+        for (int wait : ControllerWaits())
+            count += wait == 10000 ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<CMainWindow> main;
+    std::function<void(int)> pause;
+};
+
+TEST_F(MainWindowTest, MenuBarCarriesEveryItemInItsMenu) {
+    struct Item {
+        const wchar_t* menu;
+        const wchar_t* text;
+        int id;
+    };
+    const Item items[] = {
+        {L"系统", L"新手设置向导", 32801},
+        {L"系统", L"账户管理", 32825},
+        {L"系统", L"系统配置", 32805},
+        {L"系统", L"支付服务", 32812},
+        {L"系统", L"锁定系统", 32818},
+        {L"系统", L"退出", 32804},
+        {L"商户", L"商户管理", 32807},
+        {L"商户", L"支付通道", 32808},
+        {L"产品", L"产品管理", 32810},
+        {L"产品", L"交易联动", 32813},
+        {L"产品", L"促销优惠", 32821},
+        {L"产品", L"支付入口", 32833},
+        {L"资金", L"交易分润", 32829},
+        {L"资金", L"余额转账", 32831},
+        {L"资金", L"资金归集", 32830},
+        {L"记录", L"交易记录查询", 32814},
+        {L"记录", L"交易图表统计", 32816},
+        {L"记录", L"交易对账清单", 32828},
+        {L"记录", L"转账记录查询", 32832},
+        {L"服务", L"开通Brisq支付", 32826},
+        {L"帮助", L"为什么选择Brisq支付", 32820},
+        {L"帮助", L"接口文档", 32817},
+        {L"帮助", L"意见建议", 32815},
+        {L"帮助", L"检查更新", 32823},
+        {L"帮助", L"关于我们", 32806},
+    };
+    std::vector<std::wstring> menus;
+    for (QAction* menu : main->GetMenu()->actions())
+        menus.push_back(menu->text().toStdWString());
+    EXPECT_EQ((std::vector<std::wstring>{L"系统", L"商户", L"产品", L"资金", L"记录", L"服务", L"帮助"}),
+              menus);
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.id);
+        QAction* action = MenuAction(item.id);
+        ASSERT_NE(nullptr, action);
+        EXPECT_EQ(item.text, action->text().toStdWString());
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(item.menu, menu->title().toStdWString());
+    }
+    EXPECT_EQ(std::wstring(L"Brisq支付系统控制台(V") + env.m_ProductVersion + L")",
+              main->GetWindow()->GetState().caption);
+}
+
+TEST_F(MainWindowTest, CommandsOpenTheirWindowOrGiveTheirMessage) {
+    Start();
+    CTessmorServiceWindow* serviceWindow = main->GetServiceWindow();
+    ASSERT_NE(nullptr, serviceWindow);
+    // The menu item and the second button of the bar show the payment-service window.
+    int shown = 0;
+    auto expectServiceWindow = [&] {
+        UITestWhenShown(serviceWindow->GetWindow(), [&] {
+            ++shown;
+            UITestCloseWindow(serviceWindow->GetWindow());
+        });
+    };
+    expectServiceWindow();
+    MenuAction(CMainWindow::Command_TessmorService)->trigger();
+    EXPECT_EQ(1, shown);
+    expectServiceWindow();
+    main->GetWindow()->SetVisible(1);
+    ASSERT_EQ(1, UITestClick(UITestFind<CWindowsUI_Button>(main->GetWindow(), 5001 + 3)));
+    EXPECT_EQ(2, shown);
+
+    services.messageBoxes.Clear();
+    MenuAction(CMainWindow::Command_FundCollect)->trigger();
+    EXPECT_EQ(L"即将开放,敬请期待!", services.messageBoxes.LastText());
+    EXPECT_EQ(UINT(MB_OK | MB_ICONINFORMATION), services.messageBoxes.GetShown().back().type);
+
+    services.messageBoxes.QueueAnswer(IDNO);
+    MenuAction(CMainWindow::Command_OpenService)->trigger();
+    const std::wstring offer = services.messageBoxes.LastText();
+    EXPECT_EQ(0u, offer.find(L"通过Brisq专家服务,您只需提交企业基本信息\n")) << WideToUtf8(offer);
+    EXPECT_NE(std::wstring::npos, offer.find(L"您也可以致电400-800-6688通过人工方式开通.\n"));
+    EXPECT_EQ(UINT(MB_YESNO), services.messageBoxes.GetShown().back().type);
+
+    // No updater in the program folder: nothing starts and nothing is said. An unknown id does
+    // nothing either.
+    const size_t boxes = services.messageBoxes.GetShown().size();
+    MenuAction(CMainWindow::Command_Update)->trigger();
+    UISendMessage(main->GetHwnd(), WM_COMMAND, 40000, 0);
+    EXPECT_EQ(boxes, services.messageBoxes.GetShown().size());
+    EXPECT_EQ(1, main->IsActive());
+
+    // The pop-up menu of the icon takes its own ids first: "访问官网" opens the configured site.
+    UISendMessage(main->GetHwnd(), WM_COMMAND, CMainWindow::PopMenu_Website, 0);
+    ASSERT_EQ(1u, services.shell.GetOpened().size());
+    EXPECT_EQ(L"https://www.brisqpay.com/", services.shell.GetOpened()[0]);
+}
+
+TEST_F(MainWindowTest, LockRefusesWithoutPasswordAndTheRightPasswordUnlocks) {
+    Start();
+    main->GetWindow()->SetVisible(1);
+    MenuAction(CMainWindow::Command_Lock)->trigger();
+    EXPECT_EQ(kNoLockPassword, services.messageBoxes.LastText());
+    EXPECT_EQ(0, main->IsLocked());
+    EXPECT_EQ(1, main->GetWindow()->GetState().visible);
+
+    ASSERT_EQ(1, config.SetTessmorLockPassword(L"Lock2024"));
+    CLockWindow* lockWindow = main->GetLockWindow();
+    ASSERT_NE(nullptr, lockWindow);
+    int sawLocked = 0;
+    UITestWhenShown(lockWindow->GetWindow(), [&] {
+        sawLocked = main->IsLocked() == 1 && main->GetWindow()->GetState().visible == 0;
+        // While locked, the icon's double click brings the lock window, not the main window.
+        CMainWindow::OnTrayDoubleClick(main->GetTrayIcon(), main->GetHwnd(), L"ServiceStop", main.get());
+        EXPECT_EQ(0, main->GetWindow()->GetState().visible);
+        ASSERT_EQ(1, UITestType(UITestFind<CWindowsUI_TextEdit>(lockWindow->GetWindow(), 5205), L"Lock2024"));
+        ASSERT_EQ(1, UITestClick(UITestFind<CWindowsUI_Button>(lockWindow->GetWindow(), L"解锁")));
+    });
+    EXPECT_EQ(1, main->Lock());
+    EXPECT_EQ(1, sawLocked);
+    EXPECT_EQ(0, main->IsLocked());
+    EXPECT_EQ(1, main->GetWindow()->GetState().visible);
+}
+
+TEST_F(MainWindowTest, ExitAsksOnlyWhileTheServiceRunsNormally) {
+    main->Uninit();
+    for (int state = 0; state <= 3; ++state) {
+        for (int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(std::to_string(state) + "/" + std::to_string(answer));
+            if (state != 1 && answer == IDNO)
+                continue;
+            RestoreState(state);
+            ASSERT_EQ(1, main->Init());
+            Start();
+            services.messageBoxes.Clear();
+            services.messageBoxes.Expect(kExitQuestion, answer);
+            MenuAction(CMainWindow::Command_Exit)->trigger();
+            EXPECT_EQ(state == 1 ? 1u : 0u, services.messageBoxes.GetShown().size());
+            EXPECT_EQ(answer == IDNO ? 1 : 0, main->IsActive());
+            main->Uninit();
+        }
+    }
+    EXPECT_EQ(0, GetApplicationObjects().m_pApplicationEnv->m_CallBackList->GetCount());
+}
+
+TEST_F(MainWindowTest, CloseBoxEndsTheLoopWithoutAskingEvenWhileTheServiceRuns) {
+    RestoreState(1);
+    UITestWhenShown(main->GetWindow(), [&] { UITestCloseWindow(main->GetWindow()); });
+    EXPECT_EQ(1, main->Show());
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+    EXPECT_EQ(1, main->Uninit());
+    EXPECT_EQ(0, env.m_CallBackList->GetCount()) << "the clock went with the window";
+    // The controller reports to nobody now.
+    service.RestoreServiceState();
+    EXPECT_EQ(0, service.GetStatusReportsRunning());
+}
+
+TEST_F(MainWindowTest, MainLoopRunsUntilExitAndTheTrayFollowsTheState) {
+    // The icon shows the service's state from the start, and the exit removes it.
+    int tick = 0;
+    UITestWhenShown(main->GetWindow(), [&] {
+        ASSERT_EQ(1u, services.trays.size());
+        EXPECT_EQ(1, services.trays[0]->IsShown());
+        EXPECT_EQ(L"Brisq支付服务未启动", services.trays[0]->GetCalls().back().tip);
+        EXPECT_EQ(std::vector<std::wstring>{kWelcome}, main->GetServiceLog());
+        EXPECT_EQ(L"Brisq账户:" + user.GetUserNickname() + L"(" + user.GetUserMobile() + L")",
+                  main->GetStatusUserText());
+        services.clock.Advance(1000);
+        tick = !main->GetStatusTimeText().empty();
+        // The icon's pop-up item "系统退出" ends the loop.
+        UISendMessage(main->GetHwnd(), WM_COMMAND, CMainWindow::PopMenu_Exit, 0);
+    });
+    env.StartTimer(main->GetHwnd());
+    EXPECT_EQ(1, main->Show());
+    EXPECT_EQ(1, tick);
+    EXPECT_EQ(0, main->IsActive());
+    EXPECT_EQ(0, services.trays[0]->IsShown());
+    const std::wstring before = main->GetStatusTimeText();
+    services.clock.Advance(3000);
+    EXPECT_EQ(before, main->GetStatusTimeText()) << "the clock stops with the exit";
+}
+
+TEST_F(MainWindowTest, GuardRestartsOnceAfterThreeErrorsWhenOn) {
+    const std::wstring merchantID = SeedServedMerchant(L"甲");
+    StartServiceFor(merchantID);
+    Start();
+    struct Case {
+        std::vector<int> states;
+        int guard;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {{3, 3, 1}, 1, {}},
+        {{3, 3, 3}, 0, {}},
+        {{3, 3, 3}, 1, {kRestarting, kRestarted}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guard);
+        ASSERT_EQ(1, config.SetTessmorServiceGuard(c.guard));
+        const int launches = Launches();
+        const size_t logged = Log().size();
+        Report(c.states, merchantID);
+        const std::vector<std::wstring> log = Log();
+        EXPECT_EQ(c.lines, std::vector<std::wstring>(log.begin() + long(logged), log.end()));
+        EXPECT_EQ(c.lines.empty() ? 0 : 1, Launches() - launches) << "one restart at most";
+        EXPECT_EQ(0u, main->GetGuardErrorCount());
+    }
+    EXPECT_EQ(1u, ProgramsIn(programFolder).size());
+    EXPECT_EQ(1, service.GetServiceState());
+    EXPECT_EQ(merchantID, service.GetServiceMerchantID());
+
+    // Two errors, then a report for a service this console did not start: no restart.
+    Report({3, 3}, merchantID);
+    EXPECT_EQ(20u, main->GetGuardErrorCount());
+    std::atomic<int> done{0};
+    std::thread other([&] {
+        CMainWindow::OnServiceStatus(0, 3, 0, L"", {}, {}, main.get());
+        done = 1;
+    });
+    UIWaitUntil([&] { return done.load() == 1; }, 5000);
+    other.join();
+    EXPECT_EQ(20u, main->GetGuardErrorCount());
+}
+
+TEST_F(MainWindowTest, KilledServiceIsRestartedByTheGuard) {
+    const std::wstring merchantID = SeedServedMerchant(L"甲");
+    StartServiceFor(merchantID);
+    Start();
+    service.StartStatusThread();
+    const std::vector<RunningProgram> before = ProgramsIn(programFolder);
+    ASSERT_EQ(1u, before.size());
+    WriteControl({"die=1"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramsIn(programFolder).empty(); }));
+    std::filesystem::remove(programFolder / "BrisqPayService.control");
+    auto has = [&](const std::wstring& line) {
+        for (const std::wstring& logged : main->GetServiceLog())
+            if (logged == line)
+                return true;
+        return false;
+    };
+    ASSERT_EQ(1, UIWaitUntil([&] { return has(kRestarted) || has(kRestartFailed); }, 60000));
+    service.StopStatusThread();
+    const std::vector<std::wstring> log = Log();
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, kRestarting, kRestarted}),
+              std::vector<std::wstring>(log.begin(), log.begin() + std::min<long>(3, long(log.size()))));
+    const std::vector<RunningProgram> after = ProgramsIn(programFolder);
+    ASSERT_EQ(1u, after.size());
+    EXPECT_NE(before[0].pid, after[0].pid);
+    EXPECT_EQ(1, service.IsServiceRunning());
+    EXPECT_EQ(merchantID, service.GetServiceMerchantID());
+}
+
+TEST_F(MainWindowTest, ExitWhileTheGuardHoldsTheMutexDoesNotDeadLock) {
+    const std::wstring merchantID = SeedServedMerchant(L"甲");
+    StartServiceFor(merchantID);
+    Start();
+    // The restarted service refuses the login, so the controller asks its message box from the
+    // guard's thread while the guard holds the main mutex and the exit waits for it.
+    WriteControl({"certificate=GOOD"});
+    std::atomic<int> guardInside{0};
+    std::atomic<int> exiting{0};
+    pause = [&](int ms) {
+        if (ms == CMainWindow::kRestartLogoutPauseMs && !UIIsUIThread()) {
+            guardInside = 1;
+            WaitUntil([&] { return exiting.load() == 1; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    std::atomic<int> done{0};
+    std::thread reporter([&] {
+        for (int i = 0; i < 3; ++i)
+            CMainWindow::OnServiceStatus(1, 3, user.GetUserAccountID(), merchantID, {}, {}, main.get());
+        done = 1;
+    });
+    ASSERT_EQ(1, UIWaitUntil([&] { return guardInside.load() == 1; }, 30000));
+    exiting = 1;
+    EXPECT_EQ(1, main->Exit());
+    EXPECT_EQ(1, UIWaitUntil([&] { return done.load() == 1; }, 10000));
+    reporter.join();
+    EXPECT_EQ(0, main->IsActive());
+    EXPECT_EQ(1, UITestWaitForMessageBox(services.messageBoxes, L"初始化支付服务失败!即将进行关闭"));
+    const std::vector<std::wstring> log = Log();
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, kRestarting, kRestartFailed}), log);
+
+    // After the exit sequence a report does nothing, and none reaches the window from the controller.
+    std::thread late(
+        [&] { CMainWindow::OnServiceStatus(1, 3, user.GetUserAccountID(), merchantID, {}, {}, main.get()); });
+    UIRunBlocking([&] { late.join(); });
+    EXPECT_EQ(0u, main->GetGuardErrorCount());
+    EXPECT_EQ(log, Log());
+}
+
+TEST_F(MainWindowTest, ExitWhileAStartWorkerRunsDoesNotDeadLock) {
+    SeedServedMerchant(L"甲");
+    Start();
+    CTessmorServiceWindow* serviceWindow = main->GetServiceWindow();
+    ASSERT_NE(nullptr, serviceWindow);
+    std::atomic<int> inWorker{0};
+    serviceWindow->SetSleepFunction([&](int) {
+        inWorker = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_EQ(1, main->FillMerchantList(nullptr, serviceWindow->GetMerchantCombo(), 1));
+    ASSERT_EQ(1, serviceWindow->GetMerchantCombo()->SetSelection(0));
+    CTessmorServiceWindow::OnStartClick(serviceWindow->GetStartButton(), serviceWindow);
+    ASSERT_EQ(1, serviceWindow->IsWorkerRunning());
+    ASSERT_EQ(1, UIWaitUntil([&] { return inWorker.load() == 1; }, 10000));
+    EXPECT_EQ(1, main->Exit());
+    EXPECT_EQ(1, main->Uninit());
+    // The start ran to its end before the window went, and its state was kept.
+    EXPECT_EQ(1u, ProgramsIn(programFolder).size());
+    EXPECT_EQ(1, config.GetTessmorServiceOpenClose());
+    EXPECT_EQ(1, service.IsServiceRunning());
+}
+
+} // namespace
