@@ -14,6 +14,7 @@
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindow.h"
+#include "windows/merchant/ProductWindow.h"
 
 #include <functional>
 
@@ -116,6 +117,20 @@ UI_SHOT(MerchantWindow_Loaded) {
     window.Init(&world.main);
     UITestWhenShown(window.GetWindow(), [&] {
         UITestPickItem(UITestFindControl(window.GetWindow(), 6005), 0);
+        shot.Capture(window.GetWindow());
+        UITestCloseWindow(window.GetWindow());
+    });
+    window.Show();
+    window.Uninit();
+}
+
+UI_SHOT(ProductWindow_Loaded) {
+    CMerchantShotWorld world(shot);
+    CProductWindow window;
+    window.Init(&world.main);
+    UITestWhenShown(window.GetWindow(), [&] {
+        UITestPickItem(UITestFindControl(window.GetWindow(), 6405), 0);
+        UITestPickItem(UITestFindControl(window.GetWindow(), 6407), 0);
         shot.Capture(window.GetWindow());
         UITestCloseWindow(window.GetWindow());
     });

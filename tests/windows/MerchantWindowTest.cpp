@@ -259,6 +259,8 @@ TEST_F(MerchantWindowTest, KeyQuestionAndFingerprints) {
         UITestClick(Button(L"修改商户"));
         EXPECT_EQ(LastBox(), L"商户信息修改成功") << "no key question without a new pair";
 
+        EXPECT_EQ(UITestGetText(List()), L"") << "nothing stays selected after a modify";
+        UITestPickItem(List(), 0);
         UITestClick(Button(L"生成"));
         const std::wstring fresh = UITestGetText(KeyField());
         services.messageBoxes.Expect(kKeyQuestion, IDYES);

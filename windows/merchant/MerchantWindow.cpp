@@ -24,7 +24,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindowCommon.h"
 
-#include <QListWidget>
+#include <QWidget>
 
 namespace {
 
@@ -113,30 +113,6 @@ constexpr int kBottomY = 465;
 constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 constexpr ARGB kRed = 0xFFFF0000;
 
-CWindowsUI_TextEdit* AddEdit(CWindowsUICtrl* manager, CWindowsUI_Window* window, int id, int x, int y,
-                             int width, int maxChars) {
-    CWindowsUI_TextEdit* edit =
-        manager->CreateTextEdit(window, id, L"VistaTextEdit", L"", x, y, width, kFieldHeight);
-    if (edit == nullptr)
-        return nullptr;
-    window->AddControl(edit);
-    edit->SetFont(manager->GetFontType(L"宋体16"));
-    edit->SetBorder(1);
-    edit->SetMaxLength(maxChars);
-    return edit;
-}
-
-// The selected row of a list; inside its own selection-change callback the list may not report
-// the new selection yet, whose row is then the current one.
-int ListSelection(CWindowsUI_ListBox* list) {
-    int index = list->GetSelection();
-    if (index < 0) {
-        if (auto* widget = qobject_cast<QListWidget*>(list->GetHwnd()))
-            index = widget->currentRow();
-    }
-    return index;
-}
-
 } // namespace
 
 CMerchantWindow::CMerchantWindow() = default;
@@ -187,7 +163,7 @@ int CMerchantWindow::CreateControls() {
         return label != nullptr;
     };
     if (!row(m_pNameLabel, kNameLabel) ||
-        !(m_pNameEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pNameEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
         return 0;
     y += 36;
     if (!row(m_pDescLabel, kDescLabel))
@@ -215,22 +191,23 @@ int CMerchantWindow::CreateControls() {
     m_pTypeCombo->SetSelection(0);
     y += 36;
     if (!row(m_pPhoneLabel, kPhoneLabel) ||
-        !(m_pPhoneEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 20)))
+        !(m_pPhoneEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 20)))
         return 0;
     y += 36;
     if (!row(m_pEmailLabel, kEmailLabel) ||
-        !(m_pEmailEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pEmailEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
         return 0;
     y += 36;
     if (!row(m_pAddressLabel, kAddressLabel) ||
-        !(m_pAddressEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 190)))
+        !(m_pAddressEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 190)))
         return 0;
     y += 36;
     if (!row(m_pCreditLabel, kCreditLabel) ||
-        !(m_pCreditEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pCreditEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
         return 0;
     y += 36;
-    if (!row(m_pKeyLabel, kKeyLabel) || !(m_pKeyEdit = AddEdit(ui, m_pWindow, id++, kFieldX, y, 190, 40)))
+    if (!row(m_pKeyLabel, kKeyLabel) ||
+        !(m_pKeyEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, 190, 40)))
         return 0;
     m_pKeyEdit->SetReadOnly(1);
     m_pKeyEdit->SetBackColor(kReadOnlyBack);
@@ -344,15 +321,8 @@ int CMerchantWindow::ClearMerchantFields() {
     return 1;
 }
 
-CMerchantInfo* CMerchantWindow::SelectedMerchant(int& index) {
-    index = ListSelection(m_pMerchantList);
-    if (index < 0)
-        return nullptr;
-    std::wstring text;
-    intptr_t data = 0;
-    if (!m_pMerchantList->GetItem(index, text, data))
-        return nullptr;
-    return reinterpret_cast<CMerchantInfo*>(data);
+CMerchantInfo* CMerchantWindow::SelectedMerchant(int inSelChange, int& index) {
+    return reinterpret_cast<CMerchantInfo*>(SelectedListData(m_pMerchantList, inSelChange, index));
 }
 
 void CMerchantWindow::ShowStoredFingerprint(CMerchantInfo* merchant) {
@@ -366,7 +336,7 @@ void CMerchantWindow::ShowStoredFingerprint(CMerchantInfo* merchant) {
 int CMerchantWindow::OnMerchantSelected(CWindowsUI_ListBox*, void* context) {
     auto* self = static_cast<CMerchantWindow*>(context);
     int index = -1;
-    CMerchantInfo* merchant = self->SelectedMerchant(index);
+    CMerchantInfo* merchant = self->SelectedMerchant(1, index);
     if (merchant == nullptr)
         return 1;
     self->m_pNameEdit->SetText(merchant->GetMerchantName());
@@ -471,7 +441,7 @@ int CMerchantWindow::OnAddMerchant(CWindowsUI_Button*, void* context) {
 int CMerchantWindow::OnModifyMerchant(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CMerchantWindow*>(context);
     int index = -1;
-    CMerchantInfo* merchant = self->SelectedMerchant(index);
+    CMerchantInfo* merchant = self->SelectedMerchant(0, index);
     if (merchant == nullptr) {
         self->Message(kChooseToModify);
         return 1;
@@ -503,6 +473,7 @@ int CMerchantWindow::OnModifyMerchant(CWindowsUI_Button*, void* context) {
         self->m_HeldPublicKey.clear();
     }
     self->m_pMerchantList->SetItem(index, merchant->GetMerchantName(), reinterpret_cast<intptr_t>(merchant));
+    self->m_pMerchantList->SetSelection(-1);
     self->Message(kModifyDone);
     return 1;
 }
@@ -510,7 +481,7 @@ int CMerchantWindow::OnModifyMerchant(CWindowsUI_Button*, void* context) {
 int CMerchantWindow::OnDeleteMerchant(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CMerchantWindow*>(context);
     int index = -1;
-    CMerchantInfo* merchant = self->SelectedMerchant(index);
+    CMerchantInfo* merchant = self->SelectedMerchant(0, index);
     if (merchant == nullptr) {
         self->Message(kChooseToDelete);
         return 1;
@@ -542,7 +513,7 @@ int CMerchantWindow::ExportKey(CMerchantInfo* merchant, const std::wstring& path
 int CMerchantWindow::OnExportKey(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CMerchantWindow*>(context);
     int index = -1;
-    CMerchantInfo* merchant = self->SelectedMerchant(index);
+    CMerchantInfo* merchant = self->SelectedMerchant(0, index);
     if (merchant == nullptr) {
         self->Message(kChooseToExport);
         return 1;

@@ -51,7 +51,7 @@ private:
     int ClearMerchantFields();
     // privateKey/publicKey: the key texts the request will carry.
     int CheckMerchantFields(const std::wstring& privateKey, const std::wstring& publicKey);
-    CMerchantInfo* SelectedMerchant(int& index);
+    CMerchantInfo* SelectedMerchant(int inSelChange, int& index);
     void ShowStoredFingerprint(CMerchantInfo* merchant);
     int ExportKey(CMerchantInfo* merchant, const std::wstring& path, int privateKey);
     int Message(const std::wstring& text);

@@ -8,8 +8,11 @@
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_ListBox.h"
+#include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <QListWidget>
 #include <QWidget>
 
 #include <cerrno>
@@ -81,6 +84,36 @@ CWindowsUI_Label* AddFieldLabel(CWindowsUICtrl* manager, CWindowsUI_UICollection
     label->SetTransparent(1);
     label->FitToText();
     return label;
+}
+
+CWindowsUI_TextEdit* AddFieldEdit(CWindowsUICtrl* manager, CWindowsUI_UICollection* parent, int id, int x,
+                                  int y, int width, int maxChars) {
+    CWindowsUI_TextEdit* edit = manager->CreateTextEdit(parent, id, L"VistaTextEdit", L"", x, y, width, 25);
+    if (edit == nullptr)
+        return nullptr;
+    parent->AddControl(edit);
+    edit->SetFont(manager->GetFontType(L"宋体16"));
+    edit->SetBorder(1);
+    edit->SetMaxLength(maxChars);
+    return edit;
+}
+
+int ListSelection(CWindowsUI_ListBox* list, int inSelChange) {
+    int index = list->GetSelection();
+    if (index < 0 && inSelChange) {
+        if (auto* widget = qobject_cast<QListWidget*>(list->GetHwnd()))
+            index = widget->currentRow();
+    }
+    return index;
+}
+
+intptr_t SelectedListData(CWindowsUI_ListBox* list, int inSelChange, int& index) {
+    index = ListSelection(list, inSelChange);
+    std::wstring text;
+    intptr_t data = 0;
+    if (index < 0 || !list->GetItem(index, text, data))
+        return 0;
+    return data;
 }
 
 int IsGbkText(const std::wstring& text, std::wstring& refused) {

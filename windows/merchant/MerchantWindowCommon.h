@@ -2,11 +2,14 @@
 
 #include "ui/WindowsUITypes.h"
 
+#include <cstdint>
 #include <string>
 
 class CWindowsUICtrl;
 class CWindowsUI_Image;
 class CWindowsUI_Label;
+class CWindowsUI_ListBox;
+class CWindowsUI_TextEdit;
 class CWindowsUI_UICollection;
 class CWindowsUI_Window;
 
@@ -33,6 +36,16 @@ void RaiseBannerTitle(CWindowsUI_Label* title);
 // A label in the default font, left-aligned, transparent and fitted to its text.
 CWindowsUI_Label* AddFieldLabel(CWindowsUICtrl* manager, CWindowsUI_UICollection* parent, int id,
                                 const std::wstring& text, int x, int y);
+
+// A bordered text field in the font "宋体16" taking at most maxChars characters, 25 high.
+CWindowsUI_TextEdit* AddFieldEdit(CWindowsUICtrl* manager, CWindowsUI_UICollection* parent, int id, int x,
+                                  int y, int width, int maxChars);
+
+// The selected row of a list. inSelChange 1: called from the list's own selection-change
+// callback, where the list may not report the new selection yet; its row is then the current one.
+int ListSelection(CWindowsUI_ListBox* list, int inSelChange);
+// The item data of the selected row (null when none).
+intptr_t SelectedListData(CWindowsUI_ListBox* list, int inSelChange, int& index);
 
 // 1 when code page 936 carries every character of the text; else 0 and the first one it cannot.
 int IsGbkText(const std::wstring& text, std::wstring& refused);
