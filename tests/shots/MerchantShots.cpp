@@ -3,9 +3,14 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/MerchantChoosers.h"
+#include "database/DataBaseCtrl.h"
+#include "database/DataBaseEngine.h"
+#include "database/ODBCDriverList.h"
 #include "foundation/RsaHelpers.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/VarMemoryPoolCtrl.h"
 #include "model/MerchantInfoManage.h"
+#include "model/SystemConfig.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "standin/StandinTessmorServer.h"
 #include "tests/shots/ShotRegistry.h"
@@ -14,8 +19,13 @@
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindow.h"
+#include "windows/merchant/PaymentWindow.h"
 #include "windows/merchant/ProductWindow.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -109,6 +119,41 @@ public:
     std::wstring merchantID;
 };
 
+// The console's settings in a SQLite file through the build's driver, with the service address.
+class CShotSettings {
+public:
+    CShotSettings() {
+        const std::wstring programPath =
+            Utf8ToWide(
+                QDir(QCoreApplication::applicationDirPath() + "/../../bin").absolutePath().toStdString()) +
+            L"/";
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brisq-shots-settings";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "odbc");
+        SetODBCDriverListFolder(Utf8ToWide((folder / "odbc").string()));
+        PrepareODBCDriverList();
+        RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, programPath + L"sqlite3odbc.so");
+        std::wstring error;
+        if (engine.Init(programPath, programPath + L"Resource/") &&
+            engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
+                        Utf8ToWide((folder / "settings.sqlite").string()), 4242, &error)) {
+            config.Init(&engine);
+            config.LoadSystemConfig();
+            config.SetTessmorServiceIP(L"192.168.1.20");
+            config.SetTessmorServicePort(8888);
+        }
+    }
+    ~CShotSettings() {
+        config.Uninit();
+        engine.Uninit();
+    }
+    CShotSettings(const CShotSettings&) = delete;
+    CShotSettings& operator=(const CShotSettings&) = delete;
+
+    CDataBaseEngine engine;
+    CSystemConfig config;
+};
+
 } // namespace
 
 UI_SHOT(MerchantWindow_Loaded) {
@@ -133,6 +178,28 @@ UI_SHOT(ProductWindow_Loaded) {
         UITestPickItem(UITestFindControl(window.GetWindow(), 6407), 0);
         shot.Capture(window.GetWindow());
         UITestCloseWindow(window.GetWindow());
+    });
+    window.Show();
+    window.Uninit();
+}
+
+UI_SHOT(PaymentWindow_Loaded) {
+    CMerchantShotWorld world(shot);
+    CShotSettings settings;
+    world.objects.m_pSystemConfig = &settings.config;
+    CPaymentWindow window;
+    window.Init(&world.main);
+    UITestWhenShown(window.GetWindow(), [&] {
+        CWindowsUI_Window* w = window.GetWindow();
+        UITestPickItem(UITestFindControl(w, 8805), 0);
+        UITestPickItem(UITestFindControl(w, 8807), 0);
+        UITestPickItem(UITestFindControl(w, 8819), 1);
+        UITestPickItem(UITestFindControl(w, 8822), 0);
+        UITestType(UITestFindControl(w, 8825), L"1");
+        UITestPickItem(UITestFindControl(w, 8830), 1);
+        UITestClick(UITestFindControl(w, L"生成支付链接"));
+        shot.Capture(w);
+        UITestCloseWindow(w);
     });
     window.Show();
     window.Uninit();
