@@ -19,6 +19,7 @@
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindow.h"
+#include "windows/merchant/PayChannelWindow.h"
 #include "windows/merchant/PaymentWindow.h"
 #include "windows/merchant/ProductWindow.h"
 
@@ -200,6 +201,37 @@ UI_SHOT(PaymentWindow_Loaded) {
         UITestClick(UITestFindControl(w, L"生成支付链接"));
         shot.Capture(w);
         UITestCloseWindow(w);
+    });
+    window.Show();
+    window.Uninit();
+}
+
+UI_SHOT(PayChannelWindow_Loaded) {
+    CMerchantShotWorld world(shot);
+    int code = 0;
+    world.seed.SetPayChannel(kAccount, kSession, kType, world.merchantID, 1, L"2021000123456789",
+                             L"PRIVATE#@!@#PUBLIC#@!@##@!@#ALIPAYKEY", L"NULL", L"NULL", L"NULL", L"", 0,
+                             5000.0, 500.0, 1, code);
+    CPayChannelWindow window;
+    window.Init(&world.main);
+    UITestWhenShown(window.GetWindow(), [&] {
+        UITestPickItem(UITestFindControl(window.GetWindow(), 7005), 0);
+        shot.Capture(window.GetWindow());
+        UITestCloseWindow(window.GetWindow());
+    });
+    window.Show();
+    window.Uninit();
+}
+
+UI_SHOT(PayChannelWindow_PayPal) {
+    CMerchantShotWorld world(shot);
+    CPayChannelWindow window;
+    window.Init(&world.main);
+    UITestWhenShown(window.GetWindow(), [&] {
+        UITestPickItem(UITestFindControl(window.GetWindow(), 7005), 0);
+        UITestClick(UITestFindControl(window.GetWindow(), L"PAYPAL支付通道"));
+        shot.Capture(window.GetWindow());
+        UITestCloseWindow(window.GetWindow());
     });
     window.Show();
     window.Uninit();
