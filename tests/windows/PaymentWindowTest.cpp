@@ -152,6 +152,7 @@ TEST_F(PaymentWindowTest, ChecksInOrderWithoutIcon) {
 // The generated link is what copy, open and the QR picture hand on; a new product empties it.
 TEST_F(PaymentWindowTest, CopyOpenAndQRCode) {
     const auto picture = MerchantTestPath("paylink", ".png");
+    SeedProduct(merchantID, L"文件夹", 6.5f);
     std::wstring link;
     WhileShown([&] {
         for (const wchar_t* button : {L"打开连接", L"复制链接", L"生成固码"}) {
@@ -184,8 +185,8 @@ TEST_F(PaymentWindowTest, CopyOpenAndQRCode) {
         EXPECT_EQ(LastBox(), L"二维码保存成功!");
         EXPECT_EQ(services.fileDialogs.GetAsked().back().filter, L"二维码图片(*.png)|*.png");
 
-        UITestPickItem(Control<CWindowsUI_ListBox>(8807), 0);
-        EXPECT_EQ(Link(), L"") << "choosing the product again empties the link";
+        UITestPickItem(Control<CWindowsUI_ListBox>(8807), 1);
+        EXPECT_EQ(Link(), L"") << "choosing another product empties the link";
         UITestClick(Button(L"更多参数"));
         EXPECT_EQ(services.shell.GetOpened().back(),
                   L"https://www.brisqpay.com/Developer/Document/CrateTradeDoc.html");
