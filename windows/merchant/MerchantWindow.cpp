@@ -24,6 +24,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindowCommon.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -112,6 +113,13 @@ constexpr int kFieldHeight = 25;
 constexpr int kBottomY = 465;
 constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 constexpr ARGB kRed = 0xFFFF0000;
+
+// The fingerprint is wider than its field: it is shown from its first character.
+void ShowFingerprint(CWindowsUI_TextEdit* field, const std::wstring& fingerprint) {
+    field->SetText(fingerprint);
+    if (auto* edit = qobject_cast<QLineEdit*>(field->GetHwnd()))
+        edit->setCursorPosition(0);
+}
 
 } // namespace
 
@@ -328,7 +336,7 @@ CMerchantInfo* CMerchantWindow::SelectedMerchant(int inSelChange, int& index) {
 void CMerchantWindow::ShowStoredFingerprint(CMerchantInfo* merchant) {
     std::wstring publicKey;
     if (merchant->GetMerchantPublicKey(publicKey) && !publicKey.empty())
-        m_pKeyEdit->SetText(Md5TextHex(publicKey));
+        ShowFingerprint(m_pKeyEdit, Md5TextHex(publicKey));
     else
         m_pKeyEdit->SetText(kFetchFailed);
 }
@@ -367,7 +375,7 @@ int CMerchantWindow::OnGenerateKeyPair(CWindowsUI_Button*, void* context) {
         return 1;
     self->m_HeldPublicKey = publicPem;
     self->m_HeldPrivateKey = privatePem;
-    self->m_pKeyEdit->SetText(Md5TextHex(publicPem));
+    ShowFingerprint(self->m_pKeyEdit, Md5TextHex(publicPem));
     return 1;
 }
 
