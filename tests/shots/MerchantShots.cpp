@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kAccount = 77;
@@ -128,7 +130,8 @@ public:
             Utf8ToWide(
                 QDir(QCoreApplication::applicationDirPath() + "/../../bin").absolutePath().toStdString()) +
             L"/";
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brisq-shots-settings";
+        folder =
+            std::filesystem::temp_directory_path() / ("brisq-shots-settings-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "odbc");
         SetODBCDriverListFolder(Utf8ToWide((folder / "odbc").string()));
@@ -147,10 +150,13 @@ public:
     ~CShotSettings() {
         config.Uninit();
         engine.Uninit();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     CShotSettings(const CShotSettings&) = delete;
     CShotSettings& operator=(const CShotSettings&) = delete;
 
+    std::filesystem::path folder;
     CDataBaseEngine engine;
     CSystemConfig config;
 };

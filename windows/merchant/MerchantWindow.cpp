@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/HashHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/RsaHelpers.h"
@@ -515,7 +516,11 @@ int CMerchantWindow::ExportKey(CMerchantInfo* merchant, const std::wstring& path
     if (!ConvertRsaKeyPem(key, pem, privateKey ? 0 : 1) || pem.empty())
         return 0;
     const std::string bytes = WideToNarrow(pem);
-    return !bytes.empty() && WriteOwnerOnlyFile(path, bytes);
+    if (bytes.empty())
+        return 0;
+    // A private key file is readable by its owner only.
+    return privateKey ? WriteOwnerOnlyFile(path, bytes)
+                      : WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 int CMerchantWindow::OnExportKey(CWindowsUI_Button*, void* context) {
