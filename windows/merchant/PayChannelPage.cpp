@@ -22,6 +22,7 @@
 #include "windows/merchant/MerchantWindowCommon.h"
 #include "windows/merchant/PayChannelWindow.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QWidget>
@@ -56,6 +57,11 @@ constexpr int kFieldHeight = 25;
 constexpr int kFirstRowY = 60;
 constexpr int kRowStep = 40;
 constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
+
+// A limit as it goes out: the typed yuan (empty or not a number: 0, no limit) rounded to cents.
+double Cents(const std::wstring& text) {
+    return std::round(TextToDouble(text) * 100.0) / 100.0;
+}
 
 } // namespace
 
@@ -284,12 +290,11 @@ int CPayChannelPage::OnSave(CWindowsUI_Button*, void* context) {
     if (!self->Collect(merchant, filePart, request))
         return 1;
     std::wstring error;
-    if (!channel->SetPayChannel(request.mchAppID, request.parts[0], request.parts[1], request.parts[2],
-                                request.parts[3], request.param1, request.param2, request.param3,
-                                channel->GetPayChannelConfig(), request.currency,
-                                TextToDouble(self->m_pDailyLimitEdit->GetText()),
-                                TextToDouble(self->m_pTradeLimitEdit->GetText()),
-                                self->m_pEnabledOption->GetCheck() ? 1 : 0, error))
+    if (!channel->SetPayChannel(
+            request.mchAppID, request.parts[0], request.parts[1], request.parts[2], request.parts[3],
+            request.param1, request.param2, request.param3, channel->GetPayChannelConfig(), request.currency,
+            Cents(self->m_pDailyLimitEdit->GetText()), Cents(self->m_pTradeLimitEdit->GetText()),
+            self->m_pEnabledOption->GetCheck() ? 1 : 0, error))
         return self->Message(kSaveFailed + error);
     return self->Message(kSaved);
 }
