@@ -1,0 +1,29 @@
+#pragma once
+
+#include "windows/merchant/PayChannelPage.h"
+
+// The WeChat Pay page: application id, AppSecret, merchant id, API key and the merchant's API
+// certificate (a PKCS#12 file whose password is the merchant id), sent as Base64.
+class CWXPaySetPage : public CPayChannelPage {
+public:
+    CWXPaySetPage();
+    ~CWXPaySetPage() override;
+
+protected:
+    int CreateFields() override;
+    int ClearFields() override;
+    void LoadFields(CPayChannelInfo* channel) override;
+    int CheckFields(std::wstring& filePart) override;
+    int Collect(CMerchantInfo* merchant, const std::wstring& filePart, Request& request) override;
+
+private:
+    CWindowsUI_TextEdit* m_pAppIdEdit = nullptr;
+    CWindowsUI_TextEdit* m_pAppSecretEdit = nullptr;
+    CWindowsUI_TextEdit* m_pMchIdEdit = nullptr;
+    CWindowsUI_TextEdit* m_pApiKeyEdit = nullptr;
+};
+
+// 1 when the bytes open as a PKCS#12 file with that password (older algorithms included).
+int IsPkcs12File(const std::string& bytes, const std::wstring& password);
+// The Base64 text of the bytes (with padding, no line breaks).
+std::wstring Base64Text(const std::string& bytes);
