@@ -63,8 +63,7 @@ int CMerchantInfo::GetPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& chan
     return LoadPayChannel(method, channel, error);
 }
 
-int CMerchantInfo::LoadPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& channel,
-                                  std::wstring& /*error*/) {
+int CMerchantInfo::LoadPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& channel, std::wstring& error) {
     Session s;
     if (!GetSession(s)) {
         return 0;
@@ -76,6 +75,8 @@ int CMerchantInfo::LoadPayChannel(ZYKPay_PayMethod method, CPayChannelInfo*& cha
                                  signKey, param1, param2, param3, config, currency, amountLimit, tradeLimit,
                                  status, code)) {
         if (code != 13) {
+            // The callers' messages end with the reason the cloud gave.
+            error = CNetProtocol_TessmorServer::GetResultText(code);
             return 0;
         }
         // No channel of this method is stored yet: an empty one.

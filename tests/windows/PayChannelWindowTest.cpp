@@ -3,6 +3,7 @@
 #include "foundation/EncodingHelpers.h"
 #include "foundation/RsaHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "protocol/NetProtocol_TessmorServer.h"
 #include "tests/support/console/WindowFixture.h"
 #include "tests/windows/MerchantWindowsSupport.h"
 #include "ui/WindowsUI_Button.h"
@@ -299,10 +300,12 @@ TEST_F(PayChannelWindowTest, ReadFailuresAndTheMismatchRefusal) {
         UITestPickItem(List(), 1);
         const auto shown = services.messageBoxes.GetShown();
         ASSERT_EQ(shown.size(), 3u);
-        // The data model's error text follows each (the model gives none for a failed fetch yet).
-        EXPECT_EQ(shown[0].text.rfind(L"读取支付宝支付通道参数失败!", 0), 0u);
-        EXPECT_EQ(shown[1].text.rfind(L"读取微信支付通道参数失败!", 0), 0u);
-        EXPECT_EQ(shown[2].text.rfind(L"读取PAYPAL支付通道参数失败!", 0), 0u);
+        // The cloud's reason follows each.
+        const std::wstring reason = CNetProtocol_TessmorServer::GetResultText(20);
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(shown[0].text, L"读取支付宝支付通道参数失败!" + reason);
+        EXPECT_EQ(shown[1].text, L"读取微信支付通道参数失败!" + reason);
+        EXPECT_EQ(shown[2].text, L"读取PAYPAL支付通道参数失败!" + reason);
         EXPECT_EQ(Save(7114), L"商户意外匹配错误!");
     });
     EXPECT_EQ(Requests(20), 0);
