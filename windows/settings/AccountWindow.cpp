@@ -151,6 +151,8 @@ int CAccountWindow::CreateControls() {
     if (!(m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row, 110, 32)))
         return 0;
     m_pSaveButton->SetOnClick(OnSaveClick, this);
+    // Written on the header picture, which the window stacks above the later controls.
+    m_pHeading->GetHwnd()->raise();
     return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/SettingsControls.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -185,17 +186,21 @@ int CEnvSetWindow::CreateControls() {
         {kUserLabel, &m_pUserLabel, &m_pUserEdit},
         {kPasswordLabel, &m_pPasswordLabel, &m_pPasswordEdit},
     };
+    // The edits line up after the widest label.
     int row = 28;
+    int editX = 0;
     for (const auto& entry : rows) {
         *entry.labelControl = AddRowLabel(m_pServerGroup, id++, entry.label, 15, row);
         if (*entry.labelControl == nullptr)
             return 0;
-        *entry.edit = AddRowEdit(m_pServerGroup, id++, RightOf((*entry.labelControl)->GetHwnd()) + 6, row,
-                                 220, kEditChars);
+        editX = std::max(editX, RightOf((*entry.labelControl)->GetHwnd()) + 6);
+        *entry.edit = AddRowEdit(m_pServerGroup, id++, 0, row, 220, kEditChars);
         if (*entry.edit == nullptr)
             return 0;
         row += 34;
     }
+    for (const auto& entry : rows)
+        (*entry.edit)->GetHwnd()->move(editX, (*entry.edit)->GetHwnd()->y());
     m_pPasswordEdit->SetPassword(1);
     m_pTestButton =
         AddRowButton(m_pServerGroup, id++, kTest, RightOf(m_pPasswordEdit->GetHwnd()) + 20, row - 34, 90, 28);

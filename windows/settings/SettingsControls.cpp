@@ -81,8 +81,6 @@ int AddHeaderBand(CWindowsUI_Window* window, int& id, const std::wstring& headin
     title->SetTransparent(1);
     title->FitToText();
     CentreOnRow(title->GetHwnd(), kBannerHeight / 2);
-    // Drawn on the picture.
-    title->GetHwnd()->raise();
     if (band != nullptr)
         *band = picture;
     if (label != nullptr)

@@ -36,7 +36,8 @@ CWindowsUI_Window* SettingsOwnerWindow(IMainWindowInterface* mainWindow);
 CWindowsUI_Window* CreateSettingsWindow(int id, const std::wstring& caption, CWindowsUI_Window* owner,
                                         int width, int height);
 // The header band (picture resource 140 stretched over 500 × 80) and its white heading in "宋体24B",
-// left-aligned and fitted, centred on the band. 1 when both were made.
+// left-aligned and fitted, centred on the band; the window stacks its first controls on top, so
+// the caller raises the heading once every control is added. 1 when both were made.
 int AddHeaderBand(CWindowsUI_Window* window, int& id, const std::wstring& heading, CWindowsUI_Image** band,
                   CWindowsUI_Label** label);
 // A left-aligned, transparent label fitted to its text with its middle on rowCentre.

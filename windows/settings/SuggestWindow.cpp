@@ -124,6 +124,8 @@ int CSuggestWindow::CreateControls() {
     if (!(m_pSubmitButton = AddRowButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row, 110, 32)))
         return 0;
     m_pSubmitButton->SetOnClick(OnSubmitClick, this);
+    // Written on the header picture, which the window stacks above the later controls.
+    m_pHeading->GetHwnd()->raise();
     return 1;
 }
 

@@ -229,6 +229,8 @@ int CSystemConfigWindow::CreateControls() {
     if (m_pSaveButton == nullptr)
         return 0;
     m_pSaveButton->SetOnClick(OnSaveClick, this);
+    // Written on the header picture, which the window stacks above the later controls.
+    m_pHeading->GetHwnd()->raise();
     return 1;
 }
 
