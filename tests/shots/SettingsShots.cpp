@@ -11,13 +11,16 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/AboutWindow.h"
+#include "windows/settings/ALPayQualyWindow.h"
 #include "windows/settings/AccountWindow.h"
 #include "windows/settings/ChooseUSWindow.h"
 #include "windows/settings/DocumentWindow.h"
 #include "windows/settings/EnvSetWindow.h"
 #include "windows/settings/PassEditWindow.h"
+#include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/SuggestWindow.h"
 #include "windows/settings/SystemConfigWindow.h"
+#include "windows/settings/WXPayQualyWindow.h"
 
 #include <functional>
 #include <memory>
@@ -134,4 +137,29 @@ UI_SHOT(AboutWindow) {
     CAboutWindow window;
     window.Init(nullptr);
     CaptureShown(shot, window);
+}
+
+UI_SHOT(QualyApplyWindow) {
+    CSettingsShotWorld world(shot);
+    CQualyApplyWindow window;
+    window.Init(nullptr);
+    CaptureShown(shot, window);
+}
+
+UI_SHOT(WXPayQualyWindow_FirstStep) {
+    CSettingsShotWorld world(shot);
+    CQualyApplyWindow hub;
+    hub.Init(nullptr);
+    CaptureShown(shot, *hub.GetWXPayQualyWindow());
+}
+
+UI_SHOT(ALPayQualyWindow_LastStep) {
+    CSettingsShotWorld world(shot);
+    CQualyApplyWindow hub;
+    hub.Init(nullptr);
+    CALPayQualyWindow& window = *hub.GetALPayQualyWindow();
+    CaptureShown(shot, window, [&] {
+        for (int i = 0; i < CALPayQualyWindow::kStepCount; ++i)
+            UITestClick(UITestFindControl(window.GetWindow(), L"下一页"));
+    });
 }
