@@ -21,6 +21,7 @@
 #include "windows/settings/SuggestWindow.h"
 #include "windows/settings/SystemConfigWindow.h"
 #include "windows/settings/WXPayQualyWindow.h"
+#include "windows/settings/WizardWindow.h"
 
 #include <functional>
 #include <memory>
@@ -162,4 +163,13 @@ UI_SHOT(ALPayQualyWindow_LastStep) {
         for (int i = 0; i < CALPayQualyWindow::kStepCount; ++i)
             UITestClick(UITestFindControl(window.GetWindow(), L"下一页"));
     });
+}
+
+UI_SHOT(WizardWindow) {
+    CSettingsShotWorld world(shot);
+    CWizardWindow window;
+    window.Init(nullptr);
+    window.Show();
+    UITestWaitForWindow(window.GetWindow());
+    shot.Capture(window.GetWindow());
 }
