@@ -121,11 +121,17 @@ TEST_F(InformationWindowsTest, AboutAsksTheMainWindowForTheUpdateAndOpensTheWebS
     mainWindow.GetWindow()->SetOnCommand(nullptr, nullptr);
 }
 
-TEST_F(InformationWindowsTest, WhyUsShowsAndShowBeforeInitGivesZero) {
+TEST_F(InformationWindowsTest, WhyUsIsRaisedWhenShownAgainAndShowBeforeInitGivesZero) {
     CChooseUSWindow window;
     EXPECT_EQ(window.Show(), 0);
     ASSERT_EQ(window.Init(&mainWindow), 1);
-    RunShown(window, [&] { EXPECT_TRUE(window.GetWindow()->GetFrameWidget()->isVisible()); });
+    RunShown(window, [&] {
+        EXPECT_TRUE(window.GetWindow()->GetFrameWidget()->isVisible());
+        // Shown again while it runs: raised, no second loop.
+        const int depth = UIGetModalDepth();
+        EXPECT_EQ(window.Show(), 1);
+        EXPECT_EQ(UIGetModalDepth(), depth);
+    });
     CAboutWindow about;
     EXPECT_EQ(about.Show(), 0);
 }
