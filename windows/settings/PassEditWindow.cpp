@@ -1,0 +1,180 @@
+#include "windows/settings/PassEditWindow.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "console/core/TessmorUser.h"
+#include "foundation/InputValidators.h"
+#include "ui/UIServices.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_TextEdit.h"
+#include "ui/WindowsUI_Window.h"
+#include "windows/settings/AccountWindow.h"
+#include "windows/settings/SettingsControls.h"
+
+#include <QWidget>
+
+namespace {
+
+// The window's texts, in the order its checks run. No password ever goes into a message.
+const wchar_t* const kNoCurrent = L"请输入当前密码!";
+const wchar_t* const kNoNew = L"请输入新的密码!";
+const wchar_t* const kMismatch = L"新的密码验证错误!";
+const wchar_t* const kKeyword = L"账户密码不允许使用关键字:";
+const wchar_t* const kChanged = L"账户密码修改成功!";
+const wchar_t* const kChangeFailed = L"账户密码修改失败!";
+const wchar_t* const kMessageCaption = L"信息";
+
+const wchar_t* const kCaption = L"设置新的密码";
+const wchar_t* const kCurrentLabel = L"当前密码:";
+const wchar_t* const kNewLabel = L"新的密码:";
+const wchar_t* const kConfirmLabel = L"确认密码:";
+const wchar_t* const kChange = L"修改密码";
+
+constexpr int kBaseId = 34400;
+constexpr int kWidth = 350;
+constexpr int kHeight = 200;
+constexpr int kPasswordChars = 15;
+
+} // namespace
+
+CPassEditWindow::CPassEditWindow() = default;
+
+CPassEditWindow::~CPassEditWindow() {
+    Uninit();
+}
+
+int CPassEditWindow::Init(CAccountWindow* owner) {
+    if (m_bCreated)
+        return 1;
+    m_pOwner = owner;
+    if (!CreateControls()) {
+        DestroyWindow();
+        m_pOwner = nullptr;
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+int CPassEditWindow::CreateControls() {
+    if (SettingsSkin() == nullptr)
+        return 0;
+    int id = kBaseId + 1;
+    m_pWindow = CreateSettingsWindow(id++, kCaption, m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr,
+                                     kWidth, kHeight);
+    if (m_pWindow == nullptr)
+        return 0;
+    m_pWindow->SetOnClose(OnClose, this);
+    const struct {
+        const wchar_t* label;
+        CWindowsUI_Label** labelControl;
+        CWindowsUI_TextEdit** edit;
+    } rows[] = {
+        {kCurrentLabel, &m_pCurrentLabel, &m_pCurrentEdit},
+        {kNewLabel, &m_pNewLabel, &m_pNewEdit},
+        {kConfirmLabel, &m_pConfirmLabel, &m_pConfirmEdit},
+    };
+    int row = 30;
+    for (const auto& entry : rows) {
+        if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, 50, row)))
+            return 0;
+        if (!(*entry.edit = AddRowEdit(m_pWindow, id++, 130, row, 170, kPasswordChars)))
+            return 0;
+        (*entry.edit)->SetPassword(1);
+        row += 38;
+    }
+    if (!(m_pChangeButton = AddRowButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row + 8, 100, 30)))
+        return 0;
+    m_pChangeButton->SetOnClick(OnChangeClick, this);
+    return 1;
+}
+
+int CPassEditWindow::DestroyWindow() {
+    CWindowsUICtrl* skin = SettingsSkin();
+    if (m_pWindow != nullptr && skin != nullptr)
+        skin->DestroyControl(m_pWindow);
+    m_pWindow = nullptr;
+    m_pCurrentLabel = m_pNewLabel = m_pConfirmLabel = nullptr;
+    m_pCurrentEdit = m_pNewEdit = m_pConfirmEdit = nullptr;
+    m_pChangeButton = nullptr;
+    return 1;
+}
+
+int CPassEditWindow::Uninit() {
+    DestroyWindow();
+    m_pOwner = nullptr;
+    m_bCreated = 0;
+    return 1;
+}
+
+int CPassEditWindow::Show() {
+    if (!m_bCreated)
+        return 0;
+    return ShowSettingsWindow(m_pWindow);
+}
+
+void CPassEditWindow::ShowMessage(const std::wstring& text) {
+    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+int CPassEditWindow::CheckInput() {
+    const std::wstring current = m_pCurrentEdit->GetText();
+    const std::wstring password = m_pNewEdit->GetText();
+    const std::wstring confirm = m_pConfirmEdit->GetText();
+    if (current.empty()) {
+        ShowMessage(kNoCurrent);
+        return 0;
+    }
+    if (password.empty() || confirm.empty()) {
+        ShowMessage(kNoNew);
+        return 0;
+    }
+    int code = 0;
+    std::wstring message;
+    if (!CheckAccountPassword(password, code, message)) {
+        ShowMessage(message);
+        return 0;
+    }
+    if (password != confirm) {
+        ShowMessage(kMismatch);
+        return 0;
+    }
+    std::wstring keyword;
+    if (FindSqlKeyword(password, keyword)) {
+        ShowMessage(kKeyword + keyword);
+        return 0;
+    }
+    return 1;
+}
+
+int CPassEditWindow::OnChangeClick(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CPassEditWindow*>(context);
+    if (!self->CheckInput())
+        return 1;
+    CTessmorUser* user = GetApplicationObjects().m_pTessmorUser;
+    if (user == nullptr)
+        return 1;
+    std::wstring result;
+    if (user->ChangePassword(self->m_pCurrentEdit->GetText(), self->m_pNewEdit->GetText(), result)) {
+        self->ShowMessage(kChanged);
+        self->m_pWindow->Close();
+    } else {
+        self->ShowMessage(kChangeFailed + result);
+    }
+    return 1;
+}
+
+void CPassEditWindow::ClearPasswords() {
+    m_pCurrentEdit->SetText(L"");
+    m_pNewEdit->SetText(L"");
+    m_pConfirmEdit->SetText(L"");
+}
+
+int CPassEditWindow::OnClose(CWindowsUI_Window*, void* context) {
+    auto* self = static_cast<CPassEditWindow*>(context);
+    self->ClearPasswords();
+    UIPostQuitMessage(0);
+    return 1;
+}
