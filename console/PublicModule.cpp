@@ -1,6 +1,9 @@
 #include "console/PublicModule.h"
 
-#include "console/LoginPlaceholderWindow.h"
+#include "console/LoadWindow.h"
+#include "console/LoginWindow.h"
+#include "console/MainPlaceholderWindow.h"
+#include "console/RegisterWindow.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
 #include "console/core/ApplicationEnv.h"
@@ -248,16 +251,47 @@ void CPublicModule::MakeSteps() {
     AddStep(
         L"LoginWindow",
         [this] {
-            auto* window = new CLoginPlaceholderWindow();
-            m_pLoginWindow = window;
-            if (!window->Init()) {
-                delete window;
-                m_pLoginWindow = nullptr;
+            if (!BuildObject(m_pLoginWindow, [](CLoginWindow& window) { return window.Init(); }))
                 return 0;
-            }
+            m_pMainPlaceholder = std::make_unique<CMainPlaceholderWindow>();
+            m_pMainPlaceholder->Init();
+            m_pLoginWindow->SetMainWindow(m_pMainPlaceholder.get());
             return 1;
         },
-        [this] { DestroyObject(m_pLoginWindow); });
+        [this] {
+            // Its teardown signs the account off from the servers.
+            DestroyObject(m_pLoginWindow);
+            if (m_pMainPlaceholder) {
+                m_pMainPlaceholder->Uninit();
+                m_pMainPlaceholder.reset();
+            }
+        });
+    AddStep(
+        L"RegisterWindow",
+        [this] {
+            if (!BuildObject(m_pRegisterWindow, [](CRegisterWindow& window) { return window.Init(); }))
+                return 0;
+            m_pLoginWindow->SetRegisterWindow(m_pRegisterWindow);
+            return 1;
+        },
+        [this] {
+            if (m_pLoginWindow != nullptr)
+                m_pLoginWindow->SetRegisterWindow(nullptr);
+            DestroyObject(m_pRegisterWindow);
+        });
+    AddStep(
+        L"LoadWindow",
+        [this] {
+            if (!BuildObject(m_pLoadWindow, [](CLoadWindow& window) { return window.Init(); }))
+                return 0;
+            m_pLoginWindow->SetLoadWindow(m_pLoadWindow);
+            return 1;
+        },
+        [this] {
+            if (m_pLoginWindow != nullptr)
+                m_pLoginWindow->SetLoadWindow(nullptr);
+            DestroyObject(m_pLoadWindow);
+        });
     // The one-second timer, carried by the main window.
     AddStep(
         L"Timer", [this] { return m_pApplicationEnv->StartTimer(nullptr); }, [] {});
@@ -356,10 +390,14 @@ int CPublicModule::DestroyObjects() {
 }
 
 int CPublicModule::Run(int& exitCode) {
+    exitCode = ConsoleExit_Normal;
     if (m_pLoginWindow != nullptr) {
         m_pLoginWindow->Show();
+        // A failed start-up job ends the run like a normal close (the teardown logs out), with
+        // its own exit code.
+        if (m_pLoginWindow->HasStartupJobFailed())
+            exitCode = ConsoleExit_StartupJobFailed;
     }
-    exitCode = ConsoleExit_Normal;
     return 1;
 }
 

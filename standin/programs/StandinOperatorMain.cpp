@@ -9,6 +9,9 @@
 // BRISQ_STANDIN_ACCOUNT_IMAGE="<file name>|<MD5>|<URL>" gives it a profile picture. With
 // BRISQ_STANDIN_JOURNAL=<file> every request the three servers received is written to that file
 // when the program stops, one line each: server, command and the fields, separated by tabs.
+// Test switches: BRISQ_STANDIN_SMS_CODE=<code> makes every SMS code that text;
+// BRISQ_STANDIN_CLOUD_CONFIG="<name>=<value>|..." adds public service-config values (cloud command 3);
+// BRISQ_STANDIN_CLOUD_REFUSE="<command>:<status>" answers that cloud command with that status.
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
 #include "standin/StandinSupportServer.h"
@@ -94,6 +97,30 @@ int main(int argc, char** argv) {
                     account.SetAccountImage(mobile, parts[0], parts[1], parts[2]);
                 }
             }
+        }
+    }
+    if (const char* code = getenv("BRISQ_STANDIN_SMS_CODE")) {
+        account.SetFixedSmsCode(Utf8ToWide(code));
+    }
+    if (const char* config = getenv("BRISQ_STANDIN_CLOUD_CONFIG")) {
+        std::vector<std::wstring> items;
+        SplitText(Utf8ToWide(config), L"|", items);
+        for (const std::wstring& item : items) {
+            const size_t equals = item.find(L'=');
+            if (equals != std::wstring::npos) {
+                cloud.AddServiceConfig(item.substr(0, equals), item.substr(equals + 1));
+            }
+        }
+    }
+    if (const char* refuse = getenv("BRISQ_STANDIN_CLOUD_REFUSE")) {
+        int command = 0;
+        int status = 0;
+        const std::string text = refuse;
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && ParseNumber(text.substr(0, colon).c_str(), 1, 65535, command) &&
+            ParseNumber(text.substr(colon + 1).c_str(), 1, 65535, status)) {
+            cloud.Faults().onlyCommand = command;
+            cloud.Faults().forceStatus = status;
         }
     }
     if (!account.Start(static_cast<unsigned short>(accountPort)) ||

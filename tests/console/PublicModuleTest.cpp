@@ -42,6 +42,8 @@ const std::vector<std::wstring> kBuildOrder = {L"Com",
                                                L"FirstRun",
                                                L"DateTimeWindow",
                                                L"LoginWindow",
+                                               L"RegisterWindow",
+                                               L"LoadWindow",
                                                L"Timer"};
 
 // Every step replaced by a fake that records its build and teardown; the step named failing fails.

@@ -1,11 +1,11 @@
-#include "console/LoginPlaceholderWindow.h"
+#include "console/MainPlaceholderWindow.h"
 
-int CLoginPlaceholderWindow::Init() {
+int CMainPlaceholderWindow::Init() {
     m_Initialized = 1;
     return 1;
 }
 
-int CLoginPlaceholderWindow::Show() {
+int CMainPlaceholderWindow::Show() {
     if (!m_Initialized) {
         return 0;
     }
@@ -13,7 +13,7 @@ int CLoginPlaceholderWindow::Show() {
     return 1;
 }
 
-int CLoginPlaceholderWindow::Uninit() {
+int CMainPlaceholderWindow::Uninit() {
     m_Initialized = 0;
     return 1;
 }

@@ -2,9 +2,9 @@
 
 #include "console/ConsoleWindow.h"
 
-// Stands where the login window goes until it exists: builds and tears down without a window,
-// and its Show returns at once, so a start ends normally.
-class CLoginPlaceholderWindow : public IConsoleWindow {
+// Stands where the main window goes until it exists: builds and tears down without a window, and
+// its Show returns at once, so that a run after the start-up job ends normally.
+class CMainPlaceholderWindow : public IConsoleWindow {
 public:
     int Init() override;
     int Show() override;
