@@ -203,8 +203,23 @@ void CPublicModule::MakeSteps() {
     AddStep(
         L"MerchantManage",
         [this] {
-            return BuildObject(m_pMerchantManage,
-                               [this](CMerchantInfoManage& manage) { return manage.Init(m_pMemoryPool); });
+            return BuildObject(m_pMerchantManage, [this](CMerchantInfoManage& manage) {
+                if (!manage.Init(m_pMemoryPool))
+                    return 0;
+                // The manager's own engine asks the cloud server the settings name, as the
+                // application's engine does.
+                int account = 0;
+                int mode = 0;
+                std::wstring session, type, key;
+                CNetWorkEngine_TessmorServer* engine = nullptr;
+                if (manage.GetSessionInfo(account, session, type, mode, key, engine) && engine != nullptr) {
+                    std::wstring host;
+                    int port = kDefaultServerPort;
+                    GetServerAddress(Server_Tessmor, host, port);
+                    engine->SetServer(host, port, L"", L"");
+                }
+                return 1;
+            });
         },
         [this] { DestroyObject(m_pMerchantManage); });
     AddStep(
