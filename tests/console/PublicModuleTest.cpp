@@ -1,4 +1,5 @@
 #include "console/ConsoleWindow.h"
+#include "console/LoginWindow.h"
 #include "console/PublicModule.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
@@ -9,6 +10,7 @@
 #include "platform/ClipboardProvider.h"
 #include "platform/MessageBoxProvider.h"
 #include "tests/support/console/ConsoleFixture.h"
+#include "tests/support/ui/UITestKit.h"
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIResources.h"
 
@@ -172,8 +174,15 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     EXPECT_EQ(QStringLiteral("http://127.0.0.1/tradepayment?MerchantID=1"),
               QGuiApplication::clipboard()->text());
 
+    // No login is stored: the run shows the login window, and closing it ends the run.
+    int loginShown = 0;
+    UITestWhenShown(module.m_pLoginWindow->GetWindow(), [&] {
+        loginShown = 1;
+        UITestCloseWindow(module.m_pLoginWindow->GetWindow());
+    });
     int exitCode = -1;
     EXPECT_EQ(1, module.Run(exitCode));
+    EXPECT_EQ(1, loginShown);
     EXPECT_EQ(ConsoleExit_Normal, exitCode);
     EXPECT_EQ(1, module.Uninit());
     EXPECT_EQ(nullptr, module.m_pApplicationEnv);
@@ -214,8 +223,8 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
     EXPECT_EQ(0, services.clock.GetTimerCount());
 }
 
-// Runs the console program with the arguments; its exit status (-1 when it did not end normally).
-int RunConsole(const std::vector<std::string>& arguments) {
+// Starts the console program with the arguments; its pid (-1 when it could not be started).
+pid_t StartConsole(const std::vector<std::string>& arguments) {
     const std::string program = CConsoleFixture::BuiltProgram("console/programs/BrisqPayClient");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
@@ -226,31 +235,74 @@ int RunConsole(const std::vector<std::string>& arguments) {
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         return -1;
     }
+    return pid;
+}
+
+// Waits for the program's end; its exit status (-1 when it did not end normally).
+int WaitConsole(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
     }
     return WEXITSTATUS(status);
 }
 
-TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsNormally) {
+int RunConsole(const std::vector<std::string>& arguments) {
+    return WaitConsole(StartConsole(arguments));
+}
+
+// Stores a login of the stand-in's account with the automatic-login flag, as a start with
+// "自动登录" ticked leaves it.
+void StoreAutomaticLogin() {
+    CUITestServices services;
+    CPublicModule module;
+    ASSERT_EQ(1, module.Init(GetProgramInstance()));
+    std::wstring error;
+    CTessmorUser& user = *module.m_pTessmorUser;
+    ASSERT_EQ(1, user.Login(CConsoleFixture::kMobile, CConsoleFixture::kPassword, L"", L"NULL", error))
+        << WideToUtf8(error);
+    EXPECT_EQ(1, module.m_pConfigFile->SaveCertificate(1, user.GetUserAccountID(), user.GetUserMobile(),
+                                                       user.GetUserCertificat()));
+    module.Uninit();
+}
+
+TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsThroughItsTeardown) {
     CConsoleFixture fixture(CConsoleFixture::Options{false, true, ""});
     ASSERT_TRUE(fixture.Ready());
     CScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
-    // The first start makes Config.ini and registers the console's ODBC drivers.
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({}));
+    // The first start makes Config.ini and registers the console's ODBC drivers, then waits in the
+    // login window (ended here).
+    const pid_t first = StartConsole({});
+    ASSERT_GT(first, 0);
+    const std::filesystem::path driverList = fixture.DataFolder() / "ODBC" / "odbcinst.ini";
+    for (int i = 0;
+         i < 1000 && ReadFileBytes(driverList).find("BrisqPay Mysql ODBC Driver") == std::string::npos; ++i) {
+        usleep(10000);
+    }
+    kill(first, SIGKILL);
+    WaitConsole(first);
     EXPECT_TRUE(std::filesystem::exists(fixture.ConfigPath()));
-    const std::string drivers = ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
+    const std::string drivers = ReadFileBytes(driverList);
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay SQLite ODBC Driver"));
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay Mysql ODBC Driver"));
 
-    // Later starts, with any arguments, start the same way and skip the registration.
-    std::filesystem::remove(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"REBOOT"}));
-    EXPECT_EQ(ConsoleExit_Normal, RunConsole({"--anything", "/install"}));
-    EXPECT_EQ(
-        std::string::npos,
-        ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini").find("BrisqPay SQLite ODBC Driver"));
+    // Later starts, with any arguments, start the same way: the stored login logs in by itself,
+    // and the start-up job, which finds no database driver beside the program (it registers the
+    // drivers again and retries once), ends the console through its teardown with its own exit
+    // code.
+    StoreAutomaticLogin();
+    std::filesystem::remove(driverList);
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"REBOOT"}));
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"--anything", "/install"}));
+    int logins = 0;
+    int logouts = 0;
+    for (const auto& request : fixture.StopOperator()) {
+        logins +=
+            request.server == "account" && request.command == 11 && request.Field("UserPass") == "90697019";
+        logouts += request.server == "account" && request.command == 12;
+    }
+    EXPECT_EQ(2, logins);
+    EXPECT_LE(3, logouts);
 }
 
 } // namespace
