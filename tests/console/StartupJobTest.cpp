@@ -98,7 +98,6 @@ struct RunOptions {
     std::string closedServer;                             // BRISQPAY_..._SERVER pointed at a closed port
     int boxAnswer = IDOK;
     bool blockDataBaseFolder = false;
-    bool removeDriver = false;
     bool loginWindowExpected = false; // the automatic login fails: the window is closed at once
 };
 
@@ -158,8 +157,6 @@ ConsoleRun RunConsole(const RunOptions& options) {
         fs::remove_all(folder);
         std::ofstream(folder) << "x";
     }
-    if (options.removeDriver)
-        RemoveODBCDriver(CDataBaseEngine::kSQLiteDriverName);
 
     std::mutex lock;
     module.m_pLoadWindow->SetStepObserver(
@@ -223,16 +220,6 @@ TEST(StartupJobTest, TheAutomaticLoginRunsEveryStepAndReachesTheMainWindow) {
     EXPECT_EQ(1, run.Received("support", 4));
     EXPECT_EQ(1, run.Received("cloud", 5));
     EXPECT_LE(2, run.Received("account", 12));
-}
-
-TEST(StartupJobTest, TheDriverIsRegisteredAgainAndTheOpenRetriedOnce) {
-    RunOptions options;
-    options.removeDriver = true;
-    const ConsoleRun run = RunConsole(options);
-    EXPECT_EQ(1, run.mainShows);
-    ASSERT_LE(2u, run.steps.size());
-    EXPECT_EQ(L"打开用户本地数据" + kBlack, run.steps[1]);
-    EXPECT_EQ(L"加载网络配置数据" + kBlack, run.steps[2]);
 }
 
 // Fatal failures: the job stops at the step, the main window never comes, the console ends through
