@@ -52,6 +52,7 @@ const wchar_t* const kPasswordKeyword = L"账户密码不允许使用关键字:"
 const wchar_t* const kNicknameEmpty = L"请输入用户昵称!";
 const wchar_t* const kNicknameLength = L"用户昵称长度必须为4~45个字符!";
 const wchar_t* const kNicknameKeyword = L"用户昵称不允许使用关键字:";
+const wchar_t* const kNicknameChars = L"用户昵称包含无法保存的字符!";
 const wchar_t* const kSexMissing = L"请设置用户性别信息!";
 const wchar_t* const kEmailWrong = L"请输入正确的邮箱地址!";
 const wchar_t* const kBirthdayEmpty = L"请输入出生日期信息!";
@@ -331,6 +332,8 @@ int CRegisterWindow::CheckRegisterFields() {
         message = kNicknameLength;
     else if (FindSqlKeyword(nickname, keyword))
         message = kNicknameKeyword + keyword;
+    else if (WideToNarrow(nickname).empty())
+        message = kNicknameChars;
     else if (m_pMaleOption->GetCheck() != 1 && m_pFemaleOption->GetCheck() != 1)
         message = kSexMissing;
     else if (!IsEmailText(m_pEmailEdit->GetText()))

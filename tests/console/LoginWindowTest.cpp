@@ -264,6 +264,7 @@ TEST_F(RegisterWindowTest, ChecksRefuseInTheirOrder) {
         {m, p, p, L"abc", e, d, L"1", good, L"用户昵称长度必须为4~45个字符!"},
         {m, p, p, L"商户", e, d, L"1", good, L"用户昵称长度必须为4~45个字符!"},
         {m, p, p, L"selectme", e, d, L"1", good, L"用户昵称不允许使用关键字:select"},
+        {m, p, p, L"商户\U0001F600\U0001F600", e, d, L"1", good, L"用户昵称包含无法保存的字符!"},
         {m, p, p, n, L"", d, L"1", good, L"请输入正确的邮箱地址!"},
         {m, p, p, n, e, L"", L"1", good, L"请输入出生日期信息!"},
         {m, p, p, n, e, d, L"", good, L"请输入手机短信验证码!"},

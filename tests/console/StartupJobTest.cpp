@@ -15,14 +15,23 @@
 #include "ui/UIResources.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/console/ConsoleFixture.h"
+#include "tests/support/console/WindowFixture.h"
 #include "tests/support/ui/UITestKit.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_Window.h"
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -82,7 +91,11 @@ struct ConsoleRun {
     int exitCode = -1;
     int mainShows = 0;
     int loginShown = 0;
+    int loginFrameShows = 0;
     int certificateKept = 0;
+    // The database-environment window's turn: the steps the loading window had shown by then.
+    int envSetShown = 0;
+    size_t stepsBeforeEnvSet = 0;
     std::vector<CConsoleFixture::Request> requests;
 
     int Received(const std::string& server, int command) const {
@@ -99,6 +112,20 @@ struct RunOptions {
     int boxAnswer = IDOK;
     bool blockDataBaseFolder = false;
     bool loginWindowExpected = false; // the automatic login fails: the window is closed at once
+    bool firstRun = false;            // no Config.ini before the start
+};
+
+// Counts the times a widget is shown.
+class CShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
 };
 
 ConsoleRun RunConsole(const RunOptions& options) {
@@ -107,7 +134,7 @@ ConsoleRun RunConsole(const RunOptions& options) {
     std::vector<std::unique_ptr<CScopedEnv>> env;
     for (const auto& [name, value] : options.env)
         env.push_back(std::make_unique<CScopedEnv>(name, value));
-    CConsoleFixture fixture;
+    CConsoleFixture fixture(CConsoleFixture::Options{!options.firstRun, true, ""});
     if (!fixture.Ready()) {
         ADD_FAILURE() << "fixture";
         return run;
@@ -171,6 +198,15 @@ ConsoleRun RunConsole(const RunOptions& options) {
     module.m_pLoginWindow->SetSleepFunction([](int) {});
     CCountingWindow mainWindow;
     module.m_pLoginWindow->SetMainWindow(&mainWindow);
+    module.m_pLoginWindow->SetEnvSetWindowRunner([&](CWindowsUI_Window* owner) {
+        EXPECT_EQ(module.m_pLoginWindow->GetWindow(), owner);
+        std::lock_guard<std::mutex> guard(lock);
+        ++run.envSetShown;
+        run.stepsBeforeEnvSet = run.steps.size();
+        return 1;
+    });
+    CShowCounter loginFrame;
+    module.m_pLoginWindow->GetWindow()->GetHwnd()->window()->installEventFilter(&loginFrame);
     // A login window that comes up (the automatic login failed) is closed at once.
     if (options.loginWindowExpected) {
         UITestWhenShown(module.m_pLoginWindow->GetWindow(), [&] {
@@ -180,6 +216,7 @@ ConsoleRun RunConsole(const RunOptions& options) {
     }
     EXPECT_EQ(1, module.Run(run.exitCode));
     run.mainShows = mainWindow.shows;
+    run.loginFrameShows = loginFrame.shows;
     int flag = 0;
     unsigned id = 0;
     std::wstring mobile;
@@ -198,6 +235,8 @@ const std::vector<int> kAllProgress = {10, 20, 30, 40, 50, 60, 70, 80, 100};
 TEST(StartupJobTest, TheAutomaticLoginRunsEveryStepAndReachesTheMainWindow) {
     const ConsoleRun run = RunConsole({});
     EXPECT_EQ(1, run.mainShows);
+    EXPECT_EQ(0, run.loginFrameShows);
+    EXPECT_EQ(0, run.envSetShown);
     EXPECT_EQ(ConsoleExit_Normal, run.exitCode);
     EXPECT_EQ((std::vector<std::wstring>{L"开始加载环境" + kBlack, L"打开用户本地数据" + kBlack,
                                          L"加载网络配置数据" + kBlack, L"读取系统配置数据" + kBlack,
@@ -322,6 +361,16 @@ TEST(StartupJobTest, ANetworkFailureOfTheAutomaticLoginKeepsTheCertificate) {
     EXPECT_EQ(ConsoleExit_Normal, run.exitCode);
 }
 
+// On the first run the database-environment window comes between the login and the job.
+TEST(StartupJobTest, TheFirstRunShowsTheDataBaseEnvironmentWindowBeforeTheJob) {
+    RunOptions first;
+    first.firstRun = true;
+    const ConsoleRun run = RunConsole(first);
+    EXPECT_EQ(1, run.envSetShown);
+    EXPECT_EQ(0u, run.stepsBeforeEnvSet);
+    EXPECT_FALSE(run.steps.empty());
+}
+
 // The job's end and the main window race no more: the main window comes every time.
 TEST(StartupJobTest, TheMainWindowFollowsEveryAutomaticLogin) {
     for (int i = 0; i < 15; ++i) {
@@ -329,6 +378,53 @@ TEST(StartupJobTest, TheMainWindowFollowsEveryAutomaticLogin) {
         ASSERT_EQ(1, run.mainShows) << "run " << i;
         ASSERT_EQ(ConsoleExit_Normal, run.exitCode);
     }
+}
+
+class LoadWindowTest : public CWindowFixture {};
+
+struct HeldJob {
+    CLoadWindow* window = nullptr;
+    std::atomic<int> release{0};
+    std::atomic<int> runs{0};
+};
+
+int HeldJobRoutine(void* parameter) {
+    auto* job = static_cast<HeldJob*>(parameter);
+    ++job->runs;
+    job->window->SetStep(L"开始加载环境", CLoadWindow::kStepColour);
+    while (!job->release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    job->window->SetProgress(100);
+    job->window->EndJob();
+    return 0;
+}
+
+TEST_F(LoadWindowTest, ASecondJobIsRefusedWhileOneRunsAndTheWindowServesTheNextOne) {
+    CLoadWindow window;
+    ASSERT_EQ(1, window.Init());
+    HeldJob job;
+    job.window = &window;
+    HeldJob other;
+    other.window = &window;
+    int second = -1;
+    std::wstring title;
+    UITestWhenShown(window.GetWindow(), [&] {
+        title = window.GetTitleLabel()->GetText();
+        second = window.RunJob(L"正在提交您的需求", nullptr, HeldJobRoutine, &other);
+        job.release = 1;
+    });
+    EXPECT_EQ(1, window.RunJob(L"正在加载运行环境", nullptr, HeldJobRoutine, &job));
+    EXPECT_EQ(L"正在加载运行环境", title);
+    EXPECT_EQ(0, second);
+    EXPECT_EQ(0, other.runs.load());
+    EXPECT_EQ(1, job.runs.load());
+    EXPECT_EQ(0, window.IsBusy());
+    EXPECT_EQ(100, window.GetProgress());
+    // A job that ends before its window could show ends the run all the same.
+    EXPECT_EQ(1, window.RunJob(L"正在加载运行环境", nullptr, HeldJobRoutine, &job));
+    EXPECT_EQ(2, job.runs.load());
+    window.Uninit();
+    EXPECT_EQ(0, window.RunJob(L"正在加载运行环境", nullptr, HeldJobRoutine, &job));
 }
 
 } // namespace
