@@ -11,6 +11,7 @@
 #include "model/MerchantInfoManage.h"
 #include "protocol/NetWorkEngine_AccountAuthServer.h"
 #include "protocol/NetWorkEngine_SupportServer.h"
+#include "protocol/NetProtocol_TessmorServer.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "ui/UIResources.h"
 #include "tests/support/TempFolder.h"
@@ -290,7 +291,8 @@ TEST(StartupJobTest, FatalFailuresEndTheConsoleThroughItsTeardown) {
          L"此版本过于陈旧,是否需要现在更新至最新版本?\n", 50},
         {"service paused", paused, L"读取服务网络配置数据" + kBlack, L"Brisq支付已暂停服务,系统正在更新!",
          50},
-        {"bind refused", bindRefused, L"读取服务网络配置数据" + kBlack, L"Brisq支付服务器握手失败!", 50},
+        {"bind refused", bindRefused, L"读取服务网络配置数据" + kBlack,
+         L"Brisq支付服务器握手失败!" + CNetProtocol_TessmorServer::GetResultText(20), 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +310,7 @@ TEST(StartupJobTest, FatalFailuresEndTheConsoleThroughItsTeardown) {
         } else {
             EXPECT_EQ(c.lastStep, run.steps.back());
             ASSERT_EQ(1u, run.boxes.size());
-            EXPECT_EQ(0u, run.boxes[0].rfind(c.box, 0)) << WideToUtf8(run.boxes[0]);
+            EXPECT_EQ(c.box, run.boxes[0]);
         }
         EXPECT_EQ(c.lastProgress, run.progress.back());
         EXPECT_EQ(0, run.Received("cloud", 5));
@@ -336,14 +338,12 @@ TEST(StartupJobTest, NonFatalFailuresTurnTheirStepRedAndGoOn) {
     run = RunConsole(merchantsRefused);
     EXPECT_EQ(1, run.mainShows);
     EXPECT_EQ(kAllProgress, run.progress);
-    bool red = false;
-    for (size_t i = 0; i + 1 < run.steps.size(); ++i)
-        red =
-            red || (run.steps[i] == L"加载用户商户信息" + kBlack &&
-                    run.steps[i + 1].rfind(L"加载用户商户信息失败!\n", 0) == 0 &&
-                    run.steps[i + 1].size() > std::wstring(L"加载用户商户信息失败!\n").size() + kRed.size() &&
-                    run.steps[i + 1].find(kRed) != std::wstring::npos);
-    EXPECT_TRUE(red);
+    // The merchant list's own refusal, not another step's text.
+    ASSERT_LE(7u, run.steps.size());
+    EXPECT_EQ(L"加载用户商户信息" + kBlack, run.steps[5]);
+    EXPECT_EQ(L"加载用户商户信息失败!\n" + CNetProtocol_TessmorServer::GetResultText(20) + kRed,
+              run.steps[6]);
+    EXPECT_EQ(L"同步服务运行状态" + kBlack, run.steps[7]);
     EXPECT_EQ(1, run.Received("cloud", 5));
 }
 
