@@ -10,7 +10,9 @@
 #include "tests/support/console/ConsoleFixture.h"
 #include "tests/support/ui/UITestKit.h"
 #include "ui/UIResources.h"
+#include "console/core/DateTimeWindow.h"
 #include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_Calendar.h"
 #include "ui/WindowsUI_CheckBox.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_OptionButton.h"
@@ -290,7 +292,7 @@ TEST_F(RegisterWindowTest, ChecksRefuseInTheirOrder) {
     EXPECT_EQ(1, window.CheckRegisterFields());
 }
 
-TEST_F(RegisterWindowTest, RegistersWithTheSmsCodeAndRunsTheLoginAgain) {
+TEST_F(RegisterWindowTest, RegistersWithTheSmsCodeAndShowsARefusalsText) {
     Type(window.GetMobileEdit(), L"13900139000");
     EXPECT_EQ(1, CRegisterWindow::OnSendVerifyCode(window.GetSendButton(), &window));
     QWidget* frame = window.GetWindow()->GetHwnd();
@@ -325,9 +327,54 @@ TEST_F(RegisterWindowTest, RegistersWithTheSmsCodeAndRunsTheLoginAgain) {
     EXPECT_TRUE(registered);
 }
 
-// The login window's "新用户注册" gives way to the registration window; a registration there runs the
-// login again, which (nothing stored) shows the login window once more.
-TEST_F(LoginWindowTest, TheRegisterButtonLeadsToTheRegistrationAndBack) {
+TEST_F(RegisterWindowTest, TheBirthDateComesFromThePickerAndStaysOnCancel) {
+    CWindowsUI_Window* picker = m_module.m_pDateTimeWindow->GetWindow();
+    UITestWhenShown(picker, [&] {
+        dynamic_cast<CWindowsUI_Calendar*>(picker->GetControlAt(0))->SetDate(1990, 5, 6);
+        UITestClick(dynamic_cast<CWindowsUI_Button*>(picker->GetControlAt(5)));
+    });
+    UITestClick(window.GetBirthdayButton());
+    EXPECT_EQ(L"1990-05-06", window.GetBirthdayEdit()->GetText());
+    UITestWhenShown(picker, [&] { UITestCloseWindow(picker); });
+    UITestClick(window.GetBirthdayButton());
+    EXPECT_EQ(L"1990-05-06", window.GetBirthdayEdit()->GetText());
+    // The field itself takes no typing.
+    UITestType(window.GetBirthdayEdit(), L"2000-01-01");
+    EXPECT_EQ(L"1990-05-06", window.GetBirthdayEdit()->GetText());
+}
+
+// "新用户注册" leads from the login window to the registration; a registration there runs the login
+// again, which shows the login window once more (nothing is stored).
+TEST_F(RegisterWindowTest, ARegistrationRunsTheLoginAgain) {
+    window.GetWindow()->Close();
+    login->SetRegisterWindow(&window);
+    int loginShows = 0;
+    UITestWhenShown(login->GetWindow(), [&] {
+        ++loginShows;
+        UITestWhenShown(window.GetWindow(), [&] {
+            UITestType(window.GetMobileEdit(), L"13700137000");
+            UITestClick(window.GetSendButton());
+            Fill(L"13700137000", L"Brisq2024!", L"Brisq2024!", L"Merchant", L"a@b.com", L"1990-05-06",
+                 Utf8ToWide(kSmsCode).c_str(), window.code);
+            UITestWhenShown(login->GetWindow(), [&] {
+                ++loginShows;
+                UITestCloseWindow(login->GetWindow());
+            });
+            UITestClick(window.GetSubmitButton());
+        });
+        UITestClick(login->GetRegisterButton());
+    });
+    int exitCode = -1;
+    EXPECT_EQ(1, m_module.Run(exitCode));
+    EXPECT_EQ(2, loginShows);
+    EXPECT_EQ(L"用户账户注册成功!\n", services.messageBoxes.LastText());
+    EXPECT_EQ(0, mainWindow.shows);
+    login->SetRegisterWindow(m_module.m_pRegisterWindow);
+}
+
+// The login window's "新用户注册" gives way to the registration window; closed without a
+// registration, it ends the run.
+TEST_F(LoginWindowTest, ARegistrationWindowClosedWithoutARegistrationEndsTheRun) {
     int loginShows = 0;
     int registerShows = 0;
     std::function<void()> onLogin;
