@@ -120,6 +120,10 @@ constexpr int kButtonHeight = 30;
 
 CLoginWindow::CLoginWindow() = default;
 
+int CLoginWindow::NoEnvSetWindow(CWindowsUI_Window*) {
+    return 0;
+}
+
 CLoginWindow::~CLoginWindow() {
     Uninit();
 }
@@ -336,7 +340,8 @@ int CLoginWindow::Login(int autoLogin, std::wstring mobile, std::wstring passwor
     }
     config->SaveCertificate(autoLogin, static_cast<unsigned>(user->GetUserAccountID()), user->GetUserMobile(),
                             user->GetUserCertificat());
-    if (config->IsFirstRun() == 1 && m_EnvSetWindowRunner)
+    // The database environment of a first run; without that window the stored one stays.
+    if (config->IsFirstRun() == 1)
         m_EnvSetWindowRunner(m_pWindow);
     if (!automatic) {
         m_bCountdown = 0;

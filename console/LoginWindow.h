@@ -31,8 +31,11 @@ public:
     static constexpr const wchar_t* kTimerName = L"LoginWindowTimer";
     static constexpr const wchar_t* kJobTitle = L"正在加载运行环境";
 
-    // Shows the database-environment window modally with the owner given; 1 when it was shown.
+    // Shows the database-environment window modally with the owner given (built, shown and torn
+    // down in the call); 1 when it was shown, 0 when that window is not available.
     using EnvSetWindowRunner = std::function<int(CWindowsUI_Window* owner)>;
+    // The runner until the application object sets one: the window is not available.
+    static int NoEnvSetWindow(CWindowsUI_Window* owner);
     // The job's fixed waits, in milliseconds.
     using SleepFunction = std::function<void(int milliseconds)>;
 
@@ -56,7 +59,9 @@ public:
     void SetRegisterWindow(CRegisterWindow* window) { m_pRegisterWindow = window; }
     void SetLoadWindow(CLoadWindow* window) { m_pLoadWindow = window; }
     // Until one is set, the first run goes on without the database-environment window.
-    void SetEnvSetWindowRunner(EnvSetWindowRunner runner) { m_EnvSetWindowRunner = std::move(runner); }
+    void SetEnvSetWindowRunner(EnvSetWindowRunner runner) {
+        m_EnvSetWindowRunner = runner ? std::move(runner) : EnvSetWindowRunner(NoEnvSetWindow);
+    }
     void SetSleepFunction(SleepFunction sleep) { m_Sleep = std::move(sleep); }
 
     // The login procedure: the account's login, the stored certificate, the first run's
@@ -136,6 +141,6 @@ private:
     IConsoleWindow* m_pMainWindow = nullptr;
     CRegisterWindow* m_pRegisterWindow = nullptr;
     CLoadWindow* m_pLoadWindow = nullptr;
-    EnvSetWindowRunner m_EnvSetWindowRunner;
+    EnvSetWindowRunner m_EnvSetWindowRunner = NoEnvSetWindow;
     SleepFunction m_Sleep;
 };
