@@ -22,6 +22,7 @@
 #include "ui/UIResources.h"
 #include "ui/UIServices.h"
 #include "ui/UIThread.h"
+#include "ui/WindowFunctions.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_CheckBox.h"
@@ -215,7 +216,7 @@ int CLoginWindow::CreateControls() {
     m_pWindow->AddControl(m_pCountdownLabel);
     m_pCountdownLabel->SetAlign(0);
     m_pCountdownLabel->SetTransparent(1);
-    m_pCountdownLabel->FitToText();
+    FitCountdown();
     m_pCountdownLabel->SetVisible(0);
     if (!(m_pPasswordLabel = label(kPasswordLabel, kLabelLeft, passwordTop + labelOffset)))
         return 0;
@@ -249,6 +250,15 @@ int CLoginWindow::CreateControls() {
     m_pWindow->AddControl(m_pLoginButton);
     m_pLoginButton->SetOnClick(OnLogin, this);
     return 1;
+}
+
+void CLoginWindow::FitCountdown() {
+    // As wide as its text, as high as the send button in whose place it stands.
+    m_pCountdownLabel->FitToText();
+    int width = 0;
+    int height = 0;
+    GetWindowSize(m_pCountdownLabel->GetHwnd(), &width, &height);
+    m_pCountdownLabel->SetSize(width, kRowHeight);
 }
 
 int CLoginWindow::DestroyWindow() {
@@ -401,7 +411,7 @@ void CLoginWindow::OnTimer(uintptr_t, uintptr_t context) {
         ++self->m_nCountdown;
         self->m_pCountdownLabel->SetText(
             FormatText(20, kSentCountdown, static_cast<int>(kCountdownSeconds - self->m_nCountdown)));
-        self->m_pCountdownLabel->FitToText();
+        self->FitCountdown();
         return;
     }
     self->m_pSendButton->SetVisible(1);
@@ -428,7 +438,7 @@ int CLoginWindow::OnSendVerifyCode(CWindowsUI_Button*, void* context) {
         self->m_nCountdown = 0;
         self->m_pSendButton->SetVisible(0);
         self->m_pCountdownLabel->SetText(kSent);
-        self->m_pCountdownLabel->FitToText();
+        self->FitCountdown();
         self->m_pCountdownLabel->SetVisible(1);
     } else {
         self->Message(engine != nullptr ? engine->GetResultText(code) : std::wstring());

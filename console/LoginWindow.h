@@ -108,6 +108,7 @@ private:
 
     int CreateControls();
     void Message(const std::wstring& text);
+    void FitCountdown();
     // The start-up job in the loading window, then the main window when it succeeded. 1.
     int RunStartupJob();
     int OpenDataBase(std::wstring& error);

@@ -6,6 +6,7 @@
 #include "tests/shots/ShotRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/UITestKit.h"
+#include "ui/WindowFunctions.h"
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
@@ -89,6 +90,10 @@ UI_SHOT(LoginWindow_CountingDown) {
     window.GetSendButton()->SetVisible(0);
     window.GetCountdownLabel()->SetText(L"已发送(27)");
     window.GetCountdownLabel()->FitToText();
+    int width = 0;
+    int height = 0;
+    GetWindowSize(window.GetCountdownLabel()->GetHwnd(), &width, &height);
+    window.GetCountdownLabel()->SetSize(width, window.GetSendButton()->GetHwnd()->height());
     window.GetCountdownLabel()->SetVisible(1);
     shot.Capture(window.GetWindow());
     window.Uninit();
