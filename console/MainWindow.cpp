@@ -40,6 +40,7 @@
 #endif
 #if __has_include("windows/settings/QualyApplyWindow.h")
 #include "windows/settings/QualyApplyWindow.h"
+#include "windows/settings/ServiceOrderWindow.h"
 #define BRISQ_HAS_QUALYAPPLYWINDOW 1
 #endif
 #if __has_include("windows/merchant/ProductWindow.h")

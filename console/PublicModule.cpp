@@ -1,7 +1,9 @@
 #include "console/PublicModule.h"
 
-#include "console/LoginPlaceholderWindow.h"
+#include "console/LoadWindow.h"
+#include "console/LoginWindow.h"
 #include "console/MainWindow.h"
+#include "console/RegisterWindow.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
 #include "console/core/ApplicationEnv.h"
@@ -201,8 +203,23 @@ void CPublicModule::MakeSteps() {
     AddStep(
         L"MerchantManage",
         [this] {
-            return BuildObject(m_pMerchantManage,
-                               [this](CMerchantInfoManage& manage) { return manage.Init(m_pMemoryPool); });
+            return BuildObject(m_pMerchantManage, [this](CMerchantInfoManage& manage) {
+                if (!manage.Init(m_pMemoryPool))
+                    return 0;
+                // The manager's own engine asks the cloud server the settings name, as the
+                // application's engine does.
+                int account = 0;
+                int mode = 0;
+                std::wstring session, type, key;
+                CNetWorkEngine_TessmorServer* engine = nullptr;
+                if (manage.GetSessionInfo(account, session, type, mode, key, engine) && engine != nullptr) {
+                    std::wstring host;
+                    int port = kDefaultServerPort;
+                    GetServerAddress(Server_Tessmor, host, port);
+                    engine->SetServer(host, port, L"", L"");
+                }
+                return 1;
+            });
         },
         [this] { DestroyObject(m_pMerchantManage); });
     AddStep(
@@ -248,18 +265,37 @@ void CPublicModule::MakeSteps() {
         [this] { DestroyObject(m_pDateTimeWindow); });
     AddStep(
         L"LoginWindow",
+        [this] { return BuildObject(m_pLoginWindow, [](CLoginWindow& window) { return window.Init(); }); },
         [this] {
-            auto* window = new CLoginPlaceholderWindow();
-            m_pLoginWindow = window;
-            if (!window->Init()) {
-                delete window;
-                m_pLoginWindow = nullptr;
+            // Its teardown signs the account off from the servers.
+            DestroyObject(m_pLoginWindow);
+        });
+    AddStep(
+        L"RegisterWindow",
+        [this] {
+            if (!BuildObject(m_pRegisterWindow, [](CRegisterWindow& window) { return window.Init(); }))
                 return 0;
-            }
+            m_pLoginWindow->SetRegisterWindow(m_pRegisterWindow);
             return 1;
         },
-        [this] { DestroyObject(m_pLoginWindow); });
-    // The registration and loading windows come here, before the main window.
+        [this] {
+            if (m_pLoginWindow != nullptr)
+                m_pLoginWindow->SetRegisterWindow(nullptr);
+            DestroyObject(m_pRegisterWindow);
+        });
+    AddStep(
+        L"LoadWindow",
+        [this] {
+            if (!BuildObject(m_pLoadWindow, [](CLoadWindow& window) { return window.Init(); }))
+                return 0;
+            m_pLoginWindow->SetLoadWindow(m_pLoadWindow);
+            return 1;
+        },
+        [this] {
+            if (m_pLoginWindow != nullptr)
+                m_pLoginWindow->SetLoadWindow(nullptr);
+            DestroyObject(m_pLoadWindow);
+        });
     // The main window builds every other window; the one-second timer starts with it and goes with
     // the environment.
     AddStep(
@@ -275,13 +311,12 @@ void CPublicModule::MakeSteps() {
                 m_pMainWindow = nullptr;
                 return 0;
             }
-            if (auto* login = dynamic_cast<CLoginPlaceholderWindow*>(m_pLoginWindow))
-                login->SetMainWindow(window);
+            m_pLoginWindow->SetMainWindow(window);
             return 1;
         },
         [this] {
-            if (auto* login = dynamic_cast<CLoginPlaceholderWindow*>(m_pLoginWindow))
-                login->SetMainWindow(nullptr);
+            if (m_pLoginWindow != nullptr)
+                m_pLoginWindow->SetMainWindow(nullptr);
             m_pMainWindow = nullptr;
             DestroyObject(m_pMainConsoleWindow);
         });
@@ -380,10 +415,14 @@ int CPublicModule::DestroyObjects() {
 }
 
 int CPublicModule::Run(int& exitCode) {
+    exitCode = ConsoleExit_Normal;
     if (m_pLoginWindow != nullptr) {
         m_pLoginWindow->Show();
+        // A failed start-up job ends the run like a normal close (the teardown logs out), with
+        // its own exit code.
+        if (m_pLoginWindow->HasStartupJobFailed())
+            exitCode = ConsoleExit_StartupJobFailed;
     }
-    exitCode = ConsoleExit_Normal;
     return 1;
 }
 

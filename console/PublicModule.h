@@ -25,6 +25,9 @@ class CTessmorService;
 class CTessmorUser;
 class CVarMemoryPoolCtrl;
 class CWindowsUICtrl;
+class CLoadWindow;
+class CLoginWindow;
+class CRegisterWindow;
 class IConsoleWindow;
 
 // The console's application object: it owns every long-lived object, builds them in a fixed
@@ -72,9 +75,11 @@ public:
     // when there is no such step.
     int ReplaceStep(const std::wstring& name, std::function<int()> build, std::function<void()> teardown);
 
-    // The login window until the real one stands behind the same interface; the other objects
-    // are the application objects (null until built).
-    IConsoleWindow* m_pLoginWindow = nullptr;
+    // The console's own windows outside the main window (null until built); the other objects are
+    // the application objects.
+    CLoginWindow* m_pLoginWindow = nullptr;
+    CRegisterWindow* m_pRegisterWindow = nullptr;
+    CLoadWindow* m_pLoadWindow = nullptr;
     // The main window (also installed as the application objects' main window); null until built.
     IConsoleWindow* m_pMainConsoleWindow = nullptr;
 
@@ -94,6 +99,7 @@ private:
     CClipboardProvider* m_PreviousClipboard = nullptr;
     CMessageBoxProvider* m_PreviousMessageBoxes = nullptr;
     CApplicationObjects* m_pPreviousObjects = nullptr;
+    // What the login window hands over to until the main window is built.
 };
 
 // The console's one application object.

@@ -149,7 +149,7 @@ std::unique_ptr<CMerchantInfo> CMerchantInfoManage::TakeMerchant(const std::wstr
     return taken;
 }
 
-int CMerchantInfoManage::LoadMerchantList() {
+int CMerchantInfoManage::LoadMerchantList(std::wstring* error) {
     std::lock_guard<std::mutex> loading(m_loadLock);
     if (!LockList()) {
         return 0;
@@ -164,8 +164,13 @@ int CMerchantInfoManage::LoadMerchantList() {
     Session s;
     CTessmorRecordList<TessmorServer_MerchantInfo> records;
     int code = 3;
-    if (!GetSession(s) ||
-        !s.engine->GetMerchantList(s.account, s.sessionID, s.clientType, records.Items(), code)) {
+    if (!GetSession(s)) {
+        return 0;
+    }
+    if (!s.engine->GetMerchantList(s.account, s.sessionID, s.clientType, records.Items(), code)) {
+        if (error != nullptr) {
+            *error = s.engine->GetResultText(code);
+        }
         return 0;
     }
     std::vector<std::unique_ptr<CMerchantInfo>> fetched;

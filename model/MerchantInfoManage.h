@@ -59,8 +59,9 @@ public:
 
     // The merchant list, loaded once (one list request plus the six list requests of each merchant,
     // made outside the manager lock; the merchants join the list together when all are loaded);
-    // 1 when loaded now or before.
-    int LoadMerchantList();
+    // 1 when loaded now or before. On a failed list request the cloud server's result text goes to
+    // error when asked for.
+    int LoadMerchantList(std::wstring* error = nullptr);
     int ClearMerchantList();
     int FindMerchant(std::wstring merchantID, CMerchantInfo*& merchant);
     int FindMerchantByName(std::wstring merchantName, CMerchantInfo*& merchant);

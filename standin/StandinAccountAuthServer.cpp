@@ -82,6 +82,11 @@ void CStandinAccountAuthServer::SetRegisterPaused(bool paused) {
     m_RegisterPaused = paused;
 }
 
+void CStandinAccountAuthServer::SetFixedSmsCode(const std::wstring& code) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_FixedSmsCode = code;
+}
+
 int CStandinAccountAuthServer::AddAccount(const std::wstring& mobile, const std::wstring& password,
                                           const std::wstring& nickname) {
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -281,7 +286,7 @@ int CStandinAccountAuthServer::Answer(const CZYKPackageCtrl& request, CZYKPackag
         if (mobile.empty()) {
             return 11;
         }
-        const std::wstring code = RandomText(6, RandomDigits);
+        const std::wstring code = m_FixedSmsCode.empty() ? RandomText(6, RandomDigits) : m_FixedSmsCode;
         m_SmsCodes[mobile + L"#" + std::to_wstring(smsEvent)] = code;
         if (m_SmsObserver) {
             m_SmsObserver(mobile, smsEvent, code);
@@ -342,7 +347,8 @@ int CStandinAccountAuthServer::Answer(const CZYKPackageCtrl& request, CZYKPackag
         if (!byCertificate && password != account->password) {
             return 18;
         }
-        if (!verify.empty()) {
+        // A login with the stored certificate (the automatic login) asks for no SMS code.
+        if (!byCertificate && !verify.empty()) {
             auto code = m_SmsCodes.find(mobile + L"#1");
             if (code == m_SmsCodes.end() || code->second != verify) {
                 return 25;

@@ -54,6 +54,8 @@ public:
     void SetCryptKeyFault(int fault);
     // Registration answers 21 while paused.
     void SetRegisterPaused(bool paused);
+    // Every SMS code sent from now on is this text (empty: random codes again).
+    void SetFixedSmsCode(const std::wstring& code);
 
     // Adds an account; returns its id.
     int AddAccount(const std::wstring& mobile, const std::wstring& password, const std::wstring& nickname);
@@ -96,6 +98,7 @@ private:
     int m_Padding = 0;
     int m_CryptKeyFault = CryptKey_Good;
     bool m_RegisterPaused = false;
+    std::wstring m_FixedSmsCode;
     int m_NextAccountId = 10001;
     std::map<std::wstring, CryptSession> m_CryptSessions; // by console identity
     std::map<std::wstring, Account> m_Accounts;           // by mobile number

@@ -125,13 +125,16 @@ int CApplicationEnv::Uninit() {
     return 1;
 }
 
-int CApplicationEnv::LoadServiceConfigList(CNetWorkEngine_SupportServer* engine) {
+int CApplicationEnv::LoadServiceConfigList(CNetWorkEngine_SupportServer* engine, int* resultCode) {
     if (engine == nullptr) {
         return 0;
     }
     std::vector<SupportServer_ServiceConfigInfo*> list;
     int code = 0;
     const int result = engine->GetServiceConfigList(kServiceConfigKind, list, code);
+    if (resultCode != nullptr) {
+        *resultCode = code;
+    }
     std::lock_guard<std::mutex> lock(m_ConfigLock);
     m_ServiceConfigList.insert(m_ServiceConfigList.end(), list.begin(), list.end());
     return result;

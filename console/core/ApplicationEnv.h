@@ -37,8 +37,9 @@ public:
     // One tick: every registered callback with a pointer to the local time now.
     void OnTimer();
 
-    // The support server's service-config list of kind 6; that request's result.
-    int LoadServiceConfigList(CNetWorkEngine_SupportServer* engine);
+    // The support server's service-config list of kind 6; that request's result, and its result code
+    // when asked for.
+    int LoadServiceConfigList(CNetWorkEngine_SupportServer* engine, int* resultCode = nullptr);
     int ClearServiceConfigList();
     int GetServiceConfigCount();
 

@@ -74,7 +74,7 @@ int CTessmorUser::Uninit() {
 }
 
 int CTessmorUser::Login(std::wstring mobile, std::wstring password, std::wstring verifyCode,
-                        std::wstring certificate, std::wstring& error) {
+                        std::wstring certificate, std::wstring& error, int* resultCode) {
     if (m_AccountEngine == nullptr) {
         return 0;
     }
@@ -85,8 +85,14 @@ int CTessmorUser::Login(std::wstring mobile, std::wstring password, std::wstring
     int code = 0;
     if (!m_AccountEngine->Login(mobile, password, certificate, verifyCode, accountId, sessionId, loginTime,
                                 newCertificate, code)) {
+        if (resultCode != nullptr) {
+            *resultCode = code;
+        }
         error = m_AccountEngine->GetResultText(code);
         return 0;
+    }
+    if (resultCode != nullptr) {
+        *resultCode = code;
     }
     std::wstring resourcePath;
     {

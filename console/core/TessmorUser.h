@@ -30,9 +30,11 @@ public:
     int Uninit();
 
     // Login (account command 11), the profile (13) and the picture. The picture is not a
-    // condition of the login: when it cannot be had the login still succeeds without it.
+    // condition of the login: when it cannot be had the login still succeeds without it. The
+    // result code of the login request goes to resultCode when asked for (a refusal of the server
+    // tells apart from a failed connection).
     int Login(std::wstring mobile, std::wstring password, std::wstring verifyCode, std::wstring certificate,
-              std::wstring& error);
+              std::wstring& error, int* resultCode = nullptr);
     int GetUserInfo(std::wstring& error);
     // Keeps the local picture equal to the profile's (MD5 compared without regard to letter case):
     // 1 when the file on disk is the profile's picture, else 0 with the error text (empty for a

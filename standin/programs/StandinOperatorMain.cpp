@@ -12,6 +12,9 @@
 // BRISQ_STANDIN_TRIAL=1 adds the trial account (see StandinTrialData.h) with its merchant, pay
 // channel and products, and prints "trial <mobile> <password> <merchant id>" after the ports.
 // Every SMS code the account server would send is printed as "sms <mobile> <event> <code>".
+// Test switches: BRISQ_STANDIN_SMS_CODE=<code> makes every SMS code that text;
+// BRISQ_STANDIN_CLOUD_CONFIG="<name>=<value>|..." adds public service-config values (cloud command 3);
+// BRISQ_STANDIN_CLOUD_REFUSE="<command>:<status>" answers that cloud command with that status.
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
 #include "standin/StandinSupportServer.h"
@@ -98,6 +101,30 @@ int main(int argc, char** argv) {
                     account.SetAccountImage(mobile, parts[0], parts[1], parts[2]);
                 }
             }
+        }
+    }
+    if (const char* code = getenv("BRISQ_STANDIN_SMS_CODE")) {
+        account.SetFixedSmsCode(Utf8ToWide(code));
+    }
+    if (const char* config = getenv("BRISQ_STANDIN_CLOUD_CONFIG")) {
+        std::vector<std::wstring> items;
+        SplitText(Utf8ToWide(config), L"|", items);
+        for (const std::wstring& item : items) {
+            const size_t equals = item.find(L'=');
+            if (equals != std::wstring::npos) {
+                cloud.AddServiceConfig(item.substr(0, equals), item.substr(equals + 1));
+            }
+        }
+    }
+    if (const char* refuse = getenv("BRISQ_STANDIN_CLOUD_REFUSE")) {
+        int command = 0;
+        int status = 0;
+        const std::string text = refuse;
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && ParseNumber(text.substr(0, colon).c_str(), 1, 65535, command) &&
+            ParseNumber(text.substr(colon + 1).c_str(), 1, 65535, status)) {
+            cloud.Faults().onlyCommand = command;
+            cloud.Faults().forceStatus = status;
         }
     }
     account.SetSmsObserver([](const std::wstring& mobile, int smsEvent, const std::wstring& code) {

@@ -1,4 +1,5 @@
 #include "console/ConsoleWindow.h"
+#include "console/LoginWindow.h"
 #include "console/PublicModule.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationDumpManage.h"
@@ -14,6 +15,8 @@
 #include "tests/support/ui/UITestServices.h"
 #include "ui/UIResources.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,8 @@ const std::vector<std::wstring> kBuildOrder = {L"Com",
                                                L"FirstRun",
                                                L"DateTimeWindow",
                                                L"LoginWindow",
+                                               L"RegisterWindow",
+                                               L"LoadWindow",
                                                L"MainWindow"};
 
 // Every step replaced by a fake that records its build and teardown; the step named failing fails.
@@ -174,12 +179,15 @@ TEST(PublicModuleTest, RealBuildRunsAndTearsDownAndInstallsTheProviders) {
     EXPECT_EQ(QStringLiteral("http://127.0.0.1/tradepayment?MerchantID=1"),
               QGuiApplication::clipboard()->text());
 
-    // The login gives way to the main window, whose loop is the program's: closing it ends the run.
-    ASSERT_NE(nullptr, module.m_pMainWindow);
-    CWindowsUI_Window* mainWindow = module.m_pMainWindow->GetWindow();
-    UITestWhenShown(mainWindow, [&] { UITestCloseWindow(mainWindow); });
+    // No login is stored: the run shows the login window, and closing it ends the run.
+    int loginShown = 0;
+    UITestWhenShown(module.m_pLoginWindow->GetWindow(), [&] {
+        loginShown = 1;
+        UITestCloseWindow(module.m_pLoginWindow->GetWindow());
+    });
     int exitCode = -1;
     EXPECT_EQ(1, module.Run(exitCode));
+    EXPECT_EQ(1, loginShown);
     EXPECT_EQ(ConsoleExit_Normal, exitCode);
     EXPECT_EQ(1, module.Uninit());
     EXPECT_EQ(nullptr, module.m_pApplicationEnv);
@@ -221,9 +229,8 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
     EXPECT_EQ(0, services.clock.GetTimerCount());
 }
 
-// Runs the console program with the arguments until it has settled in its main window, then ends
-// it as the desktop ends a session; 1 when it was still running then (it did not fail its start).
-int RunConsoleIntoMainWindow(const std::vector<std::string>& arguments, const std::filesystem::path& config) {
+// Starts the console program with the arguments; its pid (-1 when it could not be started).
+pid_t StartConsole(const std::vector<std::string>& arguments) {
     const std::string program = CConsoleFixture::BuiltProgram("bin/BrisqPayClient");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
@@ -234,42 +241,77 @@ int RunConsoleIntoMainWindow(const std::vector<std::string>& arguments, const st
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         return -1;
     }
-    int status = 0;
-    auto exited = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
-    // Config.ini is written early in the build; the main window follows within moments.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(config); ++i) {
-        if (exited())
-            return 0;
-        usleep(10000);
-    }
-    for (int i = 0; i < 100; ++i) {
-        if (exited())
-            return 0;
-        usleep(10000);
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-    return 1;
+    return pid;
 }
 
-TEST(PublicModuleTest, ProgramStartsIntoItsMainWindow) {
+// Waits for the program's end; its exit status (-1 when it did not end normally).
+int WaitConsole(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+int RunConsole(const std::vector<std::string>& arguments) {
+    return WaitConsole(StartConsole(arguments));
+}
+
+// Stores a login of the stand-in's account with the automatic-login flag, as a start with
+// "自动登录" ticked leaves it.
+void StoreAutomaticLogin() {
+    CUITestServices services;
+    CPublicModule module;
+    ASSERT_EQ(1, module.Init(GetProgramInstance()));
+    std::wstring error;
+    CTessmorUser& user = *module.m_pTessmorUser;
+    ASSERT_EQ(1, user.Login(CConsoleFixture::kMobile, CConsoleFixture::kPassword, L"", L"NULL", error))
+        << WideToUtf8(error);
+    EXPECT_EQ(1, module.m_pConfigFile->SaveCertificate(1, user.GetUserAccountID(), user.GetUserMobile(),
+                                                       user.GetUserCertificat()));
+    module.Uninit();
+}
+
+TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsThroughItsTeardown) {
     CConsoleFixture fixture(CConsoleFixture::Options{false, true, ""});
     ASSERT_TRUE(fixture.Ready());
     CScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
-    // The first start makes Config.ini and registers the console's ODBC drivers.
-    EXPECT_EQ(1, RunConsoleIntoMainWindow({}, fixture.ConfigPath()));
+    // The first start makes Config.ini and registers the console's ODBC drivers, then waits in the
+    // login window (ended here).
+    const pid_t first = StartConsole({});
+    ASSERT_GT(first, 0);
+    const std::filesystem::path driverList = fixture.DataFolder() / "ODBC" / "odbcinst.ini";
+    for (int i = 0;
+         i < 1000 && ReadFileBytes(driverList).find("BrisqPay Mysql ODBC Driver") == std::string::npos; ++i) {
+        usleep(10000);
+    }
+    kill(first, SIGKILL);
+    WaitConsole(first);
     EXPECT_TRUE(std::filesystem::exists(fixture.ConfigPath()));
-    const std::string drivers = ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
+    const std::string drivers = ReadFileBytes(driverList);
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay SQLite ODBC Driver"));
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay Mysql ODBC Driver"));
 
-    // Later starts, with any arguments, start the same way and skip the registration.
-    std::filesystem::remove(fixture.DataFolder() / "ODBC" / "odbcinst.ini");
-    EXPECT_EQ(1, RunConsoleIntoMainWindow({"REBOOT"}, fixture.ConfigPath()));
-    EXPECT_EQ(1, RunConsoleIntoMainWindow({"--anything", "/install"}, fixture.ConfigPath()));
-    EXPECT_EQ(
-        std::string::npos,
-        ReadFileBytes(fixture.DataFolder() / "ODBC" / "odbcinst.ini").find("BrisqPay SQLite ODBC Driver"));
+    // Later starts, with any arguments, start the same way: the stored login logs in by itself,
+    // and the start-up job, which cannot make the account's database folder (a file stands in its
+    // place), ends the console through its teardown with its own exit code.
+    StoreAutomaticLogin();
+    const std::filesystem::path accountFolder =
+        fixture.UserDataFolder() / WideToUtf8(CConsoleFixture::kMobile);
+    std::filesystem::remove_all(accountFolder);
+    std::ofstream(accountFolder) << "x";
+    std::filesystem::remove(driverList);
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"REBOOT"}));
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"--anything", "/install"}));
+    int logins = 0;
+    int logouts = 0;
+    for (const auto& request : fixture.StopOperator()) {
+        logins +=
+            request.server == "account" && request.command == 11 && request.Field("UserPass") == "90697019";
+        logouts += request.server == "account" && request.command == 12;
+    }
+    EXPECT_EQ(2, logins);
+    EXPECT_LE(3, logouts);
 }
 
 } // namespace
