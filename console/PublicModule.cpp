@@ -24,6 +24,7 @@
 #include "protocol/NetWorkEngine_SupportServer.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "ui/WindowsUICtrl.h"
+#include "windows/settings/EnvSetWindow.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -265,7 +266,20 @@ void CPublicModule::MakeSteps() {
         [this] { DestroyObject(m_pDateTimeWindow); });
     AddStep(
         L"LoginWindow",
-        [this] { return BuildObject(m_pLoginWindow, [](CLoginWindow& window) { return window.Init(); }); },
+        [this] {
+            if (!BuildObject(m_pLoginWindow, [](CLoginWindow& window) { return window.Init(); }))
+                return 0;
+            // The first run asks for the database environment before the start-up job.
+            m_pLoginWindow->SetEnvSetWindowRunner([](CWindowsUI_Window* owner) {
+                CEnvSetWindow window;
+                if (!window.Init(owner))
+                    return 0;
+                window.Show();
+                window.Uninit();
+                return 1;
+            });
+            return 1;
+        },
         [this] {
             // Its teardown signs the account off from the servers.
             DestroyObject(m_pLoginWindow);
