@@ -316,3 +316,193 @@ TEST_F(TransferWindowTest, StartChecksRefuseWithTheirMessages) {
 }
 
 } // namespace
+
+namespace {
+
+const std::wstring kDialogCaption = L"转账任务参数设置";
+const std::wstring kResetQuestion = L"重置后该转账任务将会被重新提交.\n确定要重置该转账任务状态吗?";
+const std::wstring kResetRisk = L"警告:该转账任务可能已经转账成功,重置后再次提交可能导致重复付款!\n"
+                                L"请先在转账记录中核实该笔转账.\n确定仍要重置该转账任务吗?";
+
+class TransferTaskDlgTest : public TransferWindowTest {
+protected:
+    void SetUp() override {
+        TransferWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(1, dialog.Init(&window));
+    }
+    void TearDown() override {
+        dialog.Uninit();
+        TransferWindowTest::TearDown();
+    }
+    CWindowsUI_UIControl* Field(int offset) {
+        return UITestFindControl(dialog.GetWindow(), CTransferTaskDlg::kBaseId + offset);
+    }
+    // Runs the dialog for the task; steps run inside its loop, which they end themselves or which
+    // is closed after them.
+    int RunDialog(int mode, TransferTask* task, const std::function<void()>& steps) {
+        int accepted = -1;
+        UITestWhenShown(dialog.GetWindow(), [&] {
+            steps();
+            if (dialog.GetWindow()->GetFrameWidget()->isVisible())
+                UITestCloseWindow(dialog.GetWindow());
+        });
+        EXPECT_EQ(1, dialog.Show(mode, task, accepted));
+        return accepted;
+    }
+
+    CTransferTaskDlg dialog;
+};
+
+struct InputCase {
+    int merchant; // item index, -1 none
+    int method;
+    const wchar_t* amount;
+    int type;
+    const wchar_t* account;
+    int verify;
+    const wchar_t* name;
+    const wchar_t* desc;
+    const wchar_t* message; // null: accepted
+};
+
+TEST_F(TransferTaskDlgTest, ChecksRunInOrderWithTheirMessages) {
+    const InputCase cases[] = {
+        {-1, 0, L"5", 0, L"a", 0, L"", L"d", L"请选择要转账的来源商户!"},
+        {0, -1, L"5", 0, L"a", 0, L"", L"d", L"请选择转账的支付方式!"},
+        {0, 0, L"", 0, L"a", 0, L"", L"d", L"请输入转账的金额!"},
+        {0, 0, L"0.99", 0, L"a", 0, L"", L"d",
+         L"请输入正确转账的金额,转账金额必须是数字,以元为单位,最小转账为1元!"},
+        {0, 0, L"1.", 0, L"a", 0, L"", L"d",
+         L"请输入正确转账的金额,转账金额必须是数字,以元为单位,最小转账为1元!"},
+        {0, 0, L".5", 0, L"a", 0, L"", L"d",
+         L"请输入正确转账的金额,转账金额必须是数字,以元为单位,最小转账为1元!"},
+        {0, 0, L"5", -1, L"a", 0, L"", L"d", L"请选择转账的收款方式!"},
+        {0, 1, L"5", 1, L"a", 0, L"", L"d", L"微信仅支持通过账户唯一标识进行转账!"},
+        {0, 0, L"5", 1, L"", 0, L"", L"d", L"请输入转账的收款账户!"},
+        {0, 0, L"5", 1, L"a\U0001F600", 0, L"", L"d", L"请输入转账的收款账户!"},
+        {0, 0, L"5", 1, L"a", 1, L"", L"d", L"请输入转账的收款真实姓名!"},
+        {0, 0, L"5", 1, L"a", 0, L"", L"", L"请输入转账的收款描述信息!"},
+        {0, 1, L"1", 0, L"oX", 0, L"", L"d", nullptr},
+        {0, 0, L"1.5", 1, L"a", 0, L"王五", L"d", nullptr},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.amount) + "/" + WideToUtf8(c.account) + "/" +
+                     (c.message ? WideToUtf8(c.message) : "accepted"));
+        TransferTask* task = NewTransferTask();
+        services.messageBoxes.Clear();
+        const int accepted = RunDialog(CTransferTaskDlg::kModeAdd, task, [&] {
+            if (c.merchant >= 0) {
+                EXPECT_EQ(1, UITestPickItem(Field(2), c.merchant));
+            }
+            if (c.method >= 0) {
+                EXPECT_EQ(1, UITestPickItem(Field(4), c.method));
+            }
+            UITestType(Field(6), c.amount);
+            if (c.type >= 0) {
+                EXPECT_EQ(1, UITestPickItem(Field(8), c.type));
+            }
+            UITestType(Field(10), c.account);
+            UITestType(Field(12), c.name);
+            UITestSetCheck(Field(13), c.verify);
+            UITestType(Field(15), c.desc);
+            EXPECT_EQ(1, UITestClick(Field(20)));
+            if (c.message != nullptr) {
+                EXPECT_EQ(c.message, services.messageBoxes.LastText());
+            }
+        });
+        EXPECT_EQ(c.message == nullptr ? 1 : 0, accepted);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+            EXPECT_EQ(50, task->TransferStatus);
+            EXPECT_EQ(10, task->TransferExpire);
+            EXPECT_EQ(0, task->TransferBankType);
+            EXPECT_EQ(L"", std::wstring(task->TransferRealName)) << "a name without verification is not kept";
+            EXPECT_FALSE(std::wstring(task->MerchantID).empty());
+        }
+        free(task);
+    }
+}
+
+TEST_F(TransferTaskDlgTest, ModifyOnlyNewTasksAndResetAsksTwiceWhenItMayHavePaid) {
+    TransferTask* task = NewTransferTask();
+    SetTransferText(task->MerchantID, merchantID);
+    task->TransferPayMethod = 1;
+    task->TransferType = 2;
+    task->TransferAmount = 1;
+    SetTransferText(task->TransferAccount, L"acc");
+    SetTransferText(task->TransferRealName, L"张三");
+    SetTransferText(task->TransferDesc, L"货款");
+    SetTransferText(task->TransferNo, L"余额不足");
+    task->TransferStatus = 54;
+
+    // A failed task: loaded as it is, not editable, reset after one question, then editable.
+    int accepted = RunDialog(CTransferTaskDlg::kModeModify, task, [&] {
+        EXPECT_EQ(L"示例商户", UITestGetText(Field(2)));
+        EXPECT_EQ(L"1.00", UITestGetText(Field(6)));
+        EXPECT_EQ(1, UITestGetCheck(Field(13)));
+        EXPECT_EQ(L"张三", UITestGetText(Field(12)));
+        EXPECT_EQ(L"失败转账", UITestGetText(Field(17)));
+        EXPECT_FALSE(Field(20)->GetHwnd()->isVisible());
+        UITestType(Field(10), L"changed");
+        EXPECT_EQ(1, UITestClick(Field(21)));
+        EXPECT_EQ(L"该转账任务已经提交,不能修改!\n如需重新转账,请先点击<重新转账>重置任务状态.",
+                  services.messageBoxes.LastText());
+        services.messageBoxes.Expect(kResetQuestion, IDYES);
+        EXPECT_EQ(1, UITestClick(Field(18)));
+        EXPECT_EQ(L"未提交", UITestGetText(Field(17)));
+        UITestSetCheck(Field(13), 0);
+        EXPECT_EQ(1, UITestClick(Field(21)));
+    });
+    EXPECT_EQ(1, accepted);
+    EXPECT_EQ(50, task->TransferStatus);
+    EXPECT_EQ(L"", std::wstring(task->TransferNo));
+    EXPECT_EQ(L"changed", std::wstring(task->TransferAccount));
+    EXPECT_EQ(L"", std::wstring(task->TransferRealName)) << "clearing the box removes the name";
+
+    // A task that may have paid: a No to the second question keeps it.
+    for (int state : {51, 53, 55}) {
+        SCOPED_TRACE(state);
+        task->TransferStatus = state;
+        SetTransferText(task->TransferNo, L"TF0001");
+        SetTransferText(task->TransferToken, L"TOKEN");
+        services.messageBoxes.Clear();
+        RunDialog(CTransferTaskDlg::kModeModify, task, [&] {
+            services.messageBoxes.Expect(kResetQuestion, IDYES);
+            services.messageBoxes.Expect(kResetRisk, IDNO);
+            EXPECT_EQ(1, UITestClick(Field(18)));
+        });
+        EXPECT_EQ(state, task->TransferStatus);
+        EXPECT_EQ(L"TF0001", std::wstring(task->TransferNo));
+        EXPECT_EQ(2u, services.messageBoxes.GetShown().size());
+    }
+    free(task);
+}
+
+TEST_F(TransferTaskDlgTest, TheWindowShowsAResetRowAlsoWhenTheDialogIsClosedWithoutSaving) {
+    TransferTask* task = NewTransferTask();
+    SetTransferText(task->MerchantID, merchantID);
+    task->TransferPayMethod = 1;
+    task->TransferType = 1;
+    task->TransferAmount = 3;
+    SetTransferText(task->TransferAccount, L"acc");
+    SetTransferText(task->TransferDesc, L"货款");
+    SetTransferText(task->TransferNo, L"TF0009");
+    task->TransferStatus = 53;
+    RunShown([&] {
+        ASSERT_EQ(1, window.AddTaskRow(task));
+        ASSERT_EQ(1, UITestPickItem(List(), 0));
+        UITestWhenModalWindow(kDialogCaption, [&](CWindowsUI_Window* shown) {
+            services.messageBoxes.Expect(kResetQuestion, IDYES);
+            services.messageBoxes.Expect(kResetRisk, IDYES);
+            EXPECT_EQ(1, UITestClick(UITestFindControl(shown, L"重新转账")));
+            UITestCloseWindow(shown);
+        });
+        ASSERT_EQ(1, UITestClick(Control(5)));
+        EXPECT_EQ(L"未提交", Cell(0, kState));
+        EXPECT_EQ(L"未提交", Cell(0, kNo));
+    });
+}
+
+} // namespace
