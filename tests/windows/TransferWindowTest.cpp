@@ -265,6 +265,30 @@ TEST_F(TransferWindowTest, StopDuringAPauseLeavesTheTaskNewAndCloseIsRefusedMean
     EXPECT_EQ(0, TransfersTo(L"B1"));
 }
 
+TEST_F(TransferWindowTest, ShutdownDuringAPassStopsAndJoinsTheWorker) {
+    StartService({});
+    std::atomic<int> inPause{0};
+    pauseHook = [&](int) {
+        inPause = 1;
+        while (window.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const std::wstring file = ImportFile({Line(L"示例商户|支付宝账户余额|10|账户唯一标识转账|D1|NULL|货款")});
+    UITestWhenShown(window.GetWindow(), [&] {
+        ASSERT_EQ(1, Import(file));
+        services.messageBoxes.Expect(kStartQuestion, IDYES);
+        ASSERT_EQ(1, UITestClick(Control(9)));
+        ASSERT_TRUE(UITestWaitFor([&] { return inPause.load() == 1; }));
+        // The console goes while the window is open and a pass runs.
+        EXPECT_EQ(1, window.Uninit());
+    });
+    EXPECT_EQ(1, window.Show());
+    EXPECT_EQ(nullptr, window.GetWindow());
+    EXPECT_EQ(0, window.IsRunning());
+    pauseHook = nullptr;
+    EXPECT_EQ(0, TransfersTo(L"D1"));
+}
+
 TEST_F(TransferWindowTest, ServiceThatCannotBeReachedFailsTheTaskAsNotSent) {
     StartService({});
     runner.WriteControl({"closed=1"});
