@@ -168,11 +168,15 @@ TEST_F(TransferWindowTest, ImportTakesTheGoodLinesAndNamesTheSkippedOnes) {
         Line(L"示例商户|支付宝账户余额|5|账户唯一标识转账|r|") + "\xFF\xFE" + "|x", // 11 not code page 936
         "",                                                                         // 12 blank
         Line(L"  其他商户|支付宝账户余额|1.5|账户唯一标识转账|2088|李四|货款  "),   // 13 good, trimmed
+        // 14: longer than a line is read at once (1023 bytes): refused whole; its end, which would
+        // read as a task of its own, is no line
+        Line(L"示例商户|支付宝账户余额|5|账户唯一标识转账|r|NULL|x" + std::wstring(486, L'货') +
+             L"示例商户|支付宝账户余额|5|账户唯一标识转账|r|NULL|尾"),
     });
     RunShown([&] {
         ASSERT_EQ(1, Import(path));
         ASSERT_EQ(3, List()->GetCount());
-        EXPECT_EQ(L"导入 3 条, 跳过 8 条\n跳过的行: 4, 5, 6, 7, 8, 9, 10, 11",
+        EXPECT_EQ(L"导入 3 条, 跳过 9 条\n跳过的行: 4, 5, 6, 7, 8, 9, 10, 11, 14",
                   services.messageBoxes.LastText());
         const std::vector<std::vector<std::wstring>> rows = UITestGetRows(List());
         EXPECT_EQ((std::vector<std::wstring>{L"1", L"----------", L"示例商户", L"支付宝", L"12.50", L"服务费",
@@ -188,12 +192,14 @@ TEST_F(TransferWindowTest, ImportTakesTheGoodLinesAndNamesTheSkippedOnes) {
 }
 
 TEST_F(TransferWindowTest, PassSubmitsConfirmsAndNeverSubmitsTwice) {
-    StartService({"A1|accept|51;53|", "A2|refuse:13||收款账户不存在", "A3|broken", "A5|accept|51|"});
+    StartService(
+        {"A1|accept|51;53|", "A2|refuse:13||收款账户不存在", "A3|broken", "A5|accept|51|", "A6|accept|50|"});
     const std::wstring first = ImportFile({
         Line(L"示例商户|支付宝账户余额|10|账户唯一标识转账|A1|NULL|货款"),
         Line(L"示例商户|支付宝账户余额|11|账户唯一标识转账|A2|NULL|货款"),
         Line(L"示例商户|微信账户余额|12|账户唯一标识转账|A3|NULL|货款"),
         Line(L"示例商户|支付宝账户余额|13|账户唯一标识转账|A5|NULL|货款"),
+        Line(L"示例商户|支付宝账户余额|14|账户唯一标识转账|A6|NULL|货款"),
     });
     const std::wstring second =
         ImportFile({Line(L"示例商户|支付宝账户余额|14|账户唯一标识转账|A1|NULL|货款")});
@@ -214,6 +220,8 @@ TEST_F(TransferWindowTest, PassSubmitsConfirmsAndNeverSubmitsTwice) {
         EXPECT_EQ(kNoAnswer, Cell(2, kNo));
         // Still waiting after the last query.
         EXPECT_EQ(L"等待转账", Cell(3, kState));
+        // A submitted transfer reported as "to be submitted" is not offered for another submission.
+        EXPECT_EQ(L"其他", Cell(4, kState));
         EXPECT_EQ(1, Control(9)->GetHwnd()->isVisible() ? 1 : 0) << "the start button is back";
         EXPECT_FALSE(Control(10)->GetHwnd()->isVisible());
         EXPECT_FALSE(Control(12)->GetHwnd()->isVisible());
@@ -221,19 +229,21 @@ TEST_F(TransferWindowTest, PassSubmitsConfirmsAndNeverSubmitsTwice) {
         // A second pass takes up only the new task.
         ASSERT_EQ(1, Import(second));
         RunPass();
-        EXPECT_EQ(L"成功转账", Cell(4, kState));
+        EXPECT_EQ(L"成功转账", Cell(5, kState));
         EXPECT_EQ(L"其他", Cell(2, kState));
+        EXPECT_EQ(L"其他", Cell(4, kState));
         EXPECT_EQ(L"等待转账", Cell(3, kState));
     });
     EXPECT_EQ(2, TransfersTo(L"A1"));
     EXPECT_EQ(0, TransfersTo(L"A2"));
     EXPECT_EQ(1, TransfersTo(L"A3")) << "the unanswered transfer was made once and not submitted again";
     EXPECT_EQ(1, TransfersTo(L"A5"));
+    EXPECT_EQ(1, TransfersTo(L"A6"));
     // Per task: a pause before the submission and one before the confirmation; the waiting one is
     // asked again ten times, ten seconds apart.
     std::vector<int> expected{1000, 1000, 10000, 1000, 1000, 1000, 1000, 1000, 1000};
     expected.insert(expected.end(), 10, 10000);
-    expected.insert(expected.end(), {1000, 1000, 10000});
+    expected.insert(expected.end(), {1000, 1000, 1000, 1000, 10000});
     EXPECT_EQ(expected, Pauses());
 }
 

@@ -346,7 +346,8 @@ int CTransferTaskDlg::LoadTask(const TransferTask* task) {
 int CTransferTaskDlg::ClearCombos() {
     if (IMainWindowInterface* main = GetApplicationObjects().m_pMainWindow)
         main->ClearMerchantList(nullptr, m_pMerchantCombo);
-    m_pMerchantCombo->Clear();
+    else
+        m_pMerchantCombo->Clear();
     m_pMethodCombo->Clear();
     m_pTypeCombo->Clear();
     return 1;
