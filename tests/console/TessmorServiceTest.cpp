@@ -2,13 +2,11 @@
 
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
-#include "database/ODBCDriverList.h"
 #include "database/TradeInfoTable_X.h"
 #include "database/TransferInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "model/SystemConfig.h"
-#include "platform/ProcessTable.h"
 #include "platform/ServiceTable.h"
 #include "platform/Spawn.h"
 #include "protocol/NetProtocol_PaymentServer.h"
@@ -22,23 +20,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct StatusReport {
     int started;

@@ -27,7 +27,7 @@ namespace {
 
 const std::wstring kStartQuestion = L"确定要开始处理转账任务吗?";
 const std::wstring kPassDone = L"转账任务操作完毕,转账信息已保存,请检查处理结果.";
-const std::wstring kNoAnswer = L"已提交未获应答,请先在转账记录中核实,勿直接重置";
+const std::wstring kUnconfirmed = L"已提交但结果未确认,请先在转账记录中核实,勿直接重置";
 
 // Columns of the task list.
 enum { kNo = 1, kMerchant = 2, kPay = 3, kAmount = 4, kAccount = 7, kName = 8, kState = 9, kToken = 10 };
@@ -217,7 +217,7 @@ TEST_F(TransferWindowTest, PassSubmitsConfirmsAndNeverSubmitsTwice) {
         EXPECT_EQ(L"", Cell(1, kToken));
         // Taken but not answered: not failed; the merchant is told to check the records.
         EXPECT_EQ(L"其他", Cell(2, kState));
-        EXPECT_EQ(kNoAnswer, Cell(2, kNo));
+        EXPECT_EQ(kUnconfirmed, Cell(2, kNo));
         // Still waiting after the last query.
         EXPECT_EQ(L"等待转账", Cell(3, kState));
         // A submitted transfer reported as "to be submitted" is not offered for another submission.

@@ -75,8 +75,9 @@ const wchar_t* const kNothingToSubmit =
 const wchar_t* const kPassNotice = L"转账操作需要提交并确认验证到账情况,期间请耐心等待!";
 const wchar_t* const kSubmitting = L"正在提交第(%d)个转账任务,请耐心等待!";
 const wchar_t* const kConfirming = L"正在确认第(%d)个转账任务,请耐心等待!";
-// A submission that may have reached the service without an answer: not failed, not to be retried.
-const wchar_t* const kNoAnswer = L"已提交未获应答,请先在转账记录中核实,勿直接重置";
+// A submission that may have reached the service without an answer the console can keep: not
+// failed, not to be retried.
+const wchar_t* const kUnconfirmed = L"已提交但结果未确认,请先在转账记录中核实,勿直接重置";
 const wchar_t* const kPassDone = L"转账任务操作完毕,转账信息已保存,请检查处理结果.";
 
 const wchar_t* const kImportTitle = L"选择批量导入任务文件";
@@ -720,11 +721,17 @@ void CTransferWindow::RunPass() {
                                            task.TransferType, task.TransferBankType, task.TransferAccount,
                                            task.TransferRealName, task.TransferDesc, resultDesc, transferNo,
                                            transferToken, error)) {
-                CutTransferText(task.TransferNo, transferNo);
-                CutTransferText(task.TransferToken, transferToken);
-                task.TransferStatus = kTransferStateWaiting;
+                if (SetTransferText(task.TransferNo, transferNo) &&
+                    SetTransferText(task.TransferToken, transferToken)) {
+                    task.TransferStatus = kTransferStateWaiting;
+                } else {
+                    // Accepted, but under a number the task cannot hold: it cannot be confirmed.
+                    CutTransferText(task.TransferNo, kUnconfirmed);
+                    task.TransferToken[0] = L'\0';
+                    task.TransferStatus = kTransferStateOther;
+                }
             } else if (m_pService != nullptr && SubmissionMayHaveReached(error)) {
-                CutTransferText(task.TransferNo, kNoAnswer);
+                CutTransferText(task.TransferNo, kUnconfirmed);
                 task.TransferToken[0] = L'\0';
                 task.TransferStatus = kTransferStateOther;
             } else {
