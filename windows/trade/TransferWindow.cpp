@@ -453,6 +453,8 @@ int CTransferWindow::CheckStart() {
     CMerchantInfoManage* manage = GetApplicationObjects().m_pMerchantManage;
     CMerchantInfo* merchant = nullptr;
     const std::wstring serviceMerchant = service->GetServiceMerchantID();
+    if (manage != nullptr)
+        manage->LoadMerchantList();
     if (manage == nullptr || serviceMerchant.empty() || !manage->FindMerchant(serviceMerchant, merchant) ||
         merchant == nullptr) {
         Message(kServiceMerchantUnknown, MB_OK);
@@ -583,6 +585,9 @@ int CTransferWindow::ImportFile(const std::wstring& path) {
         return 0;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Lines name their merchants: the list is loaded once, as the merchant choosers load it.
+    if (CMerchantInfoManage* manage = GetApplicationObjects().m_pMerchantManage)
+        manage->LoadMerchantList();
     int imported = 0;
     std::vector<int> skipped;
     size_t start = 0;
