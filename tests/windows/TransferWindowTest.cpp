@@ -275,6 +275,24 @@ TEST_F(TransferWindowTest, StopDuringAPauseLeavesTheTaskNewAndCloseIsRefusedMean
     EXPECT_EQ(0, TransfersTo(L"B1"));
 }
 
+TEST_F(TransferWindowTest, TheWindowsOwnPauseEndsAtTheStop) {
+    StartService({});
+    window.SetSleepFunction(nullptr);
+    const std::wstring file = ImportFile({Line(L"示例商户|支付宝账户余额|10|账户唯一标识转账|E1|NULL|货款")});
+    RunShown([&] {
+        ASSERT_EQ(1, Import(file));
+        services.messageBoxes.Expect(kStartQuestion, IDYES);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(1, UITestClick(Control(9)));
+        ASSERT_EQ(1, UITestClick(Control(10)));
+        ASSERT_EQ(1, UITestWaitForMessageBox(services.messageBoxes, kPassDone));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900))
+            << "the one-second pause before the submission was cut short";
+        EXPECT_EQ(L"未提交", Cell(0, kState));
+    });
+    EXPECT_EQ(0, TransfersTo(L"E1"));
+}
+
 TEST_F(TransferWindowTest, ShutdownDuringAPassStopsAndJoinsTheWorker) {
     StartService({});
     std::atomic<int> inPause{0};
