@@ -20,72 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-const fs::path kBuildProgramFolder = fs::path(BRISQ_BINARY_DIR) / "bin";
 } // namespace
-
-std::wstring BuildProgramFolder() {
-    return Utf8ToWide(kBuildProgramFolder.string()) + L"/";
-}
-
-void PrepareDriverList() {
-    static CTempFolder folder("brisq-console-odbc");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SetODBCDriverListFolder(Utf8ToWide(folder.Path().string()));
-        PrepareODBCDriverList();
-        RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, BuildProgramFolder() + L"sqlite3odbc.so");
-    });
-}
-
-void PlaceServiceProgram(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::copy_file(kBuildProgramFolder / "BrisqPayService", folder / "BrisqPayService",
-                  fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::read_symlink(kBuildProgramFolder / "sqlite3odbc.so"), folder / "sqlite3odbc.so");
-}
-
-std::vector<RunningProgram> ProgramsIn(const fs::path& folder) {
-    std::vector<RunningProgram> found;
-    std::vector<ProcessTableEntry> entries;
-    ReadProcessTable(entries);
-    const std::string wanted = CanonicalProcessPath(folder.string());
-    for (const ProcessTableEntry& entry : entries) {
-        if (entry.uid != getuid() || fs::path(entry.exePath).parent_path().string() != wanted)
-            continue;
-        std::ifstream file("/proc/" + std::to_string(entry.pid) + "/cmdline", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        RunningProgram program{entry.pid, {}};
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\0', start);
-            program.arguments.push_back(bytes.substr(start, end - start));
-            start = end == std::string::npos ? bytes.size() : end + 1;
-        }
-        found.push_back(program);
-    }
-    return found;
-}
-
-int PortAccepts(unsigned short port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    int ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return ok;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 void CServiceWorldFixture::SetUp() {
     CWindowFixture::SetUp();
@@ -95,7 +30,7 @@ void CServiceWorldFixture::SetUp() {
     ASSERT_TRUE(console->Ready());
     registryEnv = std::make_unique<CScopedEnv>("BRISQPAY_REGISTRY_ROOT", (root.Path() / "registry").string());
     programFolder = root.Path() / "prog";
-    PlaceServiceProgram(programFolder);
+    PlaceProgram(programFolder);
 
     ASSERT_EQ(1, env.Init(GetProgramInstance()));
     ASSERT_EQ(1, configFile.Open(env.GetDataPath(), env.GetUserDataPath()));
@@ -110,7 +45,7 @@ void CServiceWorldFixture::SetUp() {
     ASSERT_EQ(1, user.Login(CConsoleFixture::kMobile, CConsoleFixture::kPassword, L"", L"NULL", error))
         << WideToUtf8(error);
 
-    PrepareDriverList();
+    PrepareConsoleDriverList();
     ASSERT_EQ(1, database.Init(BuildProgramFolder(), BuildProgramFolder() + L"Resource/"));
     ASSERT_EQ(1, database.RegisterSQLiteDriver());
     ASSERT_EQ(1, database.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",

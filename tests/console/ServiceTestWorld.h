@@ -10,6 +10,7 @@
 #include "protocol/NetWorkEngine_AccountAuthServer.h"
 #include "protocol/NetWorkEngine_SupportServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/console/PaymentServiceRunner.h"
 #include "tests/support/console/ConsoleFixture.h"
 #include "tests/support/console/WindowFixture.h"
 
@@ -19,22 +20,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// The build's program folder (with "/").
-std::wstring BuildProgramFolder();
-// The private ODBC driver list of the console test program, chosen before its first ODBC handle.
-void PrepareDriverList();
-// A copy of the built payment-service program in a folder of its own, with the SQLite driver.
-void PlaceServiceProgram(const std::filesystem::path& folder);
-// This user's processes whose executable lies in the folder, with their arguments.
-struct RunningProgram {
-    int pid;
-    std::vector<std::string> arguments;
-};
-std::vector<RunningProgram> ProgramsIn(const std::filesystem::path& folder);
-int PortAccepts(unsigned short port);
-// Polls done() every 10 ms for at most timeoutMs.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A window test's world with the payment service in it: the cloud stand-in and the merchant
 // manager (CWindowFixture), the operator's stand-in with an account logged in (the online account),

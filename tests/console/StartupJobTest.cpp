@@ -16,6 +16,7 @@
 #include "ui/UIResources.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/console/ConsoleFixture.h"
+#include "tests/support/console/PaymentServiceRunner.h"
 #include "tests/support/console/WindowFixture.h"
 #include "tests/support/ui/UITestKit.h"
 #include "ui/WindowsUI_Label.h"
@@ -42,18 +43,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring BuildProgramFolder() {
-    return Utf8ToWide((fs::path(BRISQ_BINARY_DIR) / "bin").string()) + L"/";
-}
-
-// The test program's private ODBC driver list, with the SQLite driver of the build.
+// The test program's private ODBC driver list, with the SQLite driver of the build (registered
+// again each time: a job under test may have pointed it elsewhere).
 void PrepareDriverList() {
-    static CTempFolder folder("brisq-login-odbc");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SetODBCDriverListFolder(Utf8ToWide(folder.Path().string()));
-        PrepareODBCDriverList();
-    });
+    PrepareConsoleDriverList();
     RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, BuildProgramFolder() + L"sqlite3odbc.so");
 }
 

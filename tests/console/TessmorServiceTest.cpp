@@ -2,43 +2,34 @@
 
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
-#include "database/ODBCDriverList.h"
 #include "database/TradeInfoTable_X.h"
 #include "database/TransferInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "model/SystemConfig.h"
-#include "platform/ProcessTable.h"
 #include "platform/ServiceTable.h"
 #include "platform/Spawn.h"
 #include "protocol/NetProtocol_PaymentServer.h"
 #include "standin/StandinHttpServer.h"
 #include "standin/StandinPaymentService.h"
-#include "tests/console/ServiceTestWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/console/PaymentServiceRunner.h"
 #include "tests/support/ui/UITestServices.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct StatusReport {
     int started;
@@ -47,90 +38,29 @@ struct StatusReport {
     std::wstring merchantID;
 };
 
-// A console's view of the payment service: its settings in a real SQLite database, the
-// controller with its program folder holding a copy of the stand-in program, the service table
-// and data root in the test's folder, and the waits of the controller turned into waits for what
-// they stand for (the program listening, a helper run ending, the program ending).
+// A console's view of the payment service (CPaymentServiceRunner: its settings in a real SQLite
+// database, the controller with its program folder holding a copy of the stand-in program, the
+// service table and data root in the test's folder, the controller's waits turned into waits for
+// what they stand for), with the controller's status reports collected.
 class TessmorServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_programFolder = m_root / "prog";
-        PlaceServiceProgram(m_programFolder);
-        m_registryEnv =
-            std::make_unique<CScopedEnv>("BRISQPAY_REGISTRY_ROOT", (m_root / "registry").string());
-        m_dataEnv = std::make_unique<CScopedEnv>("XDG_DATA_HOME", (m_root / "data").string());
-        PrepareDriverList();
-        m_databaseFile = m_root / "console.sqlite";
-        ASSERT_EQ(1, OpenConsoleDataBase(m_engine));
-        m_config.Init(&m_engine);
-        ASSERT_EQ(1, m_config.LoadSystemConfig());
-        m_port = StandinClosedPort();
-        m_config.SetTessmorServiceIP(L"127.0.0.1");
-        m_config.SetTessmorServicePort(m_port);
-        m_config.SetTessmorServiceMode(L"Process");
-        Prepare(m_service, m_config);
+        ASSERT_EQ(1, m_runner.Init());
+        m_root = m_runner.Root();
+        m_programFolder = m_runner.ProgramFolder();
+        m_databaseFile = m_runner.DataBaseFile();
+        m_port = m_runner.Port();
+        m_service.SetStatusCallback(&TessmorServiceTest::Collect, this);
     }
 
-    void TearDown() override {
-        m_service.StopStatusThread();
-        m_service.Uninit();
-        int killed = 0;
-        KillProcessesInFolder(m_programFolder.string(), "BrisqPayService", 3000, killed);
-        CServiceTable(m_root / "registry").Uninstall("BrisqPayService");
-        m_config.Uninit();
-        m_engine.Uninit();
-    }
+    void TearDown() override { m_runner.Uninit(); }
 
-    int OpenConsoleDataBase(CDataBaseEngine& engine) {
-        std::wstring error;
-        return engine.Init(BuildProgramFolder(), BuildProgramFolder() + L"Resource/") &&
-               engine.RegisterSQLiteDriver() &&
-               engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
-                           Utf8ToWide(m_databaseFile.string()), 10001, &error);
-    }
+    int OpenConsoleDataBase(CDataBaseEngine& engine) { return m_runner.OpenDataBase(engine); }
 
     void Prepare(CTessmorService& service, CSystemConfig& config) {
         ASSERT_EQ(1, service.Init(nullptr, Utf8ToWide(m_programFolder.string())));
-        service.SetSystemConfig(&config);
-        service.SetSleepFunction([this](int ms) { Wait(ms); });
-        service.SetStatusSleepFunction(
-            [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
-        service.SetManualStartWriter([this](int flag) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_manualStarts.push_back(flag);
-            return 1;
-        });
-        service.SetAccountSource([](int& accountID, std::wstring& sessionID) {
-            accountID = 10001;
-            sessionID = L"S1";
-            return 1;
-        });
+        m_runner.Prepare(service, config);
         service.SetStatusCallback(&TessmorServiceTest::Collect, this);
-    }
-
-    void Wait(int ms) {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_waits.push_back(ms);
-        }
-        auto begun = Clock::now();
-        if (ms == 10000) { // the program starts listening (or nothing of ours runs)
-            WaitUntil([&] {
-                return PortAccepts(m_port) || (ProgramsIn(m_programFolder).empty() &&
-                                               Clock::now() - begun > std::chrono::milliseconds(300));
-            });
-        } else if (ms == 1000) { // the install or uninstall run ends
-            WaitUntil([&] {
-                for (const RunningProgram& program : ProgramsIn(m_programFolder)) {
-                    // Just after the start the arguments may not be readable yet.
-                    if (program.arguments.size() < 2 || program.arguments[1] != "/execute")
-                        return false;
-                }
-                return true;
-            });
-        } else if (ms == 3000) { // the program ends after the exit command
-            WaitUntil([&] { return ProgramsIn(m_programFolder).empty(); }, 5000);
-        }
     }
 
     static int Collect(int started, int state, int accountID, std::wstring merchantID,
@@ -145,10 +75,7 @@ protected:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_reports;
     }
-    std::vector<int> Waits() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_waits;
-    }
+    std::vector<int> Waits() { return m_runner.Waits(); }
     // Waits for a report of the state after the reports seen so far.
     bool WaitForState(int state, size_t after) {
         return WaitUntil([&] {
@@ -161,15 +88,7 @@ protected:
         });
     }
 
-    void WriteControl(const std::vector<std::string>& lines) {
-        fs::path temporary = m_programFolder / "control.tmp";
-        {
-            std::ofstream file(temporary);
-            for (const std::string& line : lines)
-                file << line << "\n";
-        }
-        fs::rename(temporary, m_programFolder / "BrisqPayService.control");
-    }
+    void WriteControl(const std::vector<std::string>& lines) { m_runner.WriteControl(lines); }
 
     void StartFor(CTessmorService& service, const std::wstring& merchant) {
         std::wstring certificate, error;
@@ -179,20 +98,17 @@ protected:
         ASSERT_EQ(1, service.StartMerchantService(merchant, error)) << WideToUtf8(error);
     }
 
-    CTempFolder m_root{"brisq-tessmor"};
+    CUITestServices m_ui;
+    CPaymentServiceRunner m_runner;
+    CDataBaseEngine& m_engine = m_runner.engine;
+    CSystemConfig& m_config = m_runner.config;
+    CTessmorService& m_service = m_runner.service;
+    fs::path m_root;
     fs::path m_programFolder;
     fs::path m_databaseFile;
-    std::unique_ptr<CScopedEnv> m_registryEnv;
-    std::unique_ptr<CScopedEnv> m_dataEnv;
-    CUITestServices m_ui;
-    CDataBaseEngine m_engine;
-    CSystemConfig m_config;
     unsigned short m_port = 0;
-    CTessmorService m_service;
 
     std::mutex m_lock;
-    std::vector<int> m_waits;
-    std::vector<int> m_manualStarts;
     std::vector<StatusReport> m_reports;
 };
 
@@ -278,7 +194,7 @@ TEST_F(TessmorServiceTest, RefusedLoginAndMerchantStartEndTheProgram) {
 TEST_F(TessmorServiceTest, OnlyOurProgramIsKilledAndCounted) {
     // The same program in another folder, started by someone else.
     fs::path elsewhere = m_root / "elsewhere";
-    PlaceServiceProgram(elsewhere);
+    PlaceProgram(elsewhere);
     unsigned short otherPort = StandinClosedPort();
     int otherPid = 0, error = 0;
     ASSERT_EQ(1, SpawnDetached(
@@ -328,7 +244,7 @@ TEST_F(TessmorServiceTest, ServiceModeInstallsStartsAndStops) {
     table.Query("BrisqPayService", state, pid);
     EXPECT_EQ(CServiceTable::kRunning, state);
     EXPECT_EQ((std::vector<int>{1000, 1000, 10000}), Waits()) << "one install round, one start";
-    EXPECT_EQ((std::vector<int>{1, 0}), m_manualStarts);
+    EXPECT_EQ((std::vector<int>{1, 0}), m_runner.ManualStarts());
 
     std::wstring error;
     EXPECT_EQ(1, m_service.LogoutService(0, error));
@@ -351,10 +267,7 @@ TEST_F(TessmorServiceTest, ServiceModeGivesUpAfterItsRounds) {
     // An installed service whose program cannot be started: four start attempts, then the
     // program is run to uninstall it.
     m_config.SetTessmorServiceIP(L"127.0.0.1");
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_waits.clear();
-    }
+    m_runner.ClearWaits();
     CServiceTable table(m_root / "registry");
     fs::path broken = m_programFolder / "Broken";
     std::ofstream(broken) << "not a program";
@@ -364,7 +277,7 @@ TEST_F(TessmorServiceTest, ServiceModeGivesUpAfterItsRounds) {
     EXPECT_EQ(0, m_service.InitService(10001, L"S1", L"13800000000", L"CERT", certificate, error));
     EXPECT_EQ(L"启动支付服务失败!", error);
     EXPECT_EQ(std::vector<int>(7, 1000), Waits()) << "after each attempt, and between attempts";
-    EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}), m_manualStarts);
+    EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}), m_runner.ManualStarts());
     EXPECT_TRUE(WaitUntil([&] { return table.IsInstalled("BrisqPayService") == 0; }))
         << "the uninstall run removes the record";
 }
@@ -408,10 +321,10 @@ TEST_F(TessmorServiceTest, MoneyOperationsForwardResultsAndTexts) {
     // 834
     SYSTEMTIME today = now;
     today.wHour = today.wMinute = today.wSecond = today.wMilliseconds = 0;
-    ASSERT_EQ(1, m_service.DownloadBill(L"M1", 2, today, Utf8ToWide(m_root.Path().string()), error));
-    EXPECT_TRUE(fs::exists(CStandinPaymentService::BillFilePath(m_root.Path(), 2, today)));
+    ASSERT_EQ(1, m_service.DownloadBill(L"M1", 2, today, Utf8ToWide(m_root.string()), error));
+    EXPECT_TRUE(fs::exists(CStandinPaymentService::BillFilePath(m_root, 2, today)));
     SYSTEMTIME yesterday{2001, 1, 0, 1, 0, 0, 0, 0};
-    EXPECT_EQ(0, m_service.DownloadBill(L"M1", 2, yesterday, Utf8ToWide(m_root.Path().string()), error));
+    EXPECT_EQ(0, m_service.DownloadBill(L"M1", 2, yesterday, Utf8ToWide(m_root.string()), error));
     EXPECT_EQ(L"不存在交易账单,没有交易记录!", error);
 
     // 835
