@@ -128,6 +128,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -281,6 +282,23 @@ const PopItem kPopItems[] = {
 
 QString ToQString(const std::wstring& text) {
     return QString::fromStdWString(text);
+}
+
+// The names under the button bar stand two blanks apart so that each falls under its button. In the
+// label's font a name with its blanks is narrower than a button step: the characters are spaced
+// out until it is one step wide.
+void SpaceNamesUnderButtons(CWindowsUI_Label* label) {
+    QWidget* widget = label->GetHwnd();
+    const std::wstring names = kButtonNames;
+    const size_t gap = names.find(L"  ");
+    if (widget == nullptr || gap == std::wstring::npos)
+        return;
+    QFont font = widget->font();
+    const qreal step = QFontMetricsF(font).horizontalAdvance(ToQString(names.substr(0, gap + 2)));
+    if (step >= kButtonStep)
+        return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (kButtonStep - step) / qreal(gap + 2));
+    widget->setFont(font);
 }
 
 // The online account and the certificate remembered with the login.
@@ -504,8 +522,8 @@ int CMainWindow::CreateControls() {
     if (m_pCaptionLabel == nullptr)
         return 0;
     m_pWindow->AddControl(m_pCaptionLabel);
-    // In this font each name with its two spaces is one button step wide, so it falls under its button.
     m_pCaptionLabel->SetFont(manager->GetFontType(L"宋体16"));
+    SpaceNamesUnderButtons(m_pCaptionLabel);
     m_pCaptionLabel->SetAlign(0);
     m_pCaptionLabel->SetTransparent(1);
     m_pCaptionLabel->FitToText();

@@ -35,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QWidget>
 
 #include <atomic>
 #include <filesystem>
@@ -192,6 +194,27 @@ TEST_F(MainWindowTest, MenuBarCarriesEveryItemInItsMenu) {
     }
     EXPECT_EQ(std::wstring(L"Brisq支付系统控制台(V") + env.m_ProductVersion + L")",
               main->GetWindow()->GetState().caption);
+}
+
+TEST_F(MainWindowTest, EachNameOfTheBarStandsUnderItsButton) {
+    const std::wstring names =
+        L"系统设置  服务状态  商户管理  支付通道  产品管理  联动配置  交易记录  交易统计  需求建议";
+    auto* caption = UITestFind<CWindowsUI_Label>(main->GetWindow(), names);
+    ASSERT_NE(nullptr, caption);
+    const QFontMetricsF metrics(caption->GetHwnd()->font());
+    const int left = caption->GetHwnd()->geometry().left();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        auto* button = UITestFind<CWindowsUI_Button>(main->GetWindow(), 5003 + i);
+        ASSERT_NE(nullptr, button);
+        const QRect place = button->GetHwnd()->geometry();
+        const qreal start =
+            left + metrics.horizontalAdvance(QString::fromStdWString(names.substr(0, size_t(i) * 6)));
+        const qreal width =
+            metrics.horizontalAdvance(QString::fromStdWString(names.substr(size_t(i) * 6, 4)));
+        EXPECT_NEAR(place.left(), start, 2.0);
+        EXPECT_LE(start + width, place.right() + 6.0) << "the name ends under its button";
+    }
 }
 
 TEST_F(MainWindowTest, CommandsOpenTheirWindowOrGiveTheirMessage) {
