@@ -1,6 +1,11 @@
 #include "console/MainWindow.h"
 
+#include "console/BaseInfoPage.h"
 #include "console/LockWindow.h"
+#include "console/PublishInfoPage.h"
+#include "console/ServiceInfoPage.h"
+#include "console/StatusBarPage.h"
+#include "console/TradeInfoPage.h"
 #include "console/TessmorServiceWindow.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationEnv.h"
@@ -42,6 +47,11 @@
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
 #define BRISQ_HAS_QUALYAPPLYWINDOW 1
+#endif
+// The service-order wizard, which the qualification hub owns.
+#if __has_include("windows/settings/BrisqQualyWindow.h")
+#include "windows/settings/BrisqQualyWindow.h"
+#define BRISQ_HAS_BRISQQUALYWINDOW 1
 #endif
 #if __has_include("windows/merchant/ProductWindow.h")
 #include "windows/merchant/ProductWindow.h"
@@ -107,12 +117,18 @@
 #include "windows/merchant/PaymentWindow.h"
 #define BRISQ_HAS_PAYMENTWINDOW 1
 #endif
+// The trade detail window that the latest-trades page opens on a double click.
+#if __has_include("windows/trade/TradeDetailWindow.h")
+#include "windows/trade/TradeDetailWindow.h"
+#define BRISQ_HAS_TRADEDETAILWINDOW 1
+#endif
 
 #include <chrono>
 #include <thread>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -268,6 +284,23 @@ QString ToQString(const std::wstring& text) {
     return QString::fromStdWString(text);
 }
 
+// The names under the button bar stand two blanks apart so that each falls under its button. In the
+// label's font a name with its blanks is narrower than a button step: the characters are spaced
+// out until it is one step wide.
+void SpaceNamesUnderButtons(CWindowsUI_Label* label) {
+    QWidget* widget = label->GetHwnd();
+    const std::wstring names = kButtonNames;
+    const size_t gap = names.find(L"  ");
+    if (widget == nullptr || gap == std::wstring::npos)
+        return;
+    QFont font = widget->font();
+    const qreal step = QFontMetricsF(font).horizontalAdvance(ToQString(names.substr(0, gap + 2)));
+    if (step >= kButtonStep)
+        return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (kButtonStep - step) / qreal(gap + 2));
+    widget->setFont(font);
+}
+
 // The online account and the certificate remembered with the login.
 void ReadAccount(int& accountID, std::wstring& sessionID, std::wstring& mobile, std::wstring& certificate) {
     CApplicationObjects& objects = GetApplicationObjects();
@@ -288,6 +321,42 @@ void ReadAccount(int& accountID, std::wstring& sessionID, std::wstring& mobile, 
         if (objects.m_pConfigFile->LoadCertificate(autoLogin, storedAccount, storedMobile, stored))
             certificate = stored;
     }
+}
+
+#ifdef BRISQ_HAS_TRADEDETAILWINDOW
+// The trade detail window as the latest-trades page asks for it.
+class CTradeDetailView : public ITradeDetailView {
+public:
+    int Init(CWindowsUI_Window* owner) override { return m_Window.Init(owner); }
+    int Show(const TradeInfoRecord& record) override { return m_Window.Show(&record); }
+    int Uninit() override { return m_Window.Uninit(); }
+
+private:
+    CTradeDetailWindow m_Window;
+};
+#endif
+
+// The latest-trades page's detail window (none while the trade windows lack it).
+TradeDetailViewFactory MakeTradeDetailFactory() {
+#ifdef BRISQ_HAS_TRADEDETAILWINDOW
+    return [] { return std::unique_ptr<ITradeDetailView>(std::make_unique<CTradeDetailView>()); };
+#else
+    return {};
+#endif
+}
+
+int StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder) {
+    // When the program folder has no such program nothing is started.
+    const std::string resolved = ResolveProgramPath(program);
+    if (resolved.empty())
+        return 0;
+    std::vector<std::string> vector = arguments;
+    if (!vector.empty())
+        vector[0] = resolved;
+    int pid = 0;
+    int error = 0;
+    return SpawnDetached(resolved, vector, folder, pid, error);
 }
 
 // The entry of an owned window of class T with its Show and its teardown; its init is set apart.
@@ -315,7 +384,7 @@ template <class T> CMainWindow::OwnedWindow MakeOwned(const wchar_t* name, IMain
 
 } // namespace
 
-CMainWindow::CMainWindow() : m_pAlive(std::make_shared<int>(1)) {}
+CMainWindow::CMainWindow() : m_StartProgram(StartDetached), m_pAlive(std::make_shared<int>(1)) {}
 
 CMainWindow::~CMainWindow() {
     Uninit();
@@ -325,6 +394,10 @@ CMainWindow::~CMainWindow() {
 void CMainWindow::SetSleepFunction(SleepFunction sleep) {
     std::lock_guard<std::mutex> guard(m_SleepLock);
     m_Sleep = std::move(sleep);
+}
+
+void CMainWindow::SetProgramStarter(ProgramStarter starter) {
+    m_StartProgram = starter ? std::move(starter) : ProgramStarter(StartDetached);
 }
 
 void CMainWindow::Pause(int milliseconds) {
@@ -449,8 +522,8 @@ int CMainWindow::CreateControls() {
     if (m_pCaptionLabel == nullptr)
         return 0;
     m_pWindow->AddControl(m_pCaptionLabel);
-    // In this font each name with its two spaces is one button step wide, so it falls under its button.
     m_pCaptionLabel->SetFont(manager->GetFontType(L"宋体16"));
+    SpaceNamesUnderButtons(m_pCaptionLabel);
     m_pCaptionLabel->SetAlign(0);
     m_pCaptionLabel->SetTransparent(1);
     m_pCaptionLabel->FitToText();
@@ -515,13 +588,41 @@ void CMainWindow::DestroyTrayIcon() {
 }
 
 void CMainWindow::CreatePages() {
-    // The information pages, each initialised with the toolkit window as parent, in this order:
-    // CBaseInfoPage, CTradeInfoPage, CPublishInfoPage, CServiceInfoPage, CStatusBarPage.
+    // A page that cannot make its controls stays empty; the window goes on without it.
+    m_pBaseInfoPage = std::make_unique<CBaseInfoPage>();
+    m_pBaseInfoPage->Init(m_pWindow);
+    m_pTradeInfoPage = std::make_unique<CTradeInfoPage>(MakeTradeDetailFactory());
+    m_pTradeInfoPage->SetFailureReporter([this](const std::wstring& text) { AddServiceLog(text); });
+    m_pTradeInfoPage->Init(m_pWindow, m_pBaseInfoPage.get());
+    m_pPublishInfoPage = std::make_unique<CPublishInfoPage>();
+    m_pPublishInfoPage->Init(m_pWindow);
+    m_pServiceInfoPage = std::make_unique<CServiceInfoPage>();
+    m_pServiceInfoPage->Init(m_pWindow);
+    m_pStatusBarPage = std::make_unique<CStatusBarPage>();
+    m_pStatusBarPage->Init(m_pWindow);
 }
 
 void CMainWindow::DestroyPages() {
-    // The information pages in the reverse order: CStatusBarPage, CServiceInfoPage,
-    // CPublishInfoPage, CTradeInfoPage, CBaseInfoPage.
+    if (m_pStatusBarPage) {
+        m_pStatusBarPage->Uninit();
+        m_pStatusBarPage.reset();
+    }
+    if (m_pServiceInfoPage) {
+        m_pServiceInfoPage->Uninit();
+        m_pServiceInfoPage.reset();
+    }
+    if (m_pPublishInfoPage) {
+        m_pPublishInfoPage->Uninit();
+        m_pPublishInfoPage.reset();
+    }
+    if (m_pTradeInfoPage) {
+        m_pTradeInfoPage->Uninit();
+        m_pTradeInfoPage.reset();
+    }
+    if (m_pBaseInfoPage) {
+        m_pBaseInfoPage->Uninit();
+        m_pBaseInfoPage.reset();
+    }
 }
 
 void CMainWindow::MakeOwnedWindows() {
@@ -547,7 +648,19 @@ void CMainWindow::MakeOwnedWindows() {
     add(MakeOwned<CPayChannelWindow>(kPayChannelWindow, this));
 #endif
 #ifdef BRISQ_HAS_QUALYAPPLYWINDOW
-    add(MakeOwned<CQualyApplyWindow>(kQualyApplyWindow, this));
+    {
+        OwnedWindow entry = MakeEntry<CQualyApplyWindow>(kQualyApplyWindow);
+        entry.init = [this](OwnedWindow& self) {
+            auto* hub = new CQualyApplyWindow();
+            self.object = hub;
+#ifdef BRISQ_HAS_BRISQQUALYWINDOW
+            // The hub owns the service-order wizard from here on.
+            hub->SetServiceOrderWindow(new CBrisqQualyWindow());
+#endif
+            return hub->Init(this);
+        };
+        add(std::move(entry));
+    }
 #endif
 #ifdef BRISQ_HAS_PRODUCTWINDOW
     add(MakeOwned<CProductWindow>(kProductWindow, this));
@@ -584,7 +697,33 @@ void CMainWindow::MakeOwnedWindows() {
     add(MakeOwned<CDocumentWindow>(kDocumentWindow, this));
 #endif
 #ifdef BRISQ_HAS_WIZARDWINDOW
-    add(MakeOwned<CWizardWindow>(kWizardWindow, this));
+    {
+        // Every row opens the main window's own window object: the windows of the other
+        // libraries through this window, the hub, the documents and the about window given here
+        // (they are built before the wizard).
+        OwnedWindow entry = MakeEntry<CWizardWindow>(kWizardWindow);
+        entry.init = [this](OwnedWindow& self) {
+            auto* wizard = new CWizardWindow();
+            self.object = wizard;
+            if (!wizard->Init(this))
+                return 0;
+            CQualyApplyWindow* hub = nullptr;
+            CDocumentWindow* documents = nullptr;
+            CAboutWindow* about = nullptr;
+#ifdef BRISQ_HAS_QUALYAPPLYWINDOW
+            hub = static_cast<CQualyApplyWindow*>(GetOwnedWindow(kQualyApplyWindow));
+#endif
+#ifdef BRISQ_HAS_DOCUMENTWINDOW
+            documents = static_cast<CDocumentWindow*>(GetOwnedWindow(kDocumentWindow));
+#endif
+#ifdef BRISQ_HAS_ABOUTWINDOW
+            about = static_cast<CAboutWindow*>(GetOwnedWindow(kAboutWindow));
+#endif
+            wizard->SetTargets(this, hub, documents, about);
+            return 1;
+        };
+        add(std::move(entry));
+    }
 #endif
 #ifdef BRISQ_HAS_CHOOSEUSWINDOW
     add(MakeOwned<CChooseUSWindow>(kChooseUSWindow, this));
@@ -791,14 +930,9 @@ int CMainWindow::StartUpdater() {
     CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
     if (env == nullptr)
         return 0;
-    // Started with its argument as a vector, not waited for; when the program folder has no
-    // updater nothing is started.
-    const std::string program = ResolveProgramPath(WideToUtf8(env->GetProgramPath() + kUpdaterProgram));
-    if (program.empty())
-        return 0;
-    int pid = 0;
-    int error = 0;
-    return SpawnDetached(program, {program, kUpdaterArgument}, WideToUtf8(env->GetProgramPath()), pid, error);
+    // Started with its argument as a vector, not waited for.
+    const std::string program = WideToUtf8(env->GetProgramPath() + kUpdaterProgram);
+    return m_StartProgram(program, {program, kUpdaterArgument}, WideToUtf8(env->GetProgramPath()));
 }
 
 int CMainWindow::AskOpenService() {
@@ -860,9 +994,10 @@ void CMainWindow::OnShow(CWindowsUI_Window*, void* context) {
         objects.m_pTessmorService->RequestStatusPoll();
     }
     if (objects.m_pTessmorUser != nullptr) {
-        // The status bar page shows this text.
         self->m_StatusUserText = kUserPrefix + objects.m_pTessmorUser->GetUserNickname() + L"(" +
                                  objects.m_pTessmorUser->GetUserMobile() + L")";
+        if (self->m_pStatusBarPage)
+            self->m_pStatusBarPage->SetUserText(self->m_StatusUserText);
     }
     self->AddServiceLog(kWelcome);
     int taskBarIcon = 0;
@@ -871,8 +1006,9 @@ void CMainWindow::OnShow(CWindowsUI_Window*, void* context) {
         self->UpdateTrayIcon();
     self->m_bActive = 1;
     self->m_bExitSequenceRun = 0;
+    // On the first run the wizard opens beside the main window once that is on the screen.
     if (objects.m_pConfigFile != nullptr && objects.m_pConfigFile->IsFirstRun() == 1)
-        self->ShowOwnedWindow(kWizardWindow);
+        self->Post([self] { self->ShowOwnedWindow(kWizardWindow); });
 }
 
 int CMainWindow::OnClose(CWindowsUI_Window*, void*) {
@@ -909,7 +1045,9 @@ void CMainWindow::FlushServiceLog() {
 }
 
 void CMainWindow::WriteServiceLogLine(const std::wstring& text) {
-    // The service-log page (CServiceInfoPage::AddLine) takes the line here; it keeps the same 30.
+    // The page shows the line with its time; the window keeps the same 30 lines without it.
+    if (m_pServiceInfoPage)
+        m_pServiceInfoPage->AddLine(text);
     if (m_ServiceLog.size() >= size_t(kServiceLogLines))
         m_ServiceLog.pop_front();
     if (text.empty())
@@ -1008,9 +1146,10 @@ void CMainWindow::OnClockTimer(uintptr_t argument, uintptr_t context) {
     if (!self->m_bCreated.load() || !self->m_bActive.load() || argument == 0)
         return;
     const SYSTEMTIME& now = *reinterpret_cast<const SYSTEMTIME*>(argument);
-    // The status bar page shows this text.
     self->m_StatusTimeText = FormatText(64, L"%d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay,
                                         now.wHour, now.wMinute, now.wSecond);
+    if (self->m_pStatusBarPage)
+        self->m_pStatusBarPage->SetTimeText(self->m_StatusTimeText);
 }
 
 // ---- the guard ----
@@ -1096,8 +1235,39 @@ uint32_t CMainWindow::GetGuardErrorCount() {
 
 void CMainWindow::RefreshPages(const std::wstring& merchantID,
                                const std::vector<std::wstring>& recentTrades) {
-    // The service summary (CBaseInfoPage::Refresh) and the latest trades
-    // (CTradeInfoPage::Refresh with the merchant id and the trade numbers) are refreshed here.
-    (void)merchantID;
-    (void)recentTrades;
+    // The summary first: the trades the latest-trades page then finds are added to its totals.
+    if (m_pBaseInfoPage)
+        m_pBaseInfoPage->Refresh();
+    if (m_pTradeInfoPage)
+        m_pTradeInfoPage->Refresh(merchantID, recentTrades);
+}
+
+// ---- the setup wizard's targets ----
+
+int CMainWindow::ShowMerchantWindow() {
+    return ShowOwnedWindow(kMerchantWindow);
+}
+
+int CMainWindow::ShowProductWindow() {
+    return ShowOwnedWindow(kProductWindow);
+}
+
+int CMainWindow::ShowPayChannelWindow() {
+    return ShowOwnedWindow(kPayChannelWindow);
+}
+
+int CMainWindow::ShowTessmorServiceWindow() {
+    return ShowOwnedWindow(kTessmorServiceWindow);
+}
+
+int CMainWindow::ShowPaymentWindow() {
+    return ShowOwnedWindow(kPaymentWindow);
+}
+
+int CMainWindow::ShowPromotionWindow() {
+    return ShowOwnedWindow(kPromotionWindow);
+}
+
+int CMainWindow::ShowTradeActionWindow() {
+    return ShowOwnedWindow(kTradeActionWindow);
 }

@@ -5,6 +5,7 @@
 #include "console/core/LockOwner.h"
 #include "console/core/MainWindowInterface.h"
 #include "ui/WindowsUITypes.h"
+#include "windows/settings/WizardWindow.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,11 +16,16 @@
 #include <string>
 #include <vector>
 
+class CBaseInfoPage;
 class CLockWindow;
 class CMutexCtrl;
 class CPopMenuCtrl;
+class CPublishInfoPage;
+class CServiceInfoPage;
+class CStatusBarPage;
 class CTaskBarCtrl;
 class CTessmorServiceWindow;
+class CTradeInfoPage;
 class CWindowsUI_Button;
 class CWindowsUI_Label;
 class QMenu;
@@ -37,7 +43,8 @@ class QMenu;
 class CMainWindow : public IMainWindowInterface,
                     public ILockOwner,
                     public IConsoleWindow,
-                    public IServiceLog {
+                    public IServiceLog,
+                    public IWizardWindowTargets {
 public:
     static constexpr const wchar_t* kMutexName = L"MainMutex";
     static constexpr const wchar_t* kTimerName = L"MainWindowTimer";
@@ -123,6 +130,10 @@ public:
     // The pauses of the guard and the exit sequence; tests make them short. Called on the thread
     // that pauses.
     using SleepFunction = std::function<void(int milliseconds)>;
+    // Starts a program detached (its path, its arguments with the program first, its folder); 1
+    // when it started. Tests record the start instead.
+    using ProgramStarter = std::function<int(
+        const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)>;
 
     CMainWindow();
     ~CMainWindow() override;
@@ -145,6 +156,14 @@ public:
     int Unlock() override;
     // IServiceLog: from any thread; the lines keep the order of the calls.
     int AddServiceLog(const std::wstring& text) override;
+    // IWizardWindowTargets: the main window's own windows, run modally over it.
+    int ShowMerchantWindow() override;
+    int ShowProductWindow() override;
+    int ShowPayChannelWindow() override;
+    int ShowTessmorServiceWindow() override;
+    int ShowPaymentWindow() override;
+    int ShowPromotionWindow() override;
+    int ShowTradeActionWindow() override;
 
     HWND GetHwnd();
     int DestroyWindow();
@@ -173,6 +192,7 @@ public:
                                const std::vector<std::wstring>& recentRefunds, void* context);
 
     void SetSleepFunction(SleepFunction sleep);
+    void SetProgramStarter(ProgramStarter starter);
 
     // What the window shows, for its pages and tests.
     int IsCreated() const { return m_bCreated.load(); }
@@ -186,6 +206,12 @@ public:
     // An owned window by the name of its class (null when it is not built).
     void* GetOwnedWindow(const std::wstring& name);
     CTessmorServiceWindow* GetServiceWindow();
+    // The information pages (null when not built).
+    CBaseInfoPage* GetBaseInfoPage() const { return m_pBaseInfoPage.get(); }
+    CTradeInfoPage* GetTradeInfoPage() const { return m_pTradeInfoPage.get(); }
+    CPublishInfoPage* GetPublishInfoPage() const { return m_pPublishInfoPage.get(); }
+    CServiceInfoPage* GetServiceInfoPage() const { return m_pServiceInfoPage.get(); }
+    CStatusBarPage* GetStatusBarPage() const { return m_pStatusBarPage.get(); }
     CLockWindow* GetLockWindow();
     CTaskBarCtrl* GetTrayIcon() const { return m_pTrayIcon.get(); }
     CPopMenuCtrl* GetPopMenu() const { return m_pPopMenu.get(); }
@@ -227,6 +253,11 @@ private:
     std::unique_ptr<QMenu> m_pMenu;
     std::unique_ptr<CTaskBarCtrl> m_pTrayIcon;
     std::unique_ptr<CPopMenuCtrl> m_pPopMenu;
+    std::unique_ptr<CBaseInfoPage> m_pBaseInfoPage;
+    std::unique_ptr<CTradeInfoPage> m_pTradeInfoPage;
+    std::unique_ptr<CPublishInfoPage> m_pPublishInfoPage;
+    std::unique_ptr<CServiceInfoPage> m_pServiceInfoPage;
+    std::unique_ptr<CStatusBarPage> m_pStatusBarPage;
     std::vector<OwnedWindow> m_OwnedWindows;
     // Guarded by the main mutex.
     uint32_t m_nGuardThreshold = kGuardThreshold;
@@ -245,6 +276,7 @@ private:
 
     std::mutex m_SleepLock;
     SleepFunction m_Sleep;
+    ProgramStarter m_StartProgram;
     // Posted work runs only while this is set (user-interface thread).
     std::shared_ptr<int> m_pAlive;
 };

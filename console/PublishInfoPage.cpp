@@ -11,9 +11,12 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <QCoreApplication>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 #ifndef BRISQ_OPERATOR_WEB_HOST
 #define BRISQ_OPERATOR_WEB_HOST "www.brisqpay.cn"
@@ -44,6 +47,19 @@ int SwitchScriptsOff(CBrowserView* browser) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     return settings->testAttribute(QWebEngineSettings::JavascriptEnabled) ? 0 : 1;
+}
+
+// QtWebEngine's Chromium ends the whole program when root starts it with its sandbox on. The
+// sandbox stays on for outside content: run as root, the console leaves the news box empty
+// instead (unless the sandbox was switched off on purpose, or the browsers are not QtWebEngine's).
+int IsWebEngineRefused() {
+    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox") ||
+        QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox")))
+        return 0;
+    BrowserViewFactory installed = SetBrowserViewFactory({});
+    SetBrowserViewFactory(installed);
+    return installed ? 0 : 1;
 }
 
 } // namespace
@@ -89,6 +105,8 @@ int CPublishInfoPage::CreateControls() {
     // The address bar, menus, status bar, resizing and script-error boxes of a system browser do
     // not exist in the hosted view; what remains is that no page script runs.
     UIInvoke([&] {
+        if (IsWebEngineRefused())
+            return 0;
         if (!CreateWebBrowserHost(m_pGroupBox->GetHwnd(), RECT{5, 12, 370, 190}, L"", &m_pBrowser,
                                   WS_CHILD | WS_VISIBLE, &m_pBrowserHost) ||
             m_pBrowser == nullptr)

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -356,6 +358,20 @@ TEST_F(InfoPagesTest, StatusBarAndNewsPage) {
     EXPECT_NE(CPublishInfoPage::GetNewsAddress().find(L"/wap_brisqpay.html"), std::wstring::npos);
     news.Uninit();
     EXPECT_EQ(news.GetBrowser(), nullptr);
+}
+
+TEST_F(InfoPagesTest, RunAsRootWithTheBrowserSandboxOnTheNewsBoxStaysEmpty) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused the browser";
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    // Chromium would end this process here; the page makes its box and no browser.
+    CPublishInfoPage news;
+    EXPECT_EQ(news.Init(mainWindow.GetWindow()), 1);
+    EXPECT_EQ(news.GetBrowser(), nullptr);
+    news.Uninit();
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
 }
 
 TEST_F(InfoPagesTest, NewsRunsNoPageScripts) {

@@ -1,8 +1,16 @@
+#include "console/BaseInfoPage.h"
 #include "console/LockWindow.h"
 #include "console/MainWindow.h"
+#include "console/ServiceInfoPage.h"
+#include "console/StatusBarPage.h"
 #include "console/TessmorServiceWindow.h"
+#include "console/TradeInfoPage.h"
+#include "database/DataBaseCtrl.h"
 #include "foundation/TextHelpers.h"
+#include "model/MerchantInfoManage.h"
+#include "standin/StandinTrialData.h"
 #include "tests/console/ServiceTestWorld.h"
+#include "tests/support/ui/FakeBrowserView.h"
 #include "tests/support/ui/UITestKit.h"
 #include "tests/support/ui/UITestMain.h"
 #include "ui/PopMenuCtrl.h"
@@ -10,13 +18,26 @@
 #include "ui/UIThread.h"
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_ComboBox.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_ListView.h"
+#include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
+#include "windows/merchant/MerchantWindow.h"
+#include "windows/merchant/PayChannelWindow.h"
+#include "windows/merchant/PaymentWindow.h"
+#include "windows/merchant/ProductWindow.h"
+#include "windows/settings/AboutWindow.h"
+#include "windows/settings/DocumentWindow.h"
+#include "windows/settings/QualyApplyWindow.h"
+#include "windows/settings/WizardWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QWidget>
 
 #include <atomic>
 #include <filesystem>
@@ -47,6 +68,11 @@ protected:
         main->SetSleepFunction([this](int ms) {
             if (pause)
                 pause(ms);
+        });
+        main->SetProgramStarter([this](const std::string& program, const std::vector<std::string>& arguments,
+                                       const std::string& folder) {
+            started.push_back({program, arguments, folder});
+            return 1;
         });
     }
     void TearDown() override {
@@ -107,8 +133,16 @@ protected:
         return count;
     }
 
+    // The news page gets a browser that goes nowhere.
+    CFakeBrowserScope browsers;
     std::unique_ptr<CMainWindow> main;
     std::function<void(int)> pause;
+    struct Started {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string folder;
+    };
+    std::vector<Started> started;
 };
 
 TEST_F(MainWindowTest, MenuBarCarriesEveryItemInItsMenu) {
@@ -162,6 +196,27 @@ TEST_F(MainWindowTest, MenuBarCarriesEveryItemInItsMenu) {
               main->GetWindow()->GetState().caption);
 }
 
+TEST_F(MainWindowTest, EachNameOfTheBarStandsUnderItsButton) {
+    const std::wstring names =
+        L"系统设置  服务状态  商户管理  支付通道  产品管理  联动配置  交易记录  交易统计  需求建议";
+    auto* caption = UITestFind<CWindowsUI_Label>(main->GetWindow(), names);
+    ASSERT_NE(nullptr, caption);
+    const QFontMetricsF metrics(caption->GetHwnd()->font());
+    const int left = caption->GetHwnd()->geometry().left();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        auto* button = UITestFind<CWindowsUI_Button>(main->GetWindow(), 5003 + i);
+        ASSERT_NE(nullptr, button);
+        const QRect place = button->GetHwnd()->geometry();
+        const qreal start =
+            left + metrics.horizontalAdvance(QString::fromStdWString(names.substr(0, size_t(i) * 6)));
+        const qreal width =
+            metrics.horizontalAdvance(QString::fromStdWString(names.substr(size_t(i) * 6, 4)));
+        EXPECT_NEAR(place.left(), start, 2.0);
+        EXPECT_LE(start + width, place.right() + 6.0) << "the name ends under its button";
+    }
+}
+
 TEST_F(MainWindowTest, CommandsOpenTheirWindowOrGiveTheirMessage) {
     Start();
     CTessmorServiceWindow* serviceWindow = main->GetServiceWindow();
@@ -194,13 +249,18 @@ TEST_F(MainWindowTest, CommandsOpenTheirWindowOrGiveTheirMessage) {
     EXPECT_NE(std::wstring::npos, offer.find(L"您也可以致电400-800-6688通过人工方式开通.\n"));
     EXPECT_EQ(UINT(MB_YESNO), services.messageBoxes.GetShown().back().type);
 
-    // No updater in the program folder: nothing starts and nothing is said. An unknown id does
-    // nothing either.
+    // "检查更新" starts the updater of the program folder with its argument and says nothing. An
+    // unknown id does nothing.
     const size_t boxes = services.messageBoxes.GetShown().size();
     MenuAction(CMainWindow::Command_Update)->trigger();
     UISendMessage(main->GetHwnd(), WM_COMMAND, 40000, 0);
     EXPECT_EQ(boxes, services.messageBoxes.GetShown().size());
     EXPECT_EQ(1, main->IsActive());
+    ASSERT_EQ(1u, started.size());
+    const std::string folder = WideToUtf8(env.GetProgramPath());
+    EXPECT_EQ(folder + "BrisqPayUpdate.exe", started[0].program);
+    EXPECT_EQ((std::vector<std::string>{started[0].program, "BrisqPay"}), started[0].arguments);
+    EXPECT_EQ(folder, started[0].folder);
 
     // The pop-up menu of the icon takes its own ids first: "访问官网" opens the configured site.
     UISendMessage(main->GetHwnd(), WM_COMMAND, CMainWindow::PopMenu_Website, 0);
@@ -423,6 +483,299 @@ TEST_F(MainWindowTest, ExitWhileAStartWorkerRunsDoesNotDeadLock) {
     EXPECT_EQ(1u, ProgramsIn(programFolder).size());
     EXPECT_EQ(1, config.GetTessmorServiceOpenClose());
     EXPECT_EQ(1, service.IsServiceRunning());
+}
+
+// The main window's trade pages over a merchant's month of trades in the console's database.
+class MainWindowPagesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        merchantID = SeedServedMerchant(L"甲商户");
+        ASSERT_EQ(1, manage.LoadMerchantList());
+        const auto now = [](SYSTEMTIME& time) { time = Now(); };
+        main->GetBaseInfoPage()->SetNowFunction(now);
+        main->GetTradeInfoPage()->SetNowFunction(now);
+        main->GetServiceInfoPage()->SetNowFunction(now);
+    }
+
+    static SYSTEMTIME Now() {
+        SYSTEMTIME time{};
+        time.wYear = 2026;
+        time.wMonth = 12;
+        time.wDay = 17;
+        time.wHour = 16;
+        time.wMinute = 5;
+        time.wSecond = 9;
+        return time;
+    }
+    void Trade(const std::wstring& number, int day, double total) {
+        StandinTradeRow row;
+        row.merchantID = merchantID;
+        row.tradeNo = number;
+        row.tradeName = L"商品" + number;
+        row.tradeAmount = total;
+        row.totalAmount = total;
+        row.payMethod = 1;
+        row.beginTime = FormatText(32, L"2026-12-%02d 09:30:00", day);
+        row.endTime = FormatText(32, L"2026-12-%02d 09:31:00", day);
+        ASSERT_EQ(1, StandinWriteTradeRow(database.GetDataBaseCtrl(), row)) << WideToUtf8(number);
+    }
+    // The service as this console left it running for the merchant.
+    void RestoreRunning() {
+        config.SetTessmorServiceOpenClose(1);
+        config.SetTessmorServiceStatus(L"1|" + std::to_wstring(user.GetUserAccountID()) + L"|S1|138||" +
+                                       merchantID + L"|2026-12-17 08:00:00");
+        service.RestoreServiceState();
+    }
+    // One status report from the status thread, naming the trades; waits until the pages have
+    // taken it on the user-interface thread.
+    void ReportTrades(const std::wstring& merchant, const std::vector<std::wstring>& trades) {
+        std::atomic<int> done{0};
+        std::thread reporter([&] {
+            CMainWindow::OnServiceStatus(1, 1, user.GetUserAccountID(), merchant, trades, {}, main.get());
+            done = 1;
+        });
+        EXPECT_EQ(1, UIWaitUntil([&] { return done.load() == 1; }, 10000));
+        reporter.join();
+        UIWaitUntil([] { return false; }, 50);
+    }
+    std::vector<std::wstring> Totals() {
+        CBaseInfoPage* page = main->GetBaseInfoPage();
+        return {UITestGetText(page->GetDayCountField()), UITestGetText(page->GetDaySumField()),
+                UITestGetText(page->GetMonthCountField()), UITestGetText(page->GetMonthSumField())};
+    }
+    std::vector<std::wstring> ListedTrades() {
+        std::vector<std::wstring> numbers;
+        for (const auto& row : UITestGetRows(main->GetTradeInfoPage()->GetListView()))
+            numbers.push_back(row.at(2));
+        return numbers;
+    }
+
+    std::wstring merchantID;
+};
+
+TEST_F(MainWindowPagesTest, StatusReportRefreshesTheSummaryAndTheLatestTrades) {
+    Trade(L"T1", 17, 10.0);
+    Trade(L"T2", 3, 30.5);
+    RestoreRunning();
+    Start();
+    ReportTrades(merchantID, {});
+    CBaseInfoPage* summary = main->GetBaseInfoPage();
+    EXPECT_EQ(L"正在运行", UITestGetText(summary->GetStateField()));
+    EXPECT_EQ(L"甲商户", UITestGetText(summary->GetMerchantField()));
+    EXPECT_EQ(L"2026-12-17 08:00:00", UITestGetText(summary->GetStartTimeField()));
+    EXPECT_EQ((std::vector<std::wstring>{L"1次", L"10.00元", L"2次", L"40.50元"}), Totals());
+    EXPECT_TRUE(ListedTrades().empty());
+
+    // Two new trades named by the next report: listed newest on top and counted once.
+    Trade(L"T3", 17, 10.0);
+    Trade(L"T4", 17, 10.0);
+    ReportTrades(merchantID, {L"T1", L"T3", L"T4"});
+    EXPECT_EQ((std::vector<std::wstring>{L"T4", L"T3", L"T1"}), ListedTrades());
+    EXPECT_EQ((std::vector<std::wstring>{L"3次", L"30.00元", L"4次", L"60.50元"}), Totals());
+
+    // A report whose trades cannot be read says so in the service log, once.
+    ReportTrades(L"M1' OR '1'='1", {L"T1"});
+    ReportTrades(L"M1' OR '1'='1", {L"T1"});
+    const std::vector<std::wstring> log = Log();
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), std::wstring(L"最新交易读取失败!商户编号无效!")));
+    EXPECT_TRUE(ListedTrades().empty());
+
+    // Stopped: the summary says so.
+    config.SetTessmorServiceStatus(L"0|0|||||");
+    service.RestoreServiceState();
+    ReportTrades(L"", {});
+    EXPECT_EQ(L"停止运行", UITestGetText(summary->GetStateField()));
+    EXPECT_EQ(L"已停止", UITestGetText(summary->GetDayCountField()));
+}
+
+TEST_F(MainWindowPagesTest, LogLinesFromAnyThreadReachTheServicePageWhichKeepsThirty) {
+    Start(); // the greeting is the first line
+    std::thread writer([&] {
+        for (int i = 1; i <= 30; ++i)
+            main->AddServiceLog(L"第" + std::to_wstring(i) + L"行");
+    });
+    UIRunBlocking([&] { writer.join(); });
+    UIWaitUntil([] { return false; }, 50);
+    const std::wstring text = UITestGetText(main->GetServiceInfoPage()->GetTextArea());
+    const std::wstring last = L"16:5:9# 第30行\r\n";
+    EXPECT_EQ(0u, text.rfind(L"16:5:9# 第1行\r\n", 0)) << WideToUtf8(text);
+    EXPECT_EQ(std::wstring::npos, text.find(L"欢迎")) << "the 31st line took the first away";
+    EXPECT_EQ(30, std::count(text.begin(), text.end(), L'\n'));
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(last, text.substr(text.size() - last.size()));
+    EXPECT_EQ(30u, main->GetServiceLog().size());
+}
+
+TEST_F(MainWindowPagesTest, StatusBarShowsTheAccountAndTheClock) {
+    Start();
+    CStatusBarPage* bar = main->GetStatusBarPage();
+    EXPECT_EQ(L"Brisq账户:" + user.GetUserNickname() + L"(" + user.GetUserMobile() + L")",
+              UITestGetText(bar->GetUserLabel()));
+    SYSTEMTIME now = Now();
+    now.wHour = 7;
+    CMainWindow::OnClockTimer(reinterpret_cast<uintptr_t>(&now), reinterpret_cast<uintptr_t>(main.get()));
+    EXPECT_EQ(L"2026-12-17 07:05:09", UITestGetText(bar->GetTimeLabel()));
+}
+
+// Runs fn inside the loop of the window that the action opens and closes that window; fn gets the
+// modal depth of that loop. A second loop of the same window (which must never start) is closed
+// and counted, so that the test fails instead of hanging.
+void InsideLoopOf(CWindowsUI_Window* window, const std::function<void()>& action,
+                  const std::function<void(int depth)>& fn, int& shown, int& nested) {
+    UITestWhenShown(window, [&, window] {
+        ++shown;
+        const int depth = UIGetModalDepth();
+        UITestLater([&nested, window, depth] {
+            if (UIGetModalDepth() > depth && UIIsModalLoopRunning(window)) {
+                ++nested;
+                UITestCloseWindow(window);
+            }
+        });
+        fn(depth);
+        UITestCloseWindow(window);
+    });
+    action();
+}
+
+TEST_F(MainWindowTest, WizardRowsOpenTheMainWindowsOwnWindowsAndASecondShowRaises) {
+    Start();
+    auto* wizard = static_cast<CWizardWindow*>(main->GetOwnedWindow(CMainWindow::kWizardWindow));
+    ASSERT_NE(nullptr, wizard);
+    MenuAction(CMainWindow::Command_Wizard)->trigger();
+    ASSERT_EQ(1, wizard->GetWindow()->GetState().visible);
+    // The menu shows the one wizard again.
+    MenuAction(CMainWindow::Command_Wizard)->trigger();
+    EXPECT_EQ(1, wizard->GetWindow()->GetState().visible);
+
+    auto owned = [&](const wchar_t* name) { return main->GetOwnedWindow(name); };
+    struct Row {
+        const wchar_t* button;
+        CWindowsUI_Window* window;
+        int command; // the main window's own way to the same window (0: the wizard's handler again)
+    };
+    const Row rows[] = {
+        {L"创建商户", static_cast<CMerchantWindow*>(owned(CMainWindow::kMerchantWindow))->GetWindow(),
+         CMainWindow::Command_Merchant},
+        {L"添加产品", static_cast<CProductWindow*>(owned(CMainWindow::kProductWindow))->GetWindow(),
+         CMainWindow::Command_Product},
+        {L"申请资质", static_cast<CQualyApplyWindow*>(owned(CMainWindow::kQualyApplyWindow))->GetWindow(), 0},
+        {L"通道设置", static_cast<CPayChannelWindow*>(owned(CMainWindow::kPayChannelWindow))->GetWindow(),
+         CMainWindow::Command_PayChannel},
+        {L"开启服务", main->GetServiceWindow()->GetWindow(), CMainWindow::Command_TessmorService},
+        {L"支付链接", static_cast<CPaymentWindow*>(owned(CMainWindow::kPaymentWindow))->GetWindow(),
+         CMainWindow::Command_Payment},
+        {L"接口文档", static_cast<CDocumentWindow*>(owned(CMainWindow::kDocumentWindow))->GetWindow(),
+         CMainWindow::Command_Document},
+        {L"联系我们", static_cast<CAboutWindow*>(owned(CMainWindow::kAboutWindow))->GetWindow(),
+         CMainWindow::Command_About},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(WideToUtf8(row.button));
+        ASSERT_NE(nullptr, row.window);
+        CWindowsUI_Button* button = UITestFind<CWindowsUI_Button>(wizard->GetWindow(), row.button);
+        ASSERT_NE(nullptr, button);
+        int shown = 0;
+        int nested = 0;
+        int raised = 0;
+        InsideLoopOf(
+            row.window, [&] { EXPECT_EQ(1, UITestClick(button)); },
+            [&](int depth) {
+                if (row.command != 0)
+                    MenuAction(row.command)->trigger();
+                else
+                    CWizardWindow::OnQualificationClick(button, wizard);
+                raised = UIGetModalDepth() == depth && row.window->GetState().visible == 1;
+            },
+            shown, nested);
+        EXPECT_EQ(1, shown);
+        EXPECT_EQ(1, raised);
+        EXPECT_EQ(0, nested);
+        EXPECT_EQ(0, row.window->GetState().visible);
+    }
+}
+
+TEST_F(MainWindowTest, AboutWindowsUpdateButtonReachesTheMainWindowsUpdater) {
+    Start();
+    auto* about = static_cast<CAboutWindow*>(main->GetOwnedWindow(CMainWindow::kAboutWindow));
+    ASSERT_NE(nullptr, about);
+    int shown = 0;
+    int nested = 0;
+    InsideLoopOf(
+        about->GetWindow(), [&] { MenuAction(CMainWindow::Command_About)->trigger(); },
+        [&](int) {
+            ASSERT_EQ(1, UITestClick(UITestFind<CWindowsUI_Button>(about->GetWindow(), L"检查更新")));
+            EXPECT_EQ(1, UIWaitUntil([&] { return !started.empty(); }, 5000));
+            EXPECT_EQ(1, about->GetWindow()->GetState().visible) << "the about window stays open";
+        },
+        shown, nested);
+    EXPECT_EQ(1, shown);
+    ASSERT_EQ(1u, started.size());
+    EXPECT_EQ(WideToUtf8(env.GetProgramPath()) + "BrisqPayUpdate.exe", started[0].program);
+    EXPECT_EQ("BrisqPay", started[0].arguments.at(1));
+}
+
+TEST_F(MainWindowTest, OpenServiceAsksFirstAndOnYesOpensTheHubsServiceOrderWindow) {
+    Start();
+    auto* hub = static_cast<CQualyApplyWindow*>(main->GetOwnedWindow(CMainWindow::kQualyApplyWindow));
+    ASSERT_NE(nullptr, hub);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        services.messageBoxes.Clear();
+        services.messageBoxes.QueueAnswer(answer);
+        std::wstring opened;
+        UITestLater([&] {
+            if (CWindowsUI_Window* window = UITestModalWindow()) {
+                opened = window->GetState().caption;
+                UITestCloseWindow(window);
+            }
+        });
+        MenuAction(CMainWindow::Command_OpenService)->trigger();
+        ASSERT_EQ(1u, services.messageBoxes.GetShown().size());
+        EXPECT_EQ(UINT(MB_YESNO), services.messageBoxes.GetShown()[0].type);
+        EXPECT_EQ(L"信息", services.messageBoxes.GetShown()[0].caption);
+        const std::wstring question = services.messageBoxes.LastText();
+        EXPECT_EQ(0u, question.find(L"通过Brisq专家服务,您只需提交企业基本信息\n 由Brisq支付专家为您代理办理"
+                                    L"支付中心开通与搭建,\n 免去复杂的申请配置工作,省心省力到手即用!\n "
+                                    L"您也可以致电400-800-6688通过人工方式开通.\n "
+                                    L"您现在要开始办理Brisq支付商户开通吗?\n "))
+            << WideToUtf8(question);
+        UIWaitUntil([] { return false; }, 20);
+        // Only a Yes opens a window, and only the hub's own service-order wizard.
+        if (answer == IDNO || hub->GetServiceOrderWindow() == nullptr)
+            EXPECT_TRUE(opened.empty()) << WideToUtf8(opened);
+        else
+            EXPECT_FALSE(opened.empty());
+    }
+}
+
+TEST_F(MainWindowTest, FirstRunOpensTheWizardBesideTheShownMainWindow) {
+    auto* wizard = static_cast<CWizardWindow*>(main->GetOwnedWindow(CMainWindow::kWizardWindow));
+    ASSERT_NE(nullptr, wizard);
+    for (int firstRun : {0, 1}) {
+        SCOPED_TRACE(firstRun);
+        // Config.ini made by this start marks the first run; one found already, a later start.
+        const std::filesystem::path file = WideToUtf8(configFile.GetFilePath());
+        configFile.Close();
+        if (firstRun)
+            std::filesystem::remove(file);
+        ASSERT_EQ(1, configFile.Open(env.GetDataPath(), env.GetUserDataPath()));
+        ASSERT_EQ(firstRun, configFile.IsFirstRun());
+        int wizardShown = 0;
+        UITestWhenShown(main->GetWindow(), [&] {
+            UIWaitUntil([&] { return wizard->GetWindow()->GetState().visible == 1; }, firstRun ? 5000 : 200);
+            wizardShown = wizard->GetWindow()->GetState().visible;
+            UITestCloseWindow(main->GetWindow());
+        });
+        EXPECT_EQ(1, main->Show());
+        EXPECT_EQ(firstRun, wizardShown);
+        UITestCloseWindow(wizard->GetWindow());
+        main->Uninit();
+        ASSERT_EQ(1, main->Init());
+        wizard = static_cast<CWizardWindow*>(main->GetOwnedWindow(CMainWindow::kWizardWindow));
+    }
 }
 
 } // namespace

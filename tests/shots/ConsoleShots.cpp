@@ -1,7 +1,11 @@
 // Pictures of the console's own windows: the payment-service window stopped and running, and the
-// main window.
+// main window with its pages over a month of trial trades.
+#include "console/BaseInfoPage.h"
 #include "console/MainWindow.h"
+#include "console/ServiceInfoPage.h"
+#include "console/StatusBarPage.h"
 #include "console/TessmorServiceWindow.h"
+#include "console/TradeInfoPage.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
@@ -9,20 +13,27 @@
 #include "console/core/TessmorService.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
+#include "database/MonthRecords.h"
 #include "database/ODBCDriverList.h"
+#include "database/TradeInfoTable_X.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/VarMemoryPoolCtrl.h"
 #include "model/MerchantInfoManage.h"
 #include "model/SystemConfig.h"
 #include "protocol/NetWorkEngine_TessmorServer.h"
 #include "standin/StandinTessmorServer.h"
+#include "standin/StandinTrialData.h"
 #include "tests/shots/ShotRegistry.h"
 #include "tests/support/ODBCTestDrivers.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ui/FakeBrowserView.h"
 #include "tests/support/ui/UITestKit.h"
+#include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +45,17 @@ const wchar_t* const kIdentity = L"0123456789ABCDEF0123456789ABCDEF";
 const wchar_t* const kSession = L"S-0077";
 const wchar_t* const kType = L"TESSMORCLIENT";
 const wchar_t* const kKey = L"k3y0123456789abcdefghijKLMNOPQRS";
+
+SYSTEMTIME ShotNow() {
+    SYSTEMTIME now{};
+    now.wYear = 2026;
+    now.wMonth = 12;
+    now.wDay = 17;
+    now.wHour = 16;
+    now.wMinute = 30;
+    now.wSecond = 5;
+    return now;
+}
 
 // The console's shared objects with fixture data: two merchants on an in-process cloud stand-in,
 // the settings in a SQLite file, and a payment-service controller whose state comes from a stored
@@ -71,6 +93,8 @@ public:
         session.engine->SetServer(L"127.0.0.1", m_Cloud.Port(), L"", L"");
         session.engine->SetTimeout(3000);
         m_Manage.SetSession(kIdentity, kAccount, kSession, kType, kMode, kKey);
+        // As the start-up job leaves it.
+        m_Manage.LoadMerchantList();
 
         std::wstring error;
         const std::wstring program = Utf8ToWide(TestProgramFolder().string()) + L"/";
@@ -116,6 +140,30 @@ public:
                                          L"|2026-12-17 09:30:15");
         m_Service.RestoreServiceState();
     }
+
+    // A month of trial trades of the first merchant up to now in the console's database; today's
+    // newest trade numbers (at most count), as a status report names them.
+    std::vector<std::wstring> WriteTrialTrades(int count) {
+        const SYSTEMTIME now = ShotNow();
+        int written = 0;
+        StandinWriteTrialMonth(m_Database.GetDataBaseCtrl(), m_MerchantIDs[0], now, written);
+        std::wstring tableName, subName;
+        CTradeInfoTable_X::MakeTableName(m_MerchantIDs[0], now.wYear, now.wMonth, tableName, subName);
+        const std::wstring day = FormatText(32, L"%d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+        CTradeInfoTable_X table;
+        std::vector<TradeInfoRecord*> records;
+        if (table.Open(m_Database.GetDataBaseCtrl(), tableName, subName))
+            table.SelectPageAll(m_MerchantIDs[0], L"ALL", day + L" 00:00:00", day + L" 23:59:59",
+                                L"TradeBeginTime", 1, 0, count, &records);
+        std::vector<std::wstring> numbers;
+        for (TradeInfoRecord* record : records) {
+            numbers.push_back(record->TradeNo);
+            free(record);
+        }
+        table.Close();
+        return numbers;
+    }
+    const std::wstring& FirstMerchantID() const { return m_MerchantIDs[0]; }
 
     CWindowsUI_Window* GetWindow() override { return m_Window; }
     int FillMerchantList(CWindowsUI_ListBox* listBox, CWindowsUI_ComboBox* comboBox,
@@ -170,10 +218,24 @@ UI_SHOT(TessmorServiceWindow_Running) {
 
 UI_SHOT(MainWindow_Started) {
     CConsoleShotWorld world(shot.manager);
+    CFakeBrowserScope browsers;
+    const std::vector<std::wstring> latest = world.WriteTrialTrades(12);
+    world.RestoreRunningService();
     CMainWindow window;
     if (!window.Init())
         return;
+    const auto now = [](SYSTEMTIME& time) { time = ShotNow(); };
+    window.GetBaseInfoPage()->SetNowFunction(now);
+    window.GetTradeInfoPage()->SetNowFunction(now);
+    window.GetServiceInfoPage()->SetNowFunction(now);
     UITestWhenShown(window.GetWindow(), [&] {
+        // As the running console shows it: the account, the clock, the log and a status report.
+        window.GetStatusBarPage()->SetUserText(L"Brisq账户:试用商户(13800138000)");
+        SYSTEMTIME clock = ShotNow();
+        CMainWindow::OnClockTimer(reinterpret_cast<uintptr_t>(&clock), reinterpret_cast<uintptr_t>(&window));
+        window.AddServiceLog(L"支付服务启动成功!");
+        CMainWindow::OnServiceStatus(1, 1, 10001, world.FirstMerchantID(), latest, {}, &window);
+        UIWaitUntil([&] { return window.GetTradeInfoPage()->GetListView()->GetCount() > 0; }, 3000);
         shot.Capture(window.GetWindow());
         UITestCloseWindow(window.GetWindow());
     });
