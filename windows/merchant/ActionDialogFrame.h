@@ -84,8 +84,8 @@ protected:
     // Every action goes out with priority 1.
     static constexpr int kActionPriority = 1;
     static constexpr int kLabelX = 95;
-    static constexpr int kFieldX = 210;
-    static constexpr int kFieldWidth = 260;
+    static constexpr int kFieldX = 200;
+    static constexpr int kFieldWidth = 285;
     static constexpr int kRowStep = 35;
     static constexpr int kFirstKindRow = 190;
 
