@@ -396,6 +396,21 @@ TEST_F(PromotionWindowTest, DeleteAsksAndKeepsARefusedPromotion) {
     EXPECT_EQ(cloud.RecordCount(L"Promotion"), 0);
 }
 
+// A list the cloud server did not give is said so, not shown as a merchant without promotions.
+TEST_F(PromotionWindowTest, AListThatDidNotLoadIsNamed) {
+    const std::wstring merchantID = SeedMerchant(L"甲商户");
+    SeedPromotion(merchantID, L"满减", 1);
+    FailCommand(110, 26);
+    WhileShown([&] {
+        UITestPickItem(Merchants(), 0);
+        EXPECT_EQ(LastBox(), L"促销优惠信息未完成加载!");
+        EXPECT_EQ(Promotions()->GetCount(), 0);
+        StopFailing();
+        UITestPickItem(Merchants(), 0);
+        EXPECT_EQ(Promotions()->GetCount(), 1);
+    });
+}
+
 TEST_F(PromotionWindowTest, ServiceLockLeavesTheConditionDialog) {
     CMerchantTestSettings settings;
     ASSERT_EQ(settings.Open(), 1);

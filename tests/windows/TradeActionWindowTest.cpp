@@ -527,6 +527,20 @@ TEST_F(TradeActionWindowTest, DeleteEachKind) {
               0);
 }
 
+// A list the cloud server did not give is said so, not shown as a merchant without actions.
+TEST_F(TradeActionWindowTest, AListThatDidNotLoadIsNamed) {
+    const std::wstring merchantID = SeedMerchant(L"甲商户");
+    SeedMailAction(merchantID, L"邮件");
+    FailCommand(43, 26);
+    WhileShown([&] {
+        UITestPickItem(Merchants(), 0);
+        EXPECT_EQ(LastBox(), L"交易联动信息未完成加载!");
+        StopFailing();
+        UITestPickItem(Merchants(), 0);
+        EXPECT_EQ(UITestGetRows(Actions()).size(), 1u);
+    });
+}
+
 TEST_F(TradeActionWindowTest, ServiceLockHidesTheButtonsButOpensTheDialogs) {
     CMerchantTestSettings settings;
     ASSERT_EQ(settings.Open(), 1);
