@@ -335,11 +335,31 @@ int CStandinTessmorServer::MerchantOf(int account, const std::wstring& merchantI
 int CStandinTessmorServer::Answer(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
     CZYKPackageCtrl filled;
     filled.Init();
-    int status = Dispatch(request, RenderFields(request), filled);
+    const int forced = Faults().forceStatus.load();
+    const int only = Faults().onlyCommand.load();
+    int status = 0;
+    if (forced != 0 && forced != 3 && (only == 0 || only == request.GetCommand())) {
+        // A refusal changes nothing on the server: the reply only carries the echo.
+        status = Refuse(request, filled);
+    } else {
+        status = Dispatch(request, RenderFields(request), filled);
+    }
     m_Edits.Apply(filled, reply);
     filled.Clear();
     filled.Uninit();
     return status;
+}
+
+int CStandinTessmorServer::Refuse(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply) {
+    int account = 0;
+    std::wstring session, merchantID;
+    request.GetInt(L"UserAccountID", account);
+    request.GetString(L"UserSessionID", session);
+    reply.SetInt(L"UserAccountID", account);
+    reply.SetString(L"UserSessionID", session);
+    if (request.GetString(L"MerchantID", merchantID))
+        reply.SetString(L"MerchantID", merchantID);
+    return Faults().forceStatus.load();
 }
 
 int CStandinTessmorServer::Dispatch(const CZYKPackageCtrl& request, const Fields& in,

@@ -65,6 +65,8 @@ private:
         Fields fields;
     };
     int Dispatch(const CZYKPackageCtrl& request, const Fields& in, CZYKPackageCtrl& reply);
+    // The reply of a request that the fault switches refuse: the echo only, nothing changed.
+    int Refuse(const CZYKPackageCtrl& request, CZYKPackageCtrl& reply);
     int MerchantOf(int account, const std::wstring& merchantID);
     std::wstring NextID(const wchar_t* prefix);
 

@@ -4,8 +4,11 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorService.h"
 #include "foundation/TextHelpers.h"
+#include "model/SystemConfig.h"
+#include "ui/ShellFunctions.h"
 #include "ui/UIResources.h"
 #include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_ListBox.h"
@@ -130,6 +133,50 @@ int IsGbkText(const std::wstring& text, std::wstring& refused) {
 
 std::wstring GbkRefusal(const std::wstring& fieldName, const std::wstring& refused) {
     return fieldName + L"不允许使用字符:" + refused;
+}
+
+int IsListFieldText(const std::wstring& text, std::wstring& refused) {
+    for (const wchar_t* separator : {L"#@1#", L"#@2#"}) {
+        if (text.find(separator) != std::wstring::npos) {
+            refused = separator;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CheckStoredText(const std::wstring& fieldName, const std::wstring& text, std::wstring& message) {
+    std::wstring refused;
+    if (!IsGbkText(text, refused) || !IsListFieldText(text, refused)) {
+        message = GbkRefusal(fieldName, refused);
+        return 0;
+    }
+    return 1;
+}
+
+int SelectComboByPrefix(CWindowsUI_ComboBox* combo, const std::wstring& text) {
+    if (combo == nullptr || text.empty())
+        return 0;
+    const std::wstring wanted = ToLowerText(text);
+    const int count = combo->GetCount();
+    for (int i = 0; i < count; ++i) {
+        std::wstring item;
+        intptr_t data = 0;
+        if (combo->GetItem(i, item, data) && ToLowerText(item).rfind(wanted, 0) == 0)
+            return combo->SetSelection(i);
+    }
+    return 0;
+}
+
+int OpenDocumentPage(const std::wstring& path) {
+    std::wstring host;
+    if (CSystemConfig* config = GetApplicationObjects().m_pSystemConfig)
+        config->GetTessmorWebset(host);
+    if (host.empty())
+        host = CSystemConfig::kDefaultWebset;
+    while (!host.empty() && host.back() == L'/')
+        host.pop_back();
+    return ShellOpenUrl(host + path, 0);
 }
 
 int WriteOwnerOnlyFile(const std::wstring& path, const std::string& bytes) {

@@ -533,14 +533,7 @@ int CPaymentWindow::OnSaveQRCode(CWindowsUI_Button*, void* context) {
 }
 
 int CPaymentWindow::OnMoreParameters(CWindowsUI_Button*, void*) {
-    std::wstring host;
-    if (CSystemConfig* config = Settings())
-        config->GetTessmorWebset(host);
-    if (host.empty())
-        host = CSystemConfig::kDefaultWebset;
-    while (!host.empty() && host.back() == L'/')
-        host.pop_back();
-    ShellOpenUrl(host + kDocumentPath, 0);
+    OpenDocumentPage(kDocumentPath);
     return 1;
 }
 

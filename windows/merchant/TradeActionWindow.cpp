@@ -1,0 +1,440 @@
+#include "windows/merchant/TradeActionWindow.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "console/core/MainWindowInterface.h"
+#include "model/BaseAction.h"
+#include "model/MerchantInfo.h"
+#include "ui/UIServices.h"
+#include "ui/UIThread.h"
+#include "ui/ControlHelpers.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_ComboBox.h"
+#include "ui/WindowsUI_Image.h"
+#include "ui/WindowsUI_ImageList.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_ListView.h"
+#include "ui/WindowsUI_TextEdit.h"
+#include "ui/WindowsUI_Window.h"
+#include "windows/merchant/HttpActionDialog.h"
+#include "windows/merchant/MailActionDialog.h"
+#include "windows/merchant/MerchantWindowCommon.h"
+
+#include <QWidget>
+#include "windows/merchant/SmsgActionDialog.h"
+
+#include <string>
+
+namespace {
+
+// The window's texts, in the order its checks and actions use them.
+const wchar_t* const kCaption = L"交易联动设置";
+const wchar_t* const kTitle = L"设置交易发生时的联动行为";
+const wchar_t* const kMerchantLabel = L"选择商户:";
+const wchar_t* const kMerchantIdLabel = L"商户标识:";
+const wchar_t* const kListLabel = L"当前联动行为:(双击查看修改)";
+const wchar_t* const kDelete = L"删除交易联动";
+const wchar_t* const kAddSmsg = L"添加短信联动";
+const wchar_t* const kAddMail = L"添加邮件联动";
+const wchar_t* const kAddHttp = L"添加HTTP联动";
+const wchar_t* const kServiceNotice = L"监测到支付服务已经开启,请先关闭服务后操作!";
+const wchar_t* const kTypeMail = L"邮件联动";
+const wchar_t* const kTypeSmsg = L"短信联动";
+const wchar_t* const kTypeHttp = L"HTTP联动";
+const wchar_t* const kStepRefund = L"当退款完成时";
+const wchar_t* const kStepTrade = L"当交易完成时";
+const wchar_t* const kEnabled = L"启用";
+const wchar_t* const kDisabled = L"停用";
+const wchar_t* const kNotLoaded = L"交易联动信息未完成加载!";
+const wchar_t* const kChooseMerchant = L"请选择对应的商户!";
+const wchar_t* const kChooseEditMerchant = L"请选择要编辑的商户!";
+const wchar_t* const kChooseAction = L"请选择对应的联动!";
+const wchar_t* const kEditNotFound = L"未找到要修改的联动!";
+const wchar_t* const kChooseDelete = L"请选择要删除的联动!";
+const wchar_t* const kDeleteNotFound = L"未找到要删除的联动!";
+const wchar_t* const kDeleteQuestion = L"您确定要删除<";
+const wchar_t* const kDeleteMail = L">这个邮件联动吗?";
+const wchar_t* const kDeleteSmsg = L">这个短信联动吗?";
+const wchar_t* const kDeleteHttp = L">这个HTTP联动吗?";
+const wchar_t* const kDeleteFailed = L"删除操作失败!";
+const wchar_t* const kMessageCaption = L"信息";
+
+struct Column {
+    const wchar_t* title;
+    int width;
+};
+const Column kColumns[] = {
+    {L"标识", 52}, {L"联动名称", 200}, {L"联动类型", 120}, {L"联动触发", 120}, {L"联动状态", 80}};
+
+constexpr int kWindowId = 13001;
+constexpr int kWidth = 650;
+constexpr int kHeight = 540;
+constexpr int kLeftX = 20;
+constexpr int kButtonsY = 462;
+constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
+constexpr ARGB kRed = 0xFFFF0000;
+// The icons in list order: mail, SMS, HTTP.
+constexpr unsigned kIconBitmaps[] = {302, 304, 303};
+
+} // namespace
+
+CTradeActionWindow::CTradeActionWindow() = default;
+
+CTradeActionWindow::~CTradeActionWindow() {
+    Uninit();
+}
+
+int CTradeActionWindow::Init(IMainWindowInterface* owner) {
+    if (m_bCreated || owner == nullptr)
+        return 0;
+    m_pOwner = owner;
+    m_pManager = GetApplicationObjects().m_pSkinManager;
+    if (m_pManager == nullptr || !CreateControls()) {
+        Uninit();
+        return 0;
+    }
+    m_pHttpDialog = new CHttpActionDialog();
+    m_pMailDialog = new CMailActionDialog();
+    m_pSmsgDialog = new CSmsgActionDialog();
+    if (!m_pHttpDialog->Init(this) || !m_pMailDialog->Init(this) || !m_pSmsgDialog->Init(this)) {
+        Uninit();
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+int CTradeActionWindow::CreateControls() {
+    CWindowsUICtrl* ui = m_pManager;
+    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
+    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+        return 0;
+    m_pWindow->SetIcon(GetWindowIcon());
+    m_pWindow->SetMinimizeBox(0);
+    m_pWindow->SetMaximizeBox(0);
+    m_pWindow->SetFixedSize(0);
+    m_pWindow->SetOnClose(OnClose, this);
+
+    int id = kWindowId + 1;
+    if (!AddWindowBanner(ui, m_pWindow, id, 710, kTitle, m_pBanner, m_pTitle))
+        return 0;
+    if (!(m_pMerchantLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantLabel, kLeftX, 98)))
+        return 0;
+    m_pMerchantCombo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kLeftX + 70, 94, 220, 100);
+    if (m_pMerchantCombo == nullptr)
+        return 0;
+    m_pWindow->AddControl(m_pMerchantCombo);
+    m_pMerchantCombo->SetFont(ui->GetFontType(L"宋体16"));
+    m_pMerchantCombo->SetBorder(1);
+    m_pMerchantCombo->SetDropHeight(100);
+    m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
+    if (!(m_pMerchantIdLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantIdLabel, 330, 98)))
+        return 0;
+    if (!(m_pMerchantIdEdit = AddFieldEdit(ui, m_pWindow, id++, 400, 94, 220, 40)))
+        return 0;
+    m_pMerchantIdEdit->SetReadOnly(1);
+    m_pMerchantIdEdit->SetBackColor(kReadOnlyBack);
+    if (!(m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kLeftX, 132)))
+        return 0;
+
+    m_pIcons = ui->CreateImageList(id++, L"VistaImageList", 48, 48, 3, 1);
+    if (m_pIcons == nullptr)
+        return 0;
+    for (unsigned bitmap : kIconBitmaps) {
+        int index = 0;
+        m_pIcons->AddBitmap(LoadBitmapResource(GetWindowModule(), bitmap), index);
+    }
+    m_pActionList = ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, kLeftX, 152, 600, 300);
+    if (m_pActionList == nullptr)
+        return 0;
+    m_pWindow->AddControl(m_pActionList);
+    m_pActionList->SetImageList(m_pIcons, 1);
+    int column = 0;
+    for (const Column& c : kColumns) {
+        int added = 0;
+        m_pActionList->InsertColumn(column, c.title, c.width, column, added);
+        ++column;
+    }
+    m_pActionList->SetHeaderDragDrop(1);
+    m_pActionList->SetFullRowSelect(1);
+    m_pActionList->SetBorder(1);
+    m_pActionList->SetGridLines(1);
+    m_pActionList->SetOnDoubleClick(OnEditAction, this);
+
+    CWindowsUI_Button** buttons[] = {&m_pDeleteButton, &m_pAddSmsgButton, &m_pAddMailButton,
+                                     &m_pAddHttpButton};
+    const wchar_t* texts[] = {kDelete, kAddSmsg, kAddMail, kAddHttp};
+    const int xs[] = {kLeftX, 300, 410, 520};
+    for (int i = 0; i < 4; ++i) {
+        CWindowsUI_Button* button =
+            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], xs[i], kButtonsY, 100, 30);
+        if (button == nullptr)
+            return 0;
+        m_pWindow->AddControl(button);
+        *buttons[i] = button;
+    }
+    m_pDeleteButton->SetOnClick(OnDeleteAction, this);
+    m_pAddSmsgButton->SetOnClick(OnAddSmsgAction, this);
+    m_pAddMailButton->SetOnClick(OnAddMailAction, this);
+    m_pAddHttpButton->SetOnClick(OnAddHttpAction, this);
+    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
+        return 0;
+    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetVisible(0);
+    RaiseBannerTitle(m_pTitle);
+    return 1;
+}
+
+int CTradeActionWindow::DestroyWindow() {
+    if (m_pManager != nullptr) {
+        if (m_pWindow != nullptr)
+            m_pManager->DestroyControl(m_pWindow);
+        // The image list is not a control of the window: it is the window's own.
+        if (m_pIcons != nullptr)
+            m_pManager->DestroyControl(m_pIcons);
+    }
+    m_pWindow = nullptr;
+    m_pIcons = nullptr;
+    m_pBanner = nullptr;
+    m_pTitle = m_pMerchantLabel = m_pMerchantIdLabel = m_pListLabel = m_pServiceNotice = nullptr;
+    m_pMerchantCombo = nullptr;
+    m_pMerchantIdEdit = nullptr;
+    m_pActionList = nullptr;
+    m_pDeleteButton = m_pAddSmsgButton = m_pAddMailButton = m_pAddHttpButton = nullptr;
+    return 1;
+}
+
+int CTradeActionWindow::Uninit() {
+    if (m_pSmsgDialog != nullptr) {
+        m_pSmsgDialog->Uninit();
+        delete m_pSmsgDialog;
+        m_pSmsgDialog = nullptr;
+    }
+    if (m_pMailDialog != nullptr) {
+        m_pMailDialog->Uninit();
+        delete m_pMailDialog;
+        m_pMailDialog = nullptr;
+    }
+    if (m_pHttpDialog != nullptr) {
+        m_pHttpDialog->Uninit();
+        delete m_pHttpDialog;
+        m_pHttpDialog = nullptr;
+    }
+    DestroyWindow();
+    m_pOwner = nullptr;
+    m_bCreated = 0;
+    return 1;
+}
+
+int CTradeActionWindow::Show() {
+    if (!m_bCreated)
+        return 0;
+    if (UIIsModalLoopRunning(m_pWindow)) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
+    m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
+    const int locked = IsPaymentServiceRunning();
+    m_pServiceNotice->SetVisible(locked);
+    for (CWindowsUI_Button* button : {m_pDeleteButton, m_pAddSmsgButton, m_pAddMailButton, m_pAddHttpButton})
+        button->SetVisible(!locked);
+    m_pWindow->CenterOnScreen();
+    m_pWindow->Show(1);
+    return 1;
+}
+
+int CTradeActionWindow::Message(const wchar_t* text) {
+    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+    return 1;
+}
+
+CMerchantInfo* CTradeActionWindow::SelectedMerchant() {
+    const int index = m_pMerchantCombo->GetSelection();
+    std::wstring text;
+    intptr_t data = 0;
+    if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
+        return nullptr;
+    return reinterpret_cast<CMerchantInfo*>(data);
+}
+
+int CTradeActionWindow::SetActionRow(CBaseAction* action, int row) {
+    if (action == nullptr || m_pActionList == nullptr)
+        return 0;
+    const wchar_t* typeText = L"";
+    int image = -1;
+    switch (action->GetActionType()) {
+    case CBaseAction::ActionMail:
+        typeText = kTypeMail;
+        image = 0;
+        break;
+    case CBaseAction::ActionSmsg:
+        typeText = kTypeSmsg;
+        image = 1;
+        break;
+    case CBaseAction::ActionHttp:
+        typeText = kTypeHttp;
+        image = 2;
+        break;
+    default:
+        break;
+    }
+    const int step = action->GetActionStep();
+    const wchar_t* stepText = step == CBaseAction::StepRefund  ? kStepRefund
+                              : step == CBaseAction::StepTrade ? kStepTrade
+                                                               : L"";
+    const wchar_t* statusText = action->GetActionStatus() == 1 ? kEnabled : kDisabled;
+    if (row == -1) {
+        if (!m_pActionList->InsertItem(m_pActionList->GetCount(), L"", row, image,
+                                       reinterpret_cast<LPARAM>(action)))
+            return 0;
+    }
+    m_pActionList->SetItemText(row, 1, action->GetActionName());
+    m_pActionList->SetItemText(row, 2, typeText);
+    m_pActionList->SetItemText(row, 3, stepText);
+    m_pActionList->SetItemText(row, 4, statusText);
+    return 1;
+}
+
+int CTradeActionWindow::UpdateActionRow(CBaseAction* action) {
+    const int count = m_pActionList != nullptr ? m_pActionList->GetCount() : 0;
+    for (int row = 0; row < count; ++row) {
+        std::wstring text;
+        intptr_t data = 0;
+        int image = -1;
+        if (m_pActionList->GetItem(row, text, data, image) && reinterpret_cast<CBaseAction*>(data) == action)
+            return SetActionRow(action, row);
+    }
+    return 1;
+}
+
+int CTradeActionWindow::LoadActionList(CMerchantInfo* merchant) {
+    int count = 0;
+    if (!merchant->LockActionList(count))
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        CBaseAction* action = nullptr;
+        if (merchant->GetActionAt(i, action) && action != nullptr)
+            SetActionRow(action, -1);
+    }
+    merchant->UnlockActionList();
+    // A list the cloud server did not give is not shown as a merchant without actions.
+    if (!merchant->IsActionListLoaded())
+        Message(kNotLoaded);
+    return 1;
+}
+
+int CTradeActionWindow::ClearActionList() {
+    return m_pActionList->Clear();
+}
+
+int CTradeActionWindow::OnMerchantChange(CWindowsUI_ComboBox*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return 1;
+    self->m_pMerchantIdEdit->SetText(merchant->GetMerchantID());
+    self->ClearActionList();
+    self->LoadActionList(merchant);
+    return 1;
+}
+
+int CTradeActionWindow::OnAddSmsgAction(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return self->Message(kChooseMerchant);
+    return self->m_pSmsgDialog->Show(merchant, nullptr, 1);
+}
+
+int CTradeActionWindow::OnAddMailAction(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return self->Message(kChooseMerchant);
+    return self->m_pMailDialog->Show(merchant, nullptr, 1);
+}
+
+int CTradeActionWindow::OnAddHttpAction(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return self->Message(kChooseMerchant);
+    return self->m_pHttpDialog->Show(merchant, nullptr, 1);
+}
+
+int CTradeActionWindow::OnEditAction(CWindowsUI_ListView*, int row, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return self->Message(kChooseEditMerchant);
+    if (row == -1)
+        return self->Message(kChooseAction);
+    std::wstring text;
+    intptr_t data = 0;
+    int image = -1;
+    auto* action =
+        self->m_pActionList->GetItem(row, text, data, image) ? reinterpret_cast<CBaseAction*>(data) : nullptr;
+    if (action == nullptr)
+        return self->Message(kEditNotFound);
+    switch (action->GetActionType()) {
+    case CBaseAction::ActionMail:
+        self->m_pMailDialog->Show(merchant, action, 0);
+        break;
+    case CBaseAction::ActionSmsg:
+        self->m_pSmsgDialog->Show(merchant, action, 0);
+        break;
+    case CBaseAction::ActionHttp:
+        self->m_pHttpDialog->Show(merchant, action, 0);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CTradeActionWindow::OnDeleteAction(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    CMerchantInfo* merchant = self->SelectedMerchant();
+    if (merchant == nullptr)
+        return self->Message(kChooseMerchant);
+    const int row = self->m_pActionList->GetSelection();
+    if (row == -1)
+        return self->Message(kChooseDelete);
+    std::wstring text;
+    intptr_t data = 0;
+    int image = -1;
+    auto* action =
+        self->m_pActionList->GetItem(row, text, data, image) ? reinterpret_cast<CBaseAction*>(data) : nullptr;
+    if (action == nullptr)
+        return self->Message(kDeleteNotFound);
+    const int type = action->GetActionType();
+    const wchar_t* ending = type == CBaseAction::ActionMail   ? kDeleteMail
+                            : type == CBaseAction::ActionSmsg ? kDeleteSmsg
+                                                              : kDeleteHttp;
+    if (UIMessageBox(self->m_pWindow->GetHwnd(), kDeleteQuestion + action->GetActionName() + ending,
+                     kMessageCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    std::wstring error;
+    int deleted = 0;
+    if (type == CBaseAction::ActionMail)
+        deleted = merchant->DeleteMailAction(action, &error);
+    else if (type == CBaseAction::ActionSmsg)
+        deleted = merchant->DeleteSmsgAction(action, &error);
+    else
+        deleted = merchant->DeleteHttpAction(action, &error);
+    // A refused delete keeps the action on the server and in the merchant's list: the row stays.
+    if (!deleted)
+        return self->Message((kDeleteFailed + error).c_str());
+    self->m_pActionList->DeleteItem(row);
+    return 1;
+}
+
+int CTradeActionWindow::OnClose(CWindowsUI_Window*, void* context) {
+    auto* self = static_cast<CTradeActionWindow*>(context);
+    self->ClearActionList();
+    if (self->m_pOwner != nullptr)
+        self->m_pOwner->ClearMerchantList(nullptr, self->m_pMerchantCombo);
+    self->m_pMerchantIdEdit->SetText(L"");
+    UIPostQuitMessage(0);
+    return 1;
+}
