@@ -47,7 +47,9 @@ int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstr
     list->setFrameShape(QFrame::Box);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     AdoptWidget(list, x, y, width, height, L"ListBox");
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [this, list](int) {
+    // Reported once the selection has moved (Qt moves the current row first), so that the
+    // handler reads the row the user chose.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list]() {
         if (m_nProgramChange == 0) {
             UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), unsigned(LBN_SELCHANGE)),
                            reinterpret_cast<LPARAM>(list));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 namespace {
@@ -296,6 +297,11 @@ int CWindowsUI_ListView::DeleteItem(int index) {
     {
         CProgramChange change(m_nProgramChange);
         delete tree->takeTopLevelItem(index);
+        if (m_nSelection == index) {
+            // The selection goes with its row, as in the system's list view: Qt would highlight
+            // the row after it without reporting it.
+            tree->selectionModel()->clear();
+        }
         QTreeWidgetItem* current = tree->currentItem();
         if (current && current->isSelected()) {
             m_nNotifiedRow = tree->indexOfTopLevelItem(current);

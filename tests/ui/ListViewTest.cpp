@@ -125,6 +125,22 @@ TEST_F(ListViewTest, KeepsTheSelectionUntilItsRowIsDeletedOrTheListCleared) {
     EXPECT_EQ(image, -1);
 }
 
+// Deleting the selected row leaves no row highlighted, so the row that takes its place is picked
+// by a click like any other.
+TEST_F(ListViewTest, DeletingTheSelectedRowLeavesNoRowHighlighted) {
+    auto* list = MakeList(L"VistaListView");
+    auto* tree = static_cast<QTreeWidget*>(list->GetHwnd());
+    UITestClick(Viewport(list), RowCentre(list, 1));
+    ASSERT_EQ(list->GetSelection(), 1);
+    ASSERT_EQ(list->DeleteItem(1), 1);
+    EXPECT_EQ(list->GetSelection(), -1);
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    selected.clear();
+    UITestClick(Viewport(list), RowCentre(list, 1));
+    EXPECT_EQ(selected, std::vector<int>{1});
+    EXPECT_EQ(list->GetSelection(), 1);
+}
+
 TEST_F(ListViewTest, DoubleClickReportsTheKeptRowAndOnlyWhileOneIsKept) {
     auto* list = MakeList(L"VistaListView");
     // No row selected: no call.

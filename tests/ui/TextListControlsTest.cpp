@@ -9,6 +9,7 @@
 #include "ui/ControlHelpers.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,10 @@ protected:
         ++static_cast<TextListControlsTest*>(context)->comboChanges;
         return 0;
     }
-    static int OnList(CWindowsUI_ListBox*, void* context) {
-        ++static_cast<TextListControlsTest*>(context)->listChanges;
+    static int OnList(CWindowsUI_ListBox* list, void* context) {
+        auto* self = static_cast<TextListControlsTest*>(context);
+        ++self->listChanges;
+        self->selectionsSeen.push_back(list->GetSelection());
         return 0;
     }
     static int OnText(CWindowsUI_TextEdit* edit, void* context) {
@@ -58,6 +61,7 @@ protected:
     CWindowsUI_Window* window = nullptr;
     int comboChanges = 0;
     int listChanges = 0;
+    std::vector<int> selectionsSeen;
     std::vector<std::wstring> texts;
 };
 
@@ -135,6 +139,8 @@ TEST_F(TextListControlsTest, ListBoxKeepsOrderReplacesInPlaceAndReportsUserChang
     UITestClick(widget->viewport(), widget->visualItemRect(widget->item(2)).center());
     EXPECT_EQ(listChanges, 1);
     EXPECT_EQ(list->GetSelection(), 2);
+    // The window's handler already sees the row the user chose.
+    EXPECT_EQ(selectionsSeen, std::vector<int>{2});
     EXPECT_EQ(list->DeleteItem(2), 1);
     EXPECT_EQ(list->GetSelection(), -1);
     EXPECT_EQ(list->DeleteItem(5), 0);
