@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -46,8 +47,26 @@ public:
             break;
         }
         std::map<QAbstractButton*, int> answers;
+        // The buttons carry the system's Chinese captions whatever the desktop's language.
         auto add = [&](QMessageBox::StandardButton button, int answer) {
-            answers[box.addButton(button)] = answer;
+            QAbstractButton* added = box.addButton(button);
+            switch (answer) {
+            case IDOK:
+                added->setText(QStringLiteral("确定"));
+                break;
+            case IDCANCEL:
+                added->setText(QStringLiteral("取消"));
+                break;
+            case IDYES:
+                added->setText(QStringLiteral("是"));
+                break;
+            case IDNO:
+                added->setText(QStringLiteral("否"));
+                break;
+            default:
+                break;
+            }
+            answers[added] = answer;
         };
         switch (type & 0x0F) {
         case MB_OKCANCEL:

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 TEST(Services, MessageBoxesAreRecordedAndAnsweredFromTheQueueFromAnyThread) {
@@ -22,6 +26,28 @@ TEST(Services, MessageBoxesAreRecordedAndAnsweredFromTheQueueFromAnyThread) {
     EXPECT_EQ(shown[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(shown[1].caption, L"信息");
     EXPECT_EQ(shown[1].text, L"服务启动失败");
+}
+
+// The real box speaks the system's language: its buttons read 确定/取消/是/否 and answer as such.
+TEST(Services, TheRealMessageBoxHasChineseButtons) {
+    QStringList captions;
+    UITestLater([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            captions << button->text();
+            if (button->text() == QStringLiteral("否"))
+                no = button;
+        }
+        ASSERT_NE(no, nullptr);
+        no->click();
+    });
+    EXPECT_EQ(
+        UIGetMessageBoxService()->MessageBox(nullptr, L"确定删除?", L"信息", MB_YESNO | MB_ICONQUESTION),
+        IDNO);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
 }
 
 TEST(Services, OnlyWebAndMailAddressesAreOpened) {
