@@ -68,7 +68,8 @@ int BlitBitmap(HDC dc, const HBITMAP& bitmap, int stretch, const WINDOWSUI_SKINR
     dc->save();
     if (alphaMode == 1) {
         dc->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        dc->setOpacity(qBound(0, alpha, 255) / 255.0);
+        // The picture's own alpha on top of any fading the caller set.
+        dc->setOpacity(dc->opacity() * (qBound(0, alpha, 255) / 255.0));
         dc->drawImage(target, bitmap, sourceRect);
     } else if (colourKeyMode == 1) {
         QImage part = bitmap.copy(sourceRect).convertToFormat(QImage::Format_ARGB32);

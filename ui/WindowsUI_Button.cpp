@@ -146,8 +146,12 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
         return;
     }
     const WINDOWSUI_SKINRECT* piece = &m_pStyle->NormalSkinRect;
-    if (m_bEnabled != 1) {
+    const bool hasDisabledPiece = m_pStyle->DisablSkinRect.width > 0 && m_pStyle->DisablSkinRect.height > 0;
+    if (m_bEnabled != 1 && hasDisabledPiece) {
         piece = &m_pStyle->DisablSkinRect;
+    } else if (m_bEnabled != 1) {
+        // A style without a disabled picture shows its normal one faded.
+        painter->setOpacity(0.45);
     } else if (m_nDrawState == 1 || m_nDrawState == 3) {
         piece = &m_pStyle->ActiveSkinRect;
     } else if (m_nDrawState == 2) {

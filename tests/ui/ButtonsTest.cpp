@@ -124,6 +124,20 @@ TEST_F(ButtonsTest, IconButtonsDrawTheirIconBesideTheCaption) {
     }
 }
 
+// A skin without a disabled picture for the style draws the normal one faded, never the bare
+// caption on the window's background.
+TEST_F(ButtonsTest, DisabledButtonWithoutADisabledPictureDrawsItsNormalOneFaded) {
+    auto* button = manager->CreateButton(window, 2020, L"BlueButton", L"解锁", 10, 10, 60, 30);
+    window->AddControl(button);
+    const QImage enabled = button->GetHwnd()->grab().toImage();
+    ASSERT_EQ(button->SetEnabled(0), 1);
+    const QImage disabled = button->GetHwnd()->grab().toImage();
+    const QColor background = window->GetHwnd()->grab().toImage().pixelColor(5, 5);
+    const QPoint corner(4, 4);
+    EXPECT_NE(disabled.pixelColor(corner), background) << "the button's picture is drawn";
+    EXPECT_NE(disabled.pixelColor(corner), enabled.pixelColor(corner)) << "and looks disabled";
+}
+
 TEST_F(ButtonsTest, ControlsThatWereNotCreatedAnswerZero) {
     CWindowsUI_Button button;
     EXPECT_EQ(button.SetEnabled(1), 0);
