@@ -553,7 +553,10 @@ int CStandinTessmorServer::Dispatch(const CZYKPackageCtrl& request, const Fields
         reply.SetString(L"UpdateServerUserName", m_UpdateServer.user);
         reply.SetString(L"UpdateServerUserPass", m_UpdateServer.password);
         reply.SetString(L"UpdateServerProtocol", m_UpdateServer.protocol);
-        reply.SetString(L"UpdateServerAction", L"/qualy/" + std::to_wstring(account) + L"/");
+        // The folder as the server's transport writes paths: the HTTP file server's backslashes.
+        reply.SetString(L"UpdateServerAction", m_UpdateServer.protocol == L"HTTP"
+                                                   ? L"qualy\\" + std::to_wstring(account) + L"\\"
+                                                   : L"/qualy/" + std::to_wstring(account) + L"/");
         return 3;
     case 112:
     case 114: {

@@ -39,7 +39,8 @@ public:
     // Twelve field texts of one package record, joined as the list carries them.
     void AddServicePackage(const std::vector<std::wstring>& fields);
     // The file server that command 111 names for uploads: name, address, port, user, password and
-    // protocol ("FTP", "HTTP" or "BOS"); the target folder stays "/qualy/<account>/". Until set,
+    // protocol ("FTP", "HTTP" or "BOS"); the target folder is "qualy\<account>\" for HTTP, else
+    // "/qualy/<account>/". Until set,
     // "StandinFiles" at 127.0.0.1:21 over HTTP with the user "upload".
     void SetUpdateServer(const std::wstring& name, const std::wstring& ip, int port, const std::wstring& user,
                          const std::wstring& password, const std::wstring& protocol);
