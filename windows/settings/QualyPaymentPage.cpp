@@ -106,10 +106,10 @@ constexpr int kGroupY = 112;
 constexpr int kGroupWidth = 550;
 constexpr int kGroupHeight = 620;
 constexpr int kSummaryX = 10;
-constexpr int kSummaryY = 18;
+constexpr int kSummaryY = 12;
 constexpr int kSummaryWidth = 530;
 constexpr int kSummaryHeight = 560;
-constexpr int kButtonRow = kGroupHeight - 38;
+constexpr int kButtonRow = kSummaryY + 560 + 10;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 25;
 
