@@ -17,6 +17,7 @@
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_GroupBox.h"
 #include "ui/WindowsUI_OptionButton.h"
+#include "ui/WindowsUI_Progress.h"
 #include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
@@ -631,13 +632,16 @@ TEST_F(BrisqQualyWindowTest, EachFailingStepEndsTheJobWithItsNumber) {
         const char* name;
         std::function<void()> fault;
         int failedStep;
+        const wchar_t* lastStep; // what the loading window showed last
+        int progress;
     };
     const Case cases[] = {
-        {"no file server", [&] { FailCommand(111, 13); }, 1},
-        {"a scan gone since it was chosen", [&] { std::filesystem::remove(scans / "back.bmp"); }, 1},
-        {"qualification order refused", [&] { FailCommand(112, 13); }, 2},
-        {"deployment order refused", [&] { FailCommand(114, 13); }, 4},
-        {"status refused", [&] { FailCommand(115, 13); }, 5},
+        {"no file server", [&] { FailCommand(111, 13); }, 1, L"上传资质申请数据.", 20},
+        {"a scan gone since it was chosen", [&] { std::filesystem::remove(scans / "back.bmp"); }, 1,
+         L"上传资质申请数据.", 20},
+        {"qualification order refused", [&] { FailCommand(112, 13); }, 2, L"创建资质申请任务.", 40},
+        {"deployment order refused", [&] { FailCommand(114, 13); }, 4, L"创建服务部署任务.", 80},
+        {"status refused", [&] { FailCommand(115, 13); }, 5, L"确认订单任务状态.", 100},
     };
     // Orders made before a failure stay on the cloud: the wizard is synchronised once, before them.
     ASSERT_EQ(wizard->SyncTaskInfo(), 1);
@@ -651,6 +655,10 @@ TEST_F(BrisqQualyWindowTest, EachFailingStepEndsTheJobWithItsNumber) {
         c.fault();
         EXPECT_EQ(Submit(), L"数据提交过程中发生错误,请重新操作!FailedStep=" + std::to_wstring(c.failedStep));
         StopFailing();
+        CWindowsUI_Window* load = payment->GetLoadWindow()->GetWindow();
+        EXPECT_EQ(UITestGetText(UITestFindControl(load, 37403)), L"正在提交您的需求");
+        EXPECT_EQ(UITestGetText(UITestFindControl(load, 37405)), c.lastStep);
+        EXPECT_EQ(UITestFind<CWindowsUI_Progress>(load, 37404)->GetPos(), c.progress);
         EXPECT_FALSE(payment->GetLoadWindow()->IsBusy());
         EXPECT_EQ(payment->IsPaymentPending(), 0);
         // The page stays as it was: no way back, no second submission.
@@ -710,6 +718,38 @@ TEST_F(BrisqQualyWindowTest, PayPageAddressEncodesEveryValueAndFillsThePlacehold
         L"https://www.brisqpay.com/productpay.csp?MerchantID=M@TradeQuantity%26x%3D1&TradeProduct=P%201%2F2"
         L"&TradeQuantity=1&TradeGuestMobile=13800138000&TradeCustomParam=ZYK%23BRISQPAY_QUALY%23" +
             std::to_wstring(accountId) + L"%23TO%239%23zyk");
+}
+
+TEST_F(BrisqQualyWindowTest, ThePaymentPageOffersWhatTheOrderStatusAllows) {
+    struct Case {
+        int status; // of the first order; -1: none
+        bool summary;
+        std::vector<std::wstring> buttons; // shown besides "上一步"
+    };
+    const Case cases[] = {
+        {-1, true, {L"提交办理"}},
+        {0, true, {L"提交办理"}},
+        {1, false, {}},
+        {2, true, {L"立即支付", L"取消订单"}},
+        {3, true, {L"验收完成", L"取消订单"}},
+        {4, true, {L"验收完成", L"取消订单"}},
+        {5, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        if (c.status >= 0)
+            SeedQualyOrder(L"TO-S1", c.status, 951, L"公司");
+        wizard->ResetPages();
+        OpenPaymentPage();
+        EXPECT_EQ(Visible(payment->GetSummary()), c.summary);
+        std::vector<std::wstring> shown;
+        for (const wchar_t* caption : {L"提交办理", L"立即支付", L"验收完成", L"任务确认", L"取消订单"}) {
+            if (Visible(PaymentButton(caption)))
+                shown.push_back(caption);
+        }
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_TRUE(Visible(PaymentButton(L"上一步")));
+    }
 }
 
 TEST_F(BrisqQualyWindowTest, AnOrderAwaitingPaymentReopensWithPayAndTheSamePage) {
