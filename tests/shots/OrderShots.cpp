@@ -1,5 +1,6 @@
 // Pictures of the service-order wizard: its three pages for a new order, and the payment page of an
-// order in work, with the packages and orders of an in-process cloud stand-in.
+// order in work, with the packages and orders of an in-process cloud stand-in; the loading window
+// of the submission.
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorUser.h"
 #include "foundation/VarMemoryPoolCtrl.h"
@@ -15,6 +16,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/CompanyInfoPage.h"
+#include "windows/settings/OrderLoadWindow.h"
 #include "windows/settings/QualyPaymentPage.h"
 #include "windows/settings/ServerDeployPage.h"
 
@@ -158,4 +160,19 @@ UI_SHOT(OrderWizard_PaymentPage_InWork) {
         wizard.GetCompanyInfoPage()->Hide();
         wizard.GetPaymentPage()->Show();
     });
+}
+
+UI_SHOT(OrderWizard_Submitting) {
+    COrderShotWorld world(shot);
+    COrderLoadWindow load;
+    if (!load.Init())
+        return;
+    UITestWhenShown(load.GetWindow(), [&] {
+        load.SetStep(L"上传资质申请数据.", COrderLoadWindow::kStepColour);
+        load.SetProgress(20);
+        shot.Capture(load.GetWindow());
+        load.EndJob();
+    });
+    load.RunJob(
+        L"正在提交您的需求", nullptr, [](void*) { return 0; }, nullptr);
 }
