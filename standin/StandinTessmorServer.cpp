@@ -262,6 +262,13 @@ void CStandinTessmorServer::AddServicePackage(const std::vector<std::wstring>& f
     m_Packages.push_back(Join(fields, L"#@1#"));
 }
 
+void CStandinTessmorServer::SetUpdateServer(const std::wstring& name, const std::wstring& ip, int port,
+                                            const std::wstring& user, const std::wstring& password,
+                                            const std::wstring& protocol) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_UpdateServer = {name, ip, port, user, password, protocol};
+}
+
 void CStandinTessmorServer::PutRecord(const std::wstring& kind, int owner, const std::wstring& merchantID,
                                       const std::wstring& key, const Fields& fields) {
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -560,13 +567,16 @@ int CStandinTessmorServer::Dispatch(const CZYKPackageCtrl& request, const Fields
         reply.SetString(L"ServicePackageList", Join(m_Packages, L"#@2#"));
         return 3;
     case 111:
-        reply.SetString(L"UpdateServerName", L"StandinFiles");
-        reply.SetString(L"UpdateServerIP", L"127.0.0.1");
-        reply.SetInt(L"UpdateServerPort", 21);
-        reply.SetString(L"UpdateServerUserName", L"upload");
-        reply.SetString(L"UpdateServerUserPass", L"upload");
-        reply.SetString(L"UpdateServerProtocol", L"HTTP");
-        reply.SetString(L"UpdateServerAction", L"/qualy/" + std::to_wstring(account) + L"/");
+        reply.SetString(L"UpdateServerName", m_UpdateServer.name);
+        reply.SetString(L"UpdateServerIP", m_UpdateServer.ip);
+        reply.SetInt(L"UpdateServerPort", m_UpdateServer.port);
+        reply.SetString(L"UpdateServerUserName", m_UpdateServer.user);
+        reply.SetString(L"UpdateServerUserPass", m_UpdateServer.password);
+        reply.SetString(L"UpdateServerProtocol", m_UpdateServer.protocol);
+        // The folder as the server's transport writes paths: the HTTP file server's backslashes.
+        reply.SetString(L"UpdateServerAction", m_UpdateServer.protocol == L"HTTP"
+                                                   ? L"qualy\\" + std::to_wstring(account) + L"\\"
+                                                   : L"/qualy/" + std::to_wstring(account) + L"/");
         return 3;
     case 112:
     case 114: {

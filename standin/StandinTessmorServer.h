@@ -38,6 +38,12 @@ public:
     void AddServiceConfig(const std::wstring& name, const std::wstring& value);
     // Twelve field texts of one package record, joined as the list carries them.
     void AddServicePackage(const std::vector<std::wstring>& fields);
+    // The file server that command 111 names for uploads: name, address, port, user, password and
+    // protocol ("FTP", "HTTP" or "BOS"); the target folder is "qualy\<account>\" for HTTP, else
+    // "/qualy/<account>/". Until set,
+    // "StandinFiles" at 127.0.0.1:21 over HTTP with the user "upload".
+    void SetUpdateServer(const std::wstring& name, const std::wstring& ip, int port, const std::wstring& user,
+                         const std::wstring& password, const std::wstring& protocol);
     CStandinReplyEdits& Edits() { return m_Edits; }
     // Puts a record on the server as its owner's console would have added it (trial data): kind
     // "Merchant" (key: the merchant id), "PayChannel" (key: merchant id + "#" + method) or a listed
@@ -80,5 +86,13 @@ private:
     std::map<std::wstring, std::map<std::wstring, Record>> m_Records;
     std::vector<std::wstring> m_Config;
     std::vector<std::wstring> m_Packages;
+    struct UpdateServer {
+        std::wstring name = L"StandinFiles";
+        std::wstring ip = L"127.0.0.1";
+        int port = 21;
+        std::wstring user = L"upload";
+        std::wstring password = L"upload";
+        std::wstring protocol = L"HTTP";
+    } m_UpdateServer;
     int m_Next = 1;
 };

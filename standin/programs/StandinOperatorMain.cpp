@@ -15,8 +15,13 @@
 // Test switches: BRISQ_STANDIN_SMS_CODE=<code> makes every SMS code that text;
 // BRISQ_STANDIN_CLOUD_CONFIG="<name>=<value>|..." adds public service-config values (cloud command 3);
 // BRISQ_STANDIN_CLOUD_REFUSE="<command>:<status>" answers that cloud command with that status.
+// Beside the cloud a file server takes the uploads of the service orders: the cloud's upload-server
+// reply (command 111) names it, and "files <port>" is printed after the cloud's line. Its folder is
+// BRISQ_STANDIN_FILES, else a new folder under the temporary folder, removed when the program
+// stops. The cloud also offers the self-deployment package "DEPLOY_SELF".
 #include "foundation/TextHelpers.h"
 #include "standin/StandinAccountAuthServer.h"
+#include "standin/StandinFileServer.h"
 #include "standin/StandinSupportServer.h"
 #include "standin/StandinTessmorServer.h"
 #include "standin/StandinTrialData.h"
@@ -24,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +137,29 @@ int main(int argc, char** argv) {
         printf("sms %s %d %s\n", WideToUtf8(mobile).c_str(), smsEvent, WideToUtf8(code).c_str());
         fflush(stdout);
     });
+    cloud.AddServicePackage({L"3", L"自行部署", L"自己部署搭建", L"0.00", L"", L"", L"DEPLOY_SELF", L"", L"0",
+                             L"true", L"OPM0001", L"OPP0003"});
+    std::string filesRoot;
+    bool ownFilesRoot = false;
+    if (const char* folder = getenv("BRISQ_STANDIN_FILES")) {
+        filesRoot = folder;
+    } else {
+        ownFilesRoot = true;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brisq-standin-files-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            filesRoot = pattern;
+        }
+    }
+    std::error_code made;
+    if (!filesRoot.empty()) {
+        std::filesystem::create_directories(filesRoot, made);
+    }
+    if (filesRoot.empty() || made) {
+        fprintf(stderr, "cannot make the file server's folder\n");
+        return 3;
+    }
+    CStandinFileServer files{std::filesystem::path(filesRoot)};
     StandinTrialAccount trial;
     const char* trialSwitch = getenv("BRISQ_STANDIN_TRIAL");
     const bool withTrial = trialSwitch != nullptr && std::string(trialSwitch) == "1";
@@ -140,11 +169,13 @@ int main(int argc, char** argv) {
     }
     if (!account.Start(static_cast<unsigned short>(accountPort)) ||
         !support.Start(static_cast<unsigned short>(supportPort)) ||
-        !cloud.Start(static_cast<unsigned short>(cloudPort))) {
+        !cloud.Start(static_cast<unsigned short>(cloudPort)) || !files.Start()) {
         fprintf(stderr, "cannot listen\n");
         return 3;
     }
-    printf("account %u\nsupport %u\ncloud %u\n", account.Port(), support.Port(), cloud.Port());
+    cloud.SetUpdateServer(L"StandinFiles", L"127.0.0.1", files.Port(), L"upload", L"upload", L"HTTP");
+    printf("account %u\nsupport %u\ncloud %u\nfiles %u\n", account.Port(), support.Port(), cloud.Port(),
+           files.Port());
     if (withTrial) {
         printf("trial %s %s %s\n", WideToUtf8(trial.mobile).c_str(), WideToUtf8(trial.password).c_str(),
                WideToUtf8(trial.merchantID).c_str());
@@ -162,5 +193,10 @@ int main(int argc, char** argv) {
         }
     }
     cloud.Stop();
+    files.Stop();
+    if (ownFilesRoot) {
+        std::error_code ignored;
+        std::filesystem::remove_all(filesRoot, ignored);
+    }
     return 0;
 }

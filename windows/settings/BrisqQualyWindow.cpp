@@ -1,0 +1,277 @@
+#include "windows/settings/BrisqQualyWindow.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "console/core/TessmorUser.h"
+#include "protocol/NetProtocol_TessmorServer.h"
+#include "protocol/NetWorkEngine_TessmorServer.h"
+#include "protocol/TessmorServerRecords.h"
+#include "ui/UIResources.h"
+#include "ui/UIServices.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Image.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_Window.h"
+#include "windows/settings/CompanyInfoPage.h"
+#include "windows/settings/QualyApplyWindow.h"
+#include "windows/settings/QualyPaymentPage.h"
+#include "windows/settings/ServerDeployPage.h"
+#include "windows/settings/SettingsControls.h"
+
+#include <cstdlib>
+
+#include <QWidget>
+
+namespace {
+
+// The wizard's texts, in the order it uses them.
+const wchar_t* const kSyncFailed = L"同步订单任务信息失败!";
+const wchar_t* const kPackagesFailed = L"获取服务套餐信息失败!";
+const wchar_t* const kMessageCaption = L"信息";
+
+const wchar_t* const kCaption = L"Brisq支付专家服务";
+const wchar_t* const kHeading = L"  请您填写的基本信息,让Brisq支付专家协助您完成办理";
+
+constexpr int kBaseId = 37000;
+constexpr int kWidth = 600;
+constexpr int kHeight = 780;
+constexpr int kBannerHeight = 80;
+constexpr unsigned kBannerPicture = 140;
+
+template <class Record> void FreeRecords(std::vector<Record*>& records) {
+    for (Record* record : records)
+        free(record);
+    records.clear();
+}
+
+} // namespace
+
+CBrisqQualyWindow::CBrisqQualyWindow() = default;
+
+CBrisqQualyWindow::~CBrisqQualyWindow() {
+    Uninit();
+}
+
+int CBrisqQualyWindow::Init(CQualyApplyWindow* owner) {
+    if (m_bCreated)
+        return 1;
+    m_pOwner = owner;
+    if (!CreateControls()) {
+        Uninit();
+        return 0;
+    }
+    m_pCompanyInfoPage = new CCompanyInfoPage();
+    m_pServerDeployPage = new CServerDeployPage();
+    m_pPaymentPage = new CQualyPaymentPage();
+    if (!m_pCompanyInfoPage->Init(this) || !m_pServerDeployPage->Init(this) || !m_pPaymentPage->Init(this)) {
+        Uninit();
+        return 0;
+    }
+    // Written on the banner, which the window stacks above the later controls.
+    m_pHeading->GetHwnd()->raise();
+    m_bCreated = 1;
+    return 1;
+}
+
+CWindowsUI_Window* CBrisqQualyWindow::GetOwnerWindow() const {
+    return m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr;
+}
+
+int CBrisqQualyWindow::CreateControls() {
+    CWindowsUICtrl* skin = SettingsSkin();
+    if (skin == nullptr)
+        return 0;
+    int id = kBaseId + 1;
+    m_pWindow = CreateSettingsWindow(id++, kCaption, GetOwnerWindow(), kWidth, kHeight);
+    if (m_pWindow == nullptr)
+        return 0;
+    m_pWindow->SetOnClose(OnClose, this);
+    m_pWindow->SetOnUserMessage(OnUserMessage, this);
+
+    m_pBanner = skin->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
+    if (m_pBanner == nullptr)
+        return 0;
+    m_pWindow->AddControl(m_pBanner);
+    m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
+    m_pHeading = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, 10, 0, 500, 30);
+    if (m_pHeading == nullptr)
+        return 0;
+    m_pWindow->AddControl(m_pHeading);
+    m_pHeading->SetAlign(0);
+    m_pHeading->SetTransparent(1);
+    m_pHeading->SetFont(skin->GetFontType(L"宋体24B"));
+    m_pHeading->SetTextColor(kSettingsWhite);
+    m_pHeading->FitToText();
+    CentreOnRow(m_pHeading->GetHwnd(), kBannerHeight / 2);
+    return 1;
+}
+
+int CBrisqQualyWindow::Uninit() {
+    // The pages first: the payment page takes its timer callback out and frees its browser and
+    // loading window while the window that holds them still exists.
+    if (m_pPaymentPage != nullptr)
+        m_pPaymentPage->Uninit();
+    delete m_pPaymentPage;
+    delete m_pServerDeployPage;
+    delete m_pCompanyInfoPage;
+    m_pPaymentPage = nullptr;
+    m_pServerDeployPage = nullptr;
+    m_pCompanyInfoPage = nullptr;
+    CWindowsUICtrl* skin = SettingsSkin();
+    if (m_pWindow != nullptr && skin != nullptr)
+        skin->DestroyControl(m_pWindow);
+    m_pWindow = nullptr;
+    m_pBanner = nullptr;
+    m_pHeading = nullptr;
+    ClearTaskOrders();
+    ClearServicePackages();
+    m_pOwner = nullptr;
+    m_bCreated = 0;
+    return 1;
+}
+
+int CBrisqQualyWindow::Show() {
+    if (!m_bCreated)
+        return 0;
+    if (UIIsModalLoopRunning(m_pWindow)) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
+    if (!SyncTaskInfo()) {
+        ClearTaskOrders();
+        ClearServicePackages();
+        ShowMessage(kSyncFailed, MB_OK);
+        return 1;
+    }
+    m_pCompanyInfoPage->Show();
+    m_pServerDeployPage->Hide();
+    m_pPaymentPage->Hide();
+    m_pWindow->CenterOnScreen();
+    m_pWindow->Show(1);
+    return 1;
+}
+
+void CBrisqQualyWindow::ShowMessage(const std::wstring& text, UINT type) {
+    UIMessageBox(m_pWindow != nullptr ? m_pWindow->GetHwnd() : nullptr, text, kMessageCaption, type);
+}
+
+void CBrisqQualyWindow::GetAccountValues(int& accountId, std::wstring& sessionId, std::wstring& clientType) {
+    CTessmorUser* user = GetApplicationObjects().m_pTessmorUser;
+    accountId = user != nullptr ? user->GetUserAccountID() : 0;
+    sessionId = user != nullptr ? user->GetUserSessionID() : std::wstring();
+    clientType = user != nullptr ? user->GetClientType() : std::wstring();
+}
+
+int CBrisqQualyWindow::SyncTaskInfo() {
+    LoadServicePackages();
+    TessmorServer_TaskOrderInfo* qualyRecord = nullptr;
+    TessmorServer_TaskOrderInfo* deployRecord = nullptr;
+    if (!LoadTaskOrders(qualyRecord, deployRecord))
+        return 0;
+    m_pCompanyInfoPage->LoadTaskInfo(qualyRecord);
+    m_pServerDeployPage->LoadTaskInfo(deployRecord);
+    m_pPaymentPage->LoadTaskInfo();
+    return 1;
+}
+
+int CBrisqQualyWindow::LoadServicePackages() {
+    if (m_bPackagesLoaded)
+        return 1;
+    int accountId = 0;
+    std::wstring sessionId;
+    std::wstring clientType;
+    GetAccountValues(accountId, sessionId, clientType);
+    CNetWorkEngine_TessmorServer* engine = GetApplicationObjects().m_pTessmorEngine;
+    int code = 5;
+    if (engine != nullptr &&
+        engine->GetServicePackageList(accountId, sessionId, clientType, m_ServicePackages, code)) {
+        m_bPackagesLoaded = 1;
+        return 1;
+    }
+    ShowMessage(kPackagesFailed + CNetProtocol_TessmorServer::GetResultText(code),
+                MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+int CBrisqQualyWindow::LoadTaskOrders(TessmorServer_TaskOrderInfo*& qualyRecord,
+                                      TessmorServer_TaskOrderInfo*& deployRecord) {
+    qualyRecord = nullptr;
+    deployRecord = nullptr;
+    // The pages point into the list: it is renewed only here, before they load again.
+    ClearTaskOrders();
+    int accountId = 0;
+    std::wstring sessionId;
+    std::wstring clientType;
+    GetAccountValues(accountId, sessionId, clientType);
+    CNetWorkEngine_TessmorServer* engine = GetApplicationObjects().m_pTessmorEngine;
+    int code = 5;
+    if (engine == nullptr ||
+        !engine->GetTaskOrderList(accountId, sessionId, clientType, m_TaskOrders, code)) {
+        ClearTaskOrders();
+        return 0;
+    }
+    for (TessmorServer_TaskOrderInfo* record : m_TaskOrders) {
+        if (record->TaskOrderType == 0)
+            qualyRecord = record;
+        else if (record->TaskOrderType == 1)
+            deployRecord = record;
+    }
+    m_bOrdersLoaded = 1;
+    return 1;
+}
+
+int CBrisqQualyWindow::GetOrderStatus(int& status) {
+    if (!m_bOrdersLoaded)
+        return 0;
+    status = m_TaskOrders.empty() ? 0 : static_cast<int>(m_TaskOrders.front()->TaskOrderStatus);
+    return 1;
+}
+
+int CBrisqQualyWindow::FindServicePackage(const std::wstring& packageKey,
+                                          TessmorServer_ServicePackageInfo*& record) {
+    for (TessmorServer_ServicePackageInfo* package : m_ServicePackages) {
+        if (packageKey == package->ServicePackageKey) {
+            record = package;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CBrisqQualyWindow::ClearTaskOrders() {
+    m_bOrdersLoaded = 0;
+    FreeRecords(m_TaskOrders);
+    return 1;
+}
+
+int CBrisqQualyWindow::ClearServicePackages() {
+    m_bPackagesLoaded = 0;
+    FreeRecords(m_ServicePackages);
+    return 1;
+}
+
+int CBrisqQualyWindow::ResetPages() {
+    if (m_pCompanyInfoPage != nullptr)
+        m_pCompanyInfoPage->Reset();
+    if (m_pServerDeployPage != nullptr)
+        m_pServerDeployPage->Reset();
+    if (m_pPaymentPage != nullptr)
+        m_pPaymentPage->Reset();
+    ClearTaskOrders();
+    ClearServicePackages();
+    return 1;
+}
+
+int CBrisqQualyWindow::OnClose(CWindowsUI_Window*, void* context) {
+    auto* self = static_cast<CBrisqQualyWindow*>(context);
+    self->ResetPages();
+    UIPostQuitMessage(0);
+    return 1;
+}
+
+void CBrisqQualyWindow::OnUserMessage(CWindowsUI_Window*, UINT message, WPARAM wParam, LPARAM lParam,
+                                      void* context) {
+    auto* self = static_cast<CBrisqQualyWindow*>(context);
+    if (self->m_pPaymentPage != nullptr)
+        self->m_pPaymentPage->OnWindowMessage(message, wParam, lParam);
+}
