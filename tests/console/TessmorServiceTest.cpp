@@ -15,6 +15,7 @@
 #include "standin/StandinHttpServer.h"
 #include "standin/StandinPaymentService.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/console/PaymentServiceStandin.h"
 #include "tests/support/ui/UITestServices.h"
 
 #include <gtest/gtest.h>
@@ -39,79 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kBuildProgramFolder = fs::path(BRISQ_BINARY_DIR) / "bin";
-
-std::wstring BuildProgramFolder() {
-    return Utf8ToWide(kBuildProgramFolder.string()) + L"/";
-}
-
-// The private ODBC driver list of this test program, chosen before its first ODBC handle.
-void PrepareDriverList() {
-    static CTempFolder folder("brisq-console-odbc");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SetODBCDriverListFolder(Utf8ToWide(folder.Path().string()));
-        PrepareODBCDriverList();
-        RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, BuildProgramFolder() + L"sqlite3odbc.so");
-    });
-}
-
-// This user's processes whose executable lies in the folder, with their arguments.
-struct RunningProgram {
-    int pid;
-    std::vector<std::string> arguments;
-};
-std::vector<RunningProgram> ProgramsIn(const fs::path& folder) {
-    std::vector<RunningProgram> found;
-    std::vector<ProcessTableEntry> entries;
-    ReadProcessTable(entries);
-    const std::string wanted = CanonicalProcessPath(folder.string());
-    for (const ProcessTableEntry& entry : entries) {
-        if (entry.uid != getuid() || fs::path(entry.exePath).parent_path().string() != wanted)
-            continue;
-        std::ifstream file("/proc/" + std::to_string(entry.pid) + "/cmdline", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        RunningProgram program{entry.pid, {}};
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\0', start);
-            program.arguments.push_back(bytes.substr(start, end - start));
-            start = end == std::string::npos ? bytes.size() : end + 1;
-        }
-        found.push_back(program);
-    }
-    return found;
-}
-
-int PortAccepts(unsigned short port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    int ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return ok;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// A copy of the built service program in a folder of its own, with the SQLite driver beside it.
-void PlaceProgram(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::copy_file(kBuildProgramFolder / "BrisqPayService", folder / "BrisqPayService",
-                  fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::read_symlink(kBuildProgramFolder / "sqlite3odbc.so"), folder / "sqlite3odbc.so");
-}
-
 struct StatusReport {
     int started;
     int state;
@@ -127,11 +55,11 @@ class TessmorServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_programFolder = m_root / "prog";
-        PlaceProgram(m_programFolder);
+        PlacePaymentServiceProgram(m_programFolder);
         m_registryEnv =
             std::make_unique<CScopedEnv>("BRISQPAY_REGISTRY_ROOT", (m_root / "registry").string());
         m_dataEnv = std::make_unique<CScopedEnv>("XDG_DATA_HOME", (m_root / "data").string());
-        PrepareDriverList();
+        PreparePaymentServiceDriverList();
         m_databaseFile = m_root / "console.sqlite";
         ASSERT_EQ(1, OpenConsoleDataBase(m_engine));
         m_config.Init(&m_engine);
@@ -155,7 +83,7 @@ protected:
 
     int OpenConsoleDataBase(CDataBaseEngine& engine) {
         std::wstring error;
-        return engine.Init(BuildProgramFolder(), BuildProgramFolder() + L"Resource/") &&
+        return engine.Init(PaymentServiceBuildFolder(), PaymentServiceBuildFolder() + L"Resource/") &&
                engine.RegisterSQLiteDriver() &&
                engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
                            Utf8ToWide(m_databaseFile.string()), 10001, &error);
@@ -185,24 +113,7 @@ protected:
             std::lock_guard<std::mutex> guard(m_lock);
             m_waits.push_back(ms);
         }
-        auto begun = Clock::now();
-        if (ms == 10000) { // the program starts listening (or nothing of ours runs)
-            WaitUntil([&] {
-                return PortAccepts(m_port) || (ProgramsIn(m_programFolder).empty() &&
-                                               Clock::now() - begun > std::chrono::milliseconds(300));
-            });
-        } else if (ms == 1000) { // the install or uninstall run ends
-            WaitUntil([&] {
-                for (const RunningProgram& program : ProgramsIn(m_programFolder)) {
-                    // Just after the start the arguments may not be readable yet.
-                    if (program.arguments.size() < 2 || program.arguments[1] != "/execute")
-                        return false;
-                }
-                return true;
-            });
-        } else if (ms == 3000) { // the program ends after the exit command
-            WaitUntil([&] { return ProgramsIn(m_programFolder).empty(); }, 5000);
-        }
+        WaitForPaymentServiceStep(m_programFolder, m_port, ms);
     }
 
     static int Collect(int started, int state, int accountID, std::wstring merchantID,
@@ -234,13 +145,7 @@ protected:
     }
 
     void WriteControl(const std::vector<std::string>& lines) {
-        fs::path temporary = m_programFolder / "control.tmp";
-        {
-            std::ofstream file(temporary);
-            for (const std::string& line : lines)
-                file << line << "\n";
-        }
-        fs::rename(temporary, m_programFolder / "BrisqPayService.control");
+        WritePaymentServiceControl(m_programFolder, lines);
     }
 
     void StartFor(CTessmorService& service, const std::wstring& merchant) {
@@ -350,7 +255,7 @@ TEST_F(TessmorServiceTest, RefusedLoginAndMerchantStartEndTheProgram) {
 TEST_F(TessmorServiceTest, OnlyOurProgramIsKilledAndCounted) {
     // The same program in another folder, started by someone else.
     fs::path elsewhere = m_root / "elsewhere";
-    PlaceProgram(elsewhere);
+    PlacePaymentServiceProgram(elsewhere);
     unsigned short otherPort = StandinClosedPort();
     int otherPid = 0, error = 0;
     ASSERT_EQ(1, SpawnDetached(
