@@ -195,8 +195,6 @@ int CTradeRecordWindow::CreateControls() {
     m_pTitleLabel->SetTextColor(kWhite);
     m_pTitleLabel->FitToText();
     m_pTitleLabel->GetHwnd()->move(20, kBannerHeight / 2 - m_pTitleLabel->GetHwnd()->height() / 2);
-    // The title is drawn over the picture.
-    m_pTitleLabel->GetHwnd()->raise();
 
     m_pTradeList = manager->CreateListView(m_pWindow, id++, L"VistaListView", 0, kColumn1Label, kListTop,
                                            kWidth - 2 * kColumn1Label, kListBottom - kListTop);
@@ -299,6 +297,8 @@ int CTradeRecordWindow::CreateControls() {
     AddItems(m_pCompareCombo, kCompares, sizeof(kCompares) / sizeof(kCompares[0]));
     m_pCompareCombo->SetSelection(-1);
     OnConditionChanged(m_pConditionCombo, this);
+    // The title is drawn over the picture, which the window stacks above the later controls.
+    m_pTitleLabel->GetHwnd()->raise();
     return 1;
 }
 
@@ -754,6 +754,8 @@ int CTradeRecordWindow::ClearFilters() {
     for (CWindowsUI_TextEdit* edit : {m_pKeywordEdit, m_pAmountEdit, m_pBeginEdit, m_pEndEdit})
         edit->SetText(L"");
     OnConditionChanged(m_pConditionCombo, this);
+    // The title is drawn over the picture, which the window stacks above the later controls.
+    m_pTitleLabel->GetHwnd()->raise();
     return 1;
 }
 
