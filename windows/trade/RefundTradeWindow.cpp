@@ -145,6 +145,11 @@ int CRefundTradeWindow::Uninit() {
 int CRefundTradeWindow::Show(const TradeInfoRecord* trade) {
     if (!m_bCreated || trade == nullptr)
         return 0;
+    // Shown already: raised, and the trade it shows stays.
+    if (m_bShowing) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
     // The dialog keeps its own copy of the trade it refunds.
     m_Trade = *trade;
     ShowTradeInfo();
@@ -153,7 +158,9 @@ int CRefundTradeWindow::Show(const TradeInfoRecord* trade) {
         UIMessageBox(m_pOwner->GetWindow() != nullptr ? m_pOwner->GetWindow()->GetHwnd() : nullptr,
                      kProductsFailed + m_ProductError, kMessageCaption, MB_OK | MB_ICONINFORMATION);
     }
+    m_bShowing = 1;
     m_pWindow->Show(1);
+    m_bShowing = 0;
     return 1;
 }
 

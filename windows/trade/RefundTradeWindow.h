@@ -45,6 +45,7 @@ private:
     int CreateControls();
 
     int m_bCreated = 0;
+    int m_bShowing = 0;
     CTradeRecordWindow* m_pOwner = nullptr;
     CWindowsUI_Window* m_pWindow = nullptr;
     TradeInfoRecord m_Trade{};

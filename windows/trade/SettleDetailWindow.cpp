@@ -131,6 +131,11 @@ int CSettleDetailWindow::Uninit() {
 int CSettleDetailWindow::Show(const TradeInfoRecord* trade) {
     if (!m_bCreated || trade == nullptr)
         return 0;
+    // Shown already: raised, and the trade it shows stays.
+    if (m_bShowing) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
     // The dialog keeps its own copy: the list that holds the record may change meanwhile.
     m_Trade = *trade;
     m_ReadFailures.clear();
@@ -141,7 +146,9 @@ int CSettleDetailWindow::Show(const TradeInfoRecord* trade) {
         UIMessageBox(m_pOwner != nullptr ? m_pOwner->GetHwnd() : nullptr, kReadFailed + m_ReadFailures,
                      kMessageCaption, MB_OK | MB_ICONINFORMATION);
     }
+    m_bShowing = 1;
     m_pWindow->Show(1);
+    m_bShowing = 0;
     return 1;
 }
 

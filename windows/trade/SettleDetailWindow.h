@@ -48,6 +48,7 @@ private:
     void ShowReadFailure(const std::wstring& error);
 
     int m_bCreated = 0;
+    int m_bShowing = 0;
     CWindowsUI_Window* m_pOwner = nullptr;
     CWindowsUI_Window* m_pWindow = nullptr;
     TradeInfoRecord m_Trade{};

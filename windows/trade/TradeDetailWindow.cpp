@@ -134,6 +134,11 @@ int CTradeDetailWindow::Uninit() {
 int CTradeDetailWindow::Show(const TradeInfoRecord* trade) {
     if (!m_bCreated || trade == nullptr)
         return 0;
+    // Shown already: raised, and the trade it shows stays.
+    if (m_bShowing) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
     // The dialog keeps its own copy: the list that holds the record may free it meanwhile.
     m_Trade = *trade;
     ShowTradeInfo();
@@ -142,7 +147,9 @@ int CTradeDetailWindow::Show(const TradeInfoRecord* trade) {
         UIMessageBox(m_pOwner != nullptr ? m_pOwner->GetHwnd() : nullptr, kProductsFailed + m_ProductError,
                      kMessageCaption, MB_OK | MB_ICONINFORMATION);
     }
+    m_bShowing = 1;
     m_pWindow->Show(1);
+    m_bShowing = 0;
     return 1;
 }
 
