@@ -1,5 +1,6 @@
 #include "tests/windows/TradeWindowTest.h"
 
+#include "database/DataBaseCtrl.h"
 #include "database/TradeInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
@@ -238,5 +239,24 @@ TEST_F(TradeDialogsTest, VerifyReportsTheServicesStateOrItsFailure) {
         });
         ASSERT_EQ(1, detail.Show(c.trade));
     }
+    detail.Uninit();
+}
+
+TEST_F(TradeDialogsTest, AProductTableThatCannotBeReadIsSaidNotShownEmpty) {
+    CDataBaseCtrl* db = world.Connection();
+    ASSERT_EQ(1, SeedTradeProduct(db, merchantId, 2024, 3, L"T100", L"P1", L"商品甲", 2, 5.0));
+    ASSERT_EQ(1, db->Execute(L"ALTER TABLE TradeProductInfo_" + merchantId +
+                                 L"D202403 RENAME COLUMN Quantity TO Broken",
+                             nullptr));
+    CTradeDetailWindow detail;
+    ASSERT_EQ(1, detail.Init(mainWindow.GetWindow()));
+    UITestWhenShown(detail.GetWindow(), [&] {
+        EXPECT_EQ(L"", detail.GetValueField(6)->GetText());
+        UITestCloseWindow(detail.GetWindow());
+    });
+    ASSERT_EQ(1, detail.Show(&record));
+    const std::wstring box = TakeBox();
+    EXPECT_EQ(0u, box.find(L"读取交易产品失败!\n")) << WideToUtf8(box);
+    EXPECT_GT(box.size(), std::wstring(L"读取交易产品失败!\n").size()) << "the database's own text follows";
     detail.Uninit();
 }
