@@ -2,6 +2,9 @@
 // filled through the raw SQLite C API in one transaction), then for three condition/sort mixes the
 // count and the first, middle and last pages through CTradeInfoTable_X's count and page calls,
 // against the same SQL text through the raw SQLite C API in the same run; also the month's totals.
+// Then the same mixes through the trade record window's query path (CTradeRecordQuery: the month
+// table opened, counted and its first page read for a search; opened and one page read for a page
+// button), against the raw statements of the same steps.
 // Prints the ratios, the page times and the peak memory. Run by hand:
 // build/default/bench/month_table_bench [rows]
 
@@ -10,7 +13,11 @@
 #include "database/MonthTableCore.h"
 #include "database/ODBCDriverList.h"
 #include "database/TradeInfoTable_X.h"
+#include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
+#ifdef BRISQ_WITH_TRADE_WINDOWS
+#include "windows/trade/TradeRecordQuery.h"
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -293,6 +300,100 @@ int main(int argc, char** argv) {
         printf("%-28s %-12s %10.2f %10.2f %7.2f\n", "month", "totals", ours * 1000, rawTime * 1000,
                ours / rawTime);
     }
+#ifdef BRISQ_WITH_TRADE_WINDOWS
+    // The record window's query path: a search (open, count, first page) and the page buttons (open,
+    // one page), each against the raw statements of the same steps.
+    {
+        struct WindowMix {
+            const char* name;
+            int kind;
+            int value;
+            int sortField;
+            int ascending;
+            const wchar_t* begin;
+            const wchar_t* end;
+            size_t mix; // the layer mix with the same condition and order
+        };
+        const WindowMix windowMixes[] = {
+            {"all, by id", TradeSearchKind_All, 0, 0, 1, kBegin, kEnd, 0},
+            {"state 13, by amount desc", TradeSearchKind_Status, 13, 6, 0, kBegin, kEnd, 1},
+            {"dates + method 2, by begin", TradeSearchKind_PayMethod, 2, 7, 1, rangeBegin, rangeEnd, 2},
+        };
+        printf("through the record window's query path:\n");
+        printf("%-28s %-12s %10s %10s %7s %10s\n", "mix", "step", "window(ms)", "raw (ms)", "ratio", "rows");
+        for (const WindowMix& w : windowMixes) {
+            CTradeRecordQuery query;
+            query.merchantId = kMerchant;
+            query.productId = L"ALL";
+            ParseDateTime(w.begin, 0, query.beginTime);
+            ParseDateTime(w.end, 0, query.endTime);
+            query.kind = w.kind;
+            query.tradeStatus = w.value;
+            query.payMethod = w.value;
+            query.sortField = w.sortField;
+            query.ascending = w.ascending;
+            std::wstring error;
+            auto hold = [&](std::vector<TradeInfoRecord*>& rows) {
+                mostRecords = std::max(mostRecords, rows.size());
+                for (auto* r : rows) {
+                    free(r);
+                }
+                rows.clear();
+            };
+            auto search = [&] {
+                if (!query.Search(&db, records, error)) {
+                    fprintf(stderr, "search failed for %s: %ls\n", w.name, error.c_str());
+                    exit(1);
+                }
+                hold(records);
+            };
+            search();
+            const int total = int(query.totalCount);
+            const Mix& mix = mixes[w.mix];
+            auto pageSql = [&](int offset) {
+                CMonthPagePlan plan = CMonthPagePlan::Make(offset, kPage, total);
+                int ascending = plan.fromEnd ? (mix.ascending == 1 ? 0 : 1) : mix.ascending;
+                return WideToUtf8(texts.MakePageSQL(L"", mix.condition, plan.offset, plan.count,
+                                                    mix.orderField, ascending));
+            };
+            const std::string countSql = "Select Count(" + WideToUtf8(idField) + ") as RecordCount From " +
+                                         fullName + " Where " + WideToUtf8(mix.condition);
+            auto page = [&](unsigned index) {
+                query.pageIndex = index;
+                if (!query.ReadPage(&db, records, error)) {
+                    fprintf(stderr, "page failed for %s: %ls\n", w.name, error.c_str());
+                    exit(1);
+                }
+                hold(records);
+            };
+            const unsigned middle = query.pageCount / 2;
+            const unsigned last = query.pageCount > 0 ? query.pageCount - 1 : 0;
+            struct Step {
+                const char* name;
+                std::function<void()> ours;
+                std::function<void()> raw;
+            };
+            const Step steps[] = {
+                {"search", search,
+                 [&] {
+                     RawQuery(raw, countSql);
+                     RawQuery(raw, pageSql(0));
+                 }},
+                {"first page", [&] { page(0); }, [&] { RawQuery(raw, pageSql(0)); }},
+                {"middle page", [&] { page(middle); }, [&] { RawQuery(raw, pageSql(int(middle) * kPage)); }},
+                {"last page", [&] { page(last); }, [&] { RawQuery(raw, pageSql(int(last) * kPage)); }},
+            };
+            for (const Step& step : steps) {
+                double ours = Seconds(step.ours, 3);
+                peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
+                double rawTime = Seconds(step.raw, 3);
+                worstRatio = std::max(worstRatio, ours / rawTime);
+                printf("%-28s %-12s %10.2f %10.2f %7.2f %10d\n", w.name, step.name, ours * 1000,
+                       rawTime * 1000, ours / rawTime, total);
+            }
+        }
+    }
+#endif
     printf("worst ratio: %.2f (target 1.5 or better)\n", worstRatio);
     printf("records held at most: %zu (one page is %d)\n", mostRecords, kPage);
     if (peakResets) {

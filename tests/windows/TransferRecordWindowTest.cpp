@@ -9,7 +9,7 @@
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/trade/RecordExportDocument.h"
+#include "windows/trade/RecordExport.h"
 #include "windows/trade/TransferRecordWindow.h"
 
 #include <QWidget>
@@ -329,16 +329,16 @@ TEST_F(TransferRecordWindowTest, DetailShowsTheRowAndCopiesLabelledLines) {
 
 TEST(RecordExportDocumentTest, EscapesCellsAndKeepsWhatCodePage936CannotCarry) {
     const std::wstring page =
-        CRecordExportDocument::Build(L"转账记录", {L"甲", L"乙"}, {{L"<b>\"x\"&", L"笑\U0001F600"}});
+        MakeRecordExportDocument(L"转账记录", {L"甲", L"乙"}, {{L"<b>\"x\"&", L"笑\U0001F600"}});
     EXPECT_NE(std::wstring::npos,
               page.find(L"<tr><td width=\"80\">甲</td><td width=\"150\">乙</td></tr>\n"
                         L"<tr><td>&lt;b&gt;&quot;x&quot;&amp;</td><td>笑\U0001F600</td></tr>\n"));
     // A character the code page has no form for is written as a character reference, not dropped
     // with the rest of the page.
-    const std::string bytes = CRecordExportDocument::Encode(page);
+    const std::string bytes = EncodeRecordExportDocument(page);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(NarrowToWide(bytes), ReplaceAllText(page, L"\U0001F600", L"&#128512;"));
-    EXPECT_EQ(WideToNarrow(L"转账记录"), CRecordExportDocument::Encode(L"转账记录"));
+    EXPECT_EQ(WideToNarrow(L"转账记录"), EncodeRecordExportDocument(L"转账记录"));
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/trade/RecordExportDocument.h"
+#include "windows/trade/RecordExport.h"
 #include "windows/trade/TransferDetailDlg.h"
 
 #include <cstdlib>
@@ -128,10 +128,6 @@ intptr_t SelectedData(CWindowsUI_ComboBox* combo) {
 std::wstring ListEndTime(const SYSTEMTIME& time) {
     const std::wstring text = TransferTimeText(time);
     return text == kNoEndTime ? kNoEndTimeShown : text;
-}
-
-const TransferTask* Record(const void* record) {
-    return static_cast<const TransferTask*>(record);
 }
 
 } // namespace
@@ -793,22 +789,29 @@ int CTransferRecordWindow::OnShowDetail(CWindowsUI_ListView* list, int selected,
 
 int CTransferRecordWindow::OnExport(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CTransferRecordWindow*>(context);
-    const std::vector<RecordExportColumn> columns = {
-        {L"记录编号", [](const void* r) { return UIntToText(static_cast<unsigned>(Record(r)->ID)); }},
-        {L"商户名称", [](const void* r) { return TransferMerchantName(Record(r)->MerchantID); }},
-        {L"转账任务标识", [](const void* r) { return std::wstring(Record(r)->TransferNo); }},
-        {L"转账支付方式", [](const void* r) { return TransferPayMethodText(Record(r)->TransferPayMethod); }},
-        {L"转账总计金额", [](const void* r) { return TransferAmountText(Record(r)->TransferAmount); }},
-        {L"转账描述信息", [](const void* r) { return std::wstring(Record(r)->TransferDesc); }},
-        {L"转账接收方式", [](const void* r) { return TransferTypeText(Record(r)->TransferType); }},
-        {L"转账接收账户", [](const void* r) { return std::wstring(Record(r)->TransferAccount); }},
-        {L"接收真实姓名", [](const void* r) { return std::wstring(Record(r)->TransferRealName); }},
-        {L"转账开始时间", [](const void* r) { return TransferTimeText(Record(r)->TransferBeginTime); }},
-        {L"转账结束时间", [](const void* r) { return TransferTimeText(Record(r)->TransferEndinTime); }},
-        {L"转账任务状态", [](const void* r) { return TransferStatusText(Record(r)->TransferStatus); }},
-        {L"转账任务凭据", [](const void* r) { return std::wstring(Record(r)->TransferToken); }},
+    static const std::vector<std::wstring> titles = {
+        L"记录编号",     L"商户名称",     L"转账任务标识", L"转账支付方式", L"转账总计金额",
+        L"转账描述信息", L"转账接收方式", L"转账接收账户", L"接收真实姓名", L"转账开始时间",
+        L"转账结束时间", L"转账任务状态", L"转账任务凭据",
     };
-    CRecordExportDocument::ExportList(self->m_pRecordList, self->m_pWindow, kExportTitle, columns);
+    ExportRecordList(self->m_pRecordList, self->m_pWindow, kExportTitle, titles, [](intptr_t data) {
+        const TransferTask* record = reinterpret_cast<const TransferTask*>(data);
+        return std::vector<std::wstring>{
+            UIntToText(static_cast<unsigned>(record->ID)),
+            TransferMerchantName(record->MerchantID),
+            std::wstring(record->TransferNo),
+            TransferPayMethodText(record->TransferPayMethod),
+            TransferAmountText(record->TransferAmount),
+            std::wstring(record->TransferDesc),
+            TransferTypeText(record->TransferType),
+            std::wstring(record->TransferAccount),
+            std::wstring(record->TransferRealName),
+            TransferTimeText(record->TransferBeginTime),
+            TransferTimeText(record->TransferEndinTime),
+            TransferStatusText(record->TransferStatus),
+            std::wstring(record->TransferToken),
+        };
+    });
     return 1;
 }
 

@@ -1,0 +1,270 @@
+#include "windows/trade/RefundTradeWindow.h"
+
+#include "console/core/ApplicationObjects.h"
+#include "console/core/TessmorService.h"
+#include "database/DataBaseEngine.h"
+#include "foundation/NumberText.h"
+#include "foundation/TextHelpers.h"
+#include "model/PaymentEnums.h"
+#include "protocol/NetProtocolCommon.h"
+#include "protocol/NetProtocol_PaymentServer.h"
+#include "ui/UIServices.h"
+#include "ui/UIThread.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_Label.h"
+#include "ui/WindowsUI_TextArea.h"
+#include "ui/WindowsUI_TextEdit.h"
+#include "ui/WindowsUI_Window.h"
+#include "windows/trade/TradeFieldTexts.h"
+#include "windows/trade/TradeRecordWindow.h"
+#include "windows/trade/TradeWindowControls.h"
+
+#include <cmath>
+
+#include <QWidget>
+
+namespace {
+
+// The dialog's texts, in the order they are used.
+const wchar_t* const kCaption = L"进行交易退款";
+const wchar_t* const kFieldLabels[CRefundTradeWindow::kFieldCount] = {
+    L"记录编号:", L"商户名称:", L"交易名称:", L"交易标识:", L"支付方式:", L"支付模式:",
+    L"交易产品:", L"交易金额:", L"交易货币:", L"开始时间:", L"完成时间:", L"交易状态:",
+    L"实付金额:", L"客户手机:", L"客户地址:", L"付款链接:"};
+const wchar_t* const kReasonLabel = L"退款描述:";
+const wchar_t* const kSubmitButton = L"提交退款申请";
+const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
+const wchar_t* const kNotFinished = L"此交易还未完成,无法进行退款操作!";
+const wchar_t* const kNoReason = L"请输入退款操作原因!";
+const wchar_t* const kReasonNotCarried = L"退款操作原因含有无法识别的字符,请修改后再提交!";
+const wchar_t* const kConfirm = L"确定要对此交易进行退款操作吗?";
+const wchar_t* const kSubmitted = L"退款操作提交成功!";
+const wchar_t* const kSubmitFailed = L"退款操作提交失败!\n";
+const wchar_t* const kNoAnswer = L"退款申请已经发出,但没有收到支付服务的应答!\n";
+const wchar_t* const kNoAnswerAdvice = L"\n退款可能已经受理,请稍后验证交易结果,切勿重复提交退款!";
+const wchar_t* const kMessageCaption = L"信息";
+
+constexpr int kWindowId = 14101;
+constexpr int kFieldBase = 13102;
+constexpr int kButtonId = 14136;
+constexpr int kWidth = 400;
+constexpr int kHeight = 680;
+constexpr int kTop = 10;
+constexpr int kRowStep = 31;
+constexpr int kEditHeight = 26;
+constexpr int kLabelX = 14;
+constexpr int kEditX = 96;
+constexpr int kEditWidth = 290;
+constexpr int kReasonHeight = 80;
+constexpr int kButtonWidth = 120;
+constexpr int kButtonHeight = 30;
+
+// The failures after which the request may have reached the service and been carried out: it was
+// sent, but no usable answer came back.
+bool IsUnansweredFailure(const std::wstring& error) {
+    for (int code : {NetResult_ReceiveFailed, NetResult_DataBroken, NetResult_ReplyParamError}) {
+        if (error == CNetProtocol_PaymentServer::GetResultText(code))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CRefundTradeWindow::CRefundTradeWindow() = default;
+
+CRefundTradeWindow::~CRefundTradeWindow() = default;
+
+int CRefundTradeWindow::Init(CTradeRecordWindow* owner) {
+    if (m_bCreated || owner == nullptr)
+        return 0;
+    m_pOwner = owner;
+    if (!CreateControls()) {
+        DestroyWindow();
+        m_pOwner = nullptr;
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+int CRefundTradeWindow::CreateControls() {
+    CWindowsUICtrl* manager = GetTradeSkinManager();
+    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
+    if (m_pWindow == nullptr)
+        return 0;
+    m_pWindow->SetOnClose(OnClose, this);
+    int id = kFieldBase;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const int y = kTop + i * kRowStep;
+        m_pLabels[i] =
+            CreateTradeLabel(manager, m_pWindow, id++, kFieldLabels[i], kLabelX, y + kEditHeight / 2);
+        m_pValues[i] = CreateTradeEdit(manager, m_pWindow, id++, kEditX, y, kEditWidth, kEditHeight, 1, 0);
+        if (m_pLabels[i] == nullptr || m_pValues[i] == nullptr)
+            return 0;
+    }
+    const int reasonY = kTop + kFieldCount * kRowStep;
+    m_pReasonLabel =
+        CreateTradeLabel(manager, m_pWindow, id++, kReasonLabel, kLabelX, reasonY + kEditHeight / 2);
+    m_pReasonArea = manager->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kEditX, reasonY,
+                                            kEditWidth, kReasonHeight, 0);
+    if (m_pReasonLabel == nullptr || m_pReasonArea == nullptr)
+        return 0;
+    m_pWindow->AddControl(m_pReasonArea);
+    m_pReasonArea->SetBorder(1);
+    m_pReasonArea->SetFont(manager->GetFontType(L"宋体16"));
+    m_pSubmitButton =
+        CreateTradeButton(manager, m_pWindow, kButtonId, kSubmitButton, (kWidth - kButtonWidth) / 2,
+                          reasonY + kReasonHeight + 14, kButtonWidth, kButtonHeight, OnSubmitRefund, this);
+    return m_pSubmitButton != nullptr;
+}
+
+int CRefundTradeWindow::DestroyWindow() {
+    CWindowsUICtrl* manager = GetTradeSkinManager();
+    if (m_pWindow != nullptr && manager != nullptr)
+        manager->DestroyControl(m_pWindow);
+    m_pWindow = nullptr;
+    for (int i = 0; i < kFieldCount; ++i) {
+        m_pLabels[i] = nullptr;
+        m_pValues[i] = nullptr;
+    }
+    m_pReasonLabel = nullptr;
+    m_pReasonArea = nullptr;
+    m_pSubmitButton = nullptr;
+    return 1;
+}
+
+int CRefundTradeWindow::Uninit() {
+    m_pOwner = nullptr;
+    DestroyWindow();
+    m_bCreated = 0;
+    return 1;
+}
+
+int CRefundTradeWindow::Show(const TradeInfoRecord* trade) {
+    if (!m_bCreated || trade == nullptr)
+        return 0;
+    // Shown already: raised, and the trade it shows stays.
+    if (m_bShowing) {
+        m_pWindow->BringToFront();
+        return 1;
+    }
+    // The dialog keeps its own copy of the trade it refunds.
+    m_Trade = *trade;
+    ShowTradeInfo();
+    m_pWindow->CenterOnScreen();
+    if (m_bProductFailed) {
+        UIMessageBox(m_pOwner->GetWindow() != nullptr ? m_pOwner->GetWindow()->GetHwnd() : nullptr,
+                     kProductsFailed + m_ProductError, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    m_bShowing = 1;
+    m_pWindow->Show(1);
+    m_bShowing = 0;
+    return 1;
+}
+
+CWindowsUI_TextEdit* CRefundTradeWindow::GetValueField(int index) const {
+    return index >= 0 && index < kFieldCount ? m_pValues[index] : nullptr;
+}
+
+int CRefundTradeWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
+                                         std::wstring& text) {
+    TradeInfoRecord trade = m_Trade;
+    trade.MerchantID[merchantId.copy(trade.MerchantID, sizeof(trade.MerchantID) / sizeof(wchar_t) - 1)] = 0;
+    trade.TradeNo[tradeNo.copy(trade.TradeNo, sizeof(trade.TradeNo) / sizeof(wchar_t) - 1)] = 0;
+    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
+    m_ProductError.clear();
+    m_bProductFailed = !ReadTradeProductText(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, trade,
+                                             0, text, m_ProductError);
+    return 1;
+}
+
+int CRefundTradeWindow::ShowTradeInfo() {
+    std::wstring products;
+    GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
+    const std::wstring values[kFieldCount] = {UIntToText(unsigned(m_Trade.ID)),
+                                              GetTradeMerchantName(m_Trade.MerchantID),
+                                              m_Trade.TradeName,
+                                              m_Trade.TradeNo,
+                                              GetPayMethodText(ZYKPay_PayMethod(m_Trade.TradePayMethod)),
+                                              GetPayModeText(ZYKPay_PayMode(m_Trade.TradePayMode)),
+                                              products,
+                                              DoubleToText(m_Trade.TradeAmount, 2),
+                                              GetCurrencyText(ZYKPay_Currency(m_Trade.TradeCurrency)),
+                                              m_Trade.TradeBeginTime,
+                                              GetTradeEndTimeText(m_Trade),
+                                              GetTradeDialogStatusText(m_Trade.TradeStatus),
+                                              GetTradePaidText(m_Trade, L"0"),
+                                              m_Trade.TradeGuestMobile,
+                                              m_Trade.TradeClientIP,
+                                              m_Trade.TradeLink};
+    for (int i = 0; i < kFieldCount; ++i)
+        m_pValues[i]->SetText(values[i]);
+    m_pReasonArea->SetText(L"");
+    return 1;
+}
+
+int CRefundTradeWindow::ClearTradeInfo() {
+    for (CWindowsUI_TextEdit* value : m_pValues) {
+        if (value != nullptr)
+            value->SetText(L"");
+    }
+    if (m_pReasonArea != nullptr)
+        m_pReasonArea->SetText(L"");
+    return 1;
+}
+
+int CRefundTradeWindow::OnSubmitRefund(CWindowsUI_Button*, void* context) {
+    auto* self = static_cast<CRefundTradeWindow*>(context);
+    HWND owner = self->m_pWindow->GetHwnd();
+    const UINT info = MB_OK | MB_ICONINFORMATION;
+    if (self->m_Trade.TradeStatus != ZYKPay_TradeStatus_SUCCESS) {
+        UIMessageBox(owner, kNotFinished, kMessageCaption, info);
+        return 1;
+    }
+    const std::wstring reason = self->m_pReasonArea->GetText();
+    if (reason.empty()) {
+        UIMessageBox(owner, kNoReason, kMessageCaption, info);
+        return 1;
+    }
+    if (WideToNarrow(reason).empty()) {
+        UIMessageBox(owner, kReasonNotCarried, kMessageCaption, info);
+        return 1;
+    }
+    const std::wstring merchantId = self->m_Trade.MerchantID;
+    const std::wstring tradeNo = self->m_Trade.TradeNo;
+    const std::wstring tradeToken = self->m_Trade.TradeToken;
+    const std::wstring tradeTime = self->m_Trade.TradeBeginTime;
+    // The whole paid amount, in the trade's own currency, to the cent.
+    const double amount = std::round(self->m_Trade.TotalAmount * 100.0) / 100.0;
+    const int currency = self->m_Trade.TradeCurrency;
+    if (UIMessageBox(owner, kConfirm, kMessageCaption, MB_YESNO) != IDYES)
+        return 1;
+    CTessmorService* service = GetApplicationObjects().m_pTessmorService;
+    std::wstring refundNo, error;
+    if (service != nullptr && service->RefundTrade(merchantId, tradeNo, tradeToken, tradeTime, amount,
+                                                   currency, reason, refundNo, error)) {
+        UIMessageBox(owner, kSubmitted, kMessageCaption, info);
+        if (self->m_pOwner != nullptr)
+            self->m_pOwner->UpdateSelectedTrade(tradeNo, ZYKPay_RefundStatus_WAIT);
+        self->m_pWindow->Close();
+        return 1;
+    }
+    if (IsUnansweredFailure(error)) {
+        // Not a failure: the service may have taken the refund. The dialog closes so that the same
+        // request is not sent again by a second click; the trade's row is left as it was.
+        UIMessageBox(owner, kNoAnswer + error + kNoAnswerAdvice, kMessageCaption, info);
+        self->m_pWindow->Close();
+        return 1;
+    }
+    UIMessageBox(owner, kSubmitFailed + error, kMessageCaption, info);
+    return 1;
+}
+
+int CRefundTradeWindow::OnClose(CWindowsUI_Window*, void* context) {
+    auto* self = static_cast<CRefundTradeWindow*>(context);
+    self->ClearTradeInfo();
+    UIPostQuitMessage(0);
+    return 1;
+}
