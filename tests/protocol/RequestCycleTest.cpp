@@ -35,8 +35,9 @@ public:
     }
 };
 
-// A server on 127.0.0.1 that accepts one connection and resets it (closes it with unread data and
-// no lingering), so that whatever the client sends afterwards fails.
+// A server on 127.0.0.1 that accepts one connection and, when told to, resets it (closes it with no
+// lingering), so that whatever the client sends afterwards fails. The reset waits for the word:
+// a reset that came before the client's connect had finished would fail the connect instead.
 class CResettingServer {
 public:
     CResettingServer() {
@@ -56,6 +57,7 @@ public:
             socklen_t peerLength = sizeof(peer);
             int fd = accept(m_listen, reinterpret_cast<sockaddr*>(&peer), &peerLength);
             if (fd >= 0) {
+                m_go.get_future().wait_for(std::chrono::seconds(5));
                 linger reset{1, 0};
                 setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
                 close(fd);
@@ -75,11 +77,14 @@ public:
     unsigned short Port() const { return m_port; }
     // The client's port once its connection has been reset (0 when none came).
     std::future<unsigned short> Reset() { return m_reset.get_future(); }
+    // Resets the accepted connection now.
+    void ResetNow() { m_go.set_value(); }
 
 private:
     int m_listen = -1;
     unsigned short m_port = 0;
     std::promise<unsigned short> m_reset;
+    std::promise<void> m_go;
     std::thread m_thread;
 };
 
@@ -115,11 +120,12 @@ TEST(RequestCycle, ASendThatFailsGivesTheSendResult) {
     std::future<unsigned short> reset = server.Reset();
     int built = 0;
     int code = 0;
-    // The builder runs once the connection stands; it lets the request go out only after the
-    // server has reset the connection and the reset has arrived.
+    // The builder runs once the connection stands; it has the server reset it and lets the request
+    // go out only after the reset has arrived.
     EXPECT_EQ(0, engine.Run(
                      [&](CZYKPackageCtrl& request, int) {
                          ++built;
+                         server.ResetNow();
                          EXPECT_EQ(std::future_status::ready, reset.wait_for(5s));
                          unsigned short clientPort = reset.get();
                          auto deadline = std::chrono::steady_clock::now() + 5s;
