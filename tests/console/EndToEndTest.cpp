@@ -130,12 +130,11 @@ void ExpectFullSession(const EndToEndRun& run) {
     EXPECT_EQ((std::vector<int>{4, 9, 11, 13, 12, 5}), account);
     // The job: the service-config list and the start log.
     EXPECT_EQ((std::vector<int>{3, 4}), run.Commands("support"));
-    // The job: public settings, binding, merchants and each merchant's lists; the sign-off
-    // unbinds.
-    const std::vector<int> cloud = run.Commands("cloud");
-    ASSERT_GE(cloud.size(), 4u);
-    EXPECT_EQ((std::vector<int>{3, 4, 13}), std::vector<int>(cloud.begin(), cloud.begin() + 3));
-    EXPECT_EQ(5, cloud.back());
+    // The job: public settings, binding, the merchants and the one merchant's lists (products,
+    // promotions, SMS, mail and HTTP actions, profit-sharing rules); the merchant's keys and its
+    // pay channels for the start; the sign-off unbinds.
+    EXPECT_EQ((std::vector<int>{3, 4, 13, 33, 110, 53, 43, 63, 128, 14, 21, 21, 21, 5}),
+              run.Commands("cloud"));
     // The payment service: login, start for the merchant, at least two polls, logout and exit.
     const std::vector<int>& service = run.serviceCommands;
     ASSERT_GE(service.size(), 6u);

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -175,10 +176,13 @@ void CConsoleSession::Shot(CWindowsUI_Window* window, const wchar_t* name) {
     if (m_Options.shotsFolder.empty())
         return;
     const std::wstring path = FolderWithSlash(m_Options.shotsFolder) + name + L".png";
-    if (UITestGrabWindow(window, path))
-        m_Result.shots.push_back(path);
+    const QImage image = UITestGrabWindowImage(window);
+    if (image.isNull())
+        Fail(std::wstring(L"no picture of ") + name + L": the window is not shown");
+    else if (!image.save(QString::fromStdWString(path), "PNG"))
+        Fail(std::wstring(L"no picture of ") + name + L": " + path + L" cannot be written");
     else
-        Fail(std::wstring(L"no picture of ") + name);
+        m_Result.shots.push_back(path);
 }
 
 void CConsoleSession::Menu(const wchar_t* item) {
@@ -232,7 +236,6 @@ void CConsoleSession::MakeSteps() {
                            if (UITestType(login->GetMobileEdit(), m_Options.mobile) != 1 ||
                                UITestClick(login->GetSendButton()) != 1)
                                Fail(L"the login window did not take the mobile number and the send click");
-                           Shot(login->GetWindow(), L"Login");
                        }});
     m_Steps.push_back({L"login",
                        [this] { return m_SkipLogin || (m_Options.smsCode && !m_Options.smsCode().empty()); },
@@ -246,6 +249,7 @@ void CConsoleSession::MakeSteps() {
                                Fail(L"the login window did not take the password and the SMS code");
                            if (m_Options.autoLogin)
                                UITestSetCheck(login->GetAutoLoginCheck(), 1);
+                           Shot(login->GetWindow(), L"Login");
                            // The first run's database-environment window opens inside this click.
                            UITestClick(login->GetLoginButton());
                        }});
