@@ -122,12 +122,14 @@ private:
     struct Step {
         std::wstring name;
         std::function<bool()> ready;
-        std::function<void()> act;
+        std::function<bool()> act;
     };
 
     void MakeSteps();
     void Poll();
     void Abort();
+    // Lets the next step be polled while the running action waits (in a window's loop).
+    void Release();
     void Fail(const std::wstring& text) { m_Result.failures.push_back(text); }
     void Shot(CWindowsUI_Window* window, const wchar_t* name);
     void Menu(const wchar_t* item);
@@ -155,8 +157,11 @@ private:
     CScriptedMessageBoxes m_Boxes;
     std::vector<Step> m_Steps;
     size_t m_Next = 0;
-    // An action is scheduled but has not begun yet: the next step waits for it.
-    bool m_ActionPending = false;
+    // The action scheduled or running that the next step waits for (0: none), the last one given
+    // out and the one running now.
+    int m_PendingAction = 0;
+    int m_LastAction = 0;
+    int m_CurrentAction = 0;
     Clock::time_point m_Origin;
     Clock::time_point m_Deadline;
     bool m_Aborting = false;
@@ -226,32 +231,36 @@ void CConsoleSession::ShortenWaits() {
 
 void CConsoleSession::MakeSteps() {
     CLoginWindow* login = m_Module.m_pLoginWindow;
+    // An action gives false when a control did not take the input yet (the window is not ready
+    // for it): it is tried again at a later poll.
     m_Steps.push_back({L"login window", [this] { return Visible(LoginFrame()) || Visible(MainFrame()); },
                        [this, login] {
                            if (!Visible(LoginFrame())) {
                                m_SkipLogin = true; // logged in by itself
-                               return;
+                               return true;
                            }
                            m_Result.loginWindowShown = 1;
-                           if (UITestType(login->GetMobileEdit(), m_Options.mobile) != 1 ||
-                               UITestClick(login->GetSendButton()) != 1)
-                               Fail(L"the login window did not take the mobile number and the send click");
+                           if (UITestType(login->GetMobileEdit(), m_Options.mobile) != 1)
+                               return false;
+                           return login->IsCountingDown() == 1 || UITestClick(login->GetSendButton()) == 1;
                        }});
     m_Steps.push_back({L"login",
                        [this] { return m_SkipLogin || (m_Options.smsCode && !m_Options.smsCode().empty()); },
                        [this, login] {
                            if (m_SkipLogin)
-                               return;
+                               return true;
                            m_LoginTyped = true;
-                           const std::wstring code = m_Options.smsCode();
                            if (UITestType(login->GetPasswordEdit(), m_Options.password) != 1 ||
-                               UITestType(login->GetVerifyCodeEdit(), code) != 1)
-                               Fail(L"the login window did not take the password and the SMS code");
-                           if (m_Options.autoLogin)
-                               UITestSetCheck(login->GetAutoLoginCheck(), 1);
+                               UITestType(login->GetVerifyCodeEdit(), m_Options.smsCode()) != 1)
+                               return false;
+                           if (m_Options.autoLogin && UITestSetCheck(login->GetAutoLoginCheck(), 1) != 1)
+                               return false;
                            Shot(login->GetWindow(), L"Login");
                            // The first run's database-environment window opens inside this click.
-                           UITestClick(login->GetLoginButton());
+                           Release();
+                           if (UITestClick(login->GetLoginButton()) != 1)
+                               Fail(L"the login window did not take the login click");
+                           return true;
                        }});
     if (m_FirstRun) {
         m_Steps.push_back({L"database environment",
@@ -260,19 +269,22 @@ void CConsoleSession::MakeSteps() {
                                CWindowsUI_Window* window = UITestModalWindow();
                                if (window == nullptr || window->GetState().caption != kEnvSetCaption) {
                                    Fail(L"the first run showed no database-environment window");
-                                   return;
+                                   return true;
                                }
                                m_Result.envSetWindowShown = 1;
-                               Shot(window, L"EnvSet");
                                // The defaults: SQLite in the user-data folder.
-                               if (UITestClick(UITestFind<CWindowsUI_Button>(window, kEnvSetSave)) != 1)
-                                   Fail(L"the database-environment window did not take the save click");
+                               CWindowsUI_Button* save = UITestFind<CWindowsUI_Button>(window, kEnvSetSave);
+                               if (save == nullptr || !Visible(window))
+                                   return false;
+                               Shot(window, L"EnvSet");
+                               return UITestClick(save) == 1;
                            }});
     }
     m_Steps.push_back({L"main window", [this] { return Visible(MainFrame()); },
                        [this] {
                            m_Result.mainWindowShownMs =
                                std::chrono::duration<double, std::milli>(Clock::now() - m_Origin).count();
+                           return true;
                        }});
     if (m_FirstRun) {
         // The first run opens the setup wizard over the main window.
@@ -281,6 +293,7 @@ void CConsoleSession::MakeSteps() {
                                m_Result.wizardWindowShown = 1;
                                Shot(WizardFrame(), L"Wizard");
                                UITestCloseWindow(WizardFrame());
+                               return true;
                            }});
     }
     m_Steps.push_back({L"main window pictured", [this] { return !Visible(WizardFrame()); },
@@ -289,39 +302,46 @@ void CConsoleSession::MakeSteps() {
                            if (m_Options.stopAtMainWindow) {
                                m_Ended = true;
                                UITestCloseWindow(MainFrame());
-                               return;
+                               return true;
                            }
+                           Release();
                            Menu(kMenuMerchant);
+                           return true;
                        }});
     m_Steps.push_back({L"merchant window", [this] { return ModalIs(kMerchantCaption); },
                        [this] {
                            CWindowsUI_Window* window = UITestModalWindow();
                            Shot(window, L"MerchantWindow");
                            UITestCloseWindow(window);
+                           return true;
                        }});
     m_Steps.push_back({L"service window opened", [this] { return NothingOver(MainFrame()); },
-                       [this] { Menu(kMenuService); }});
+                       [this] {
+                           Release();
+                           Menu(kMenuService);
+                           return true;
+                       }});
     m_Steps.push_back({L"service started", [this] { return ModalIs(kServiceCaption); },
                        [this] {
                            CTessmorServiceWindow* window = ServiceWindow();
+                           if (UITestPickItem(window->GetMerchantCombo(), m_Options.merchantName) != 1)
+                               return false;
+                           m_Result.serviceMerchants.clear();
                            for (const auto& row : UITestGetRows(window->GetMerchantCombo()))
                                if (!row.empty())
                                    m_Result.serviceMerchants.push_back(row[0]);
-                           if (UITestPickItem(window->GetMerchantCombo(), m_Options.merchantName) != 1) {
-                               Fail(L"the service window does not offer the merchant " +
-                                    m_Options.merchantName);
-                               return;
-                           }
                            Shot(window->GetWindow(), L"ServiceWindow_Ready");
-                           if (UITestClick(window->GetStartButton()) != 1)
-                               Fail(L"the service window did not take the start click");
+                           return UITestClick(window->GetStartButton()) == 1;
                        }});
     m_Steps.push_back({L"service running",
                        [this] {
                            return m_Module.m_pTessmorService->GetServiceState() == 1 &&
                                   !ServiceWindow()->IsWorkerRunning();
                        },
-                       [this] { m_PollBase = m_Options.statusPolls ? m_Options.statusPolls() : 0; }});
+                       [this] {
+                           m_PollBase = m_Options.statusPolls ? m_Options.statusPolls() : 0;
+                           return true;
+                       }});
     m_Steps.push_back({L"two status polls",
                        [this] { return !m_Options.statusPolls || m_Options.statusPolls() >= m_PollBase + 2; },
                        [this] {
@@ -330,24 +350,29 @@ void CConsoleSession::MakeSteps() {
                            Shot(window->GetWindow(), L"ServiceWindow_Running");
                            Shot(MainFrame(), L"MainWindow_ServiceRunning");
                            UITestCloseWindow(window->GetWindow());
+                           return true;
                        }});
     m_Steps.push_back({L"exit refused while the service runs", [this] { return NothingOver(MainFrame()); },
                        [this] {
                            m_Boxes.Expect(kExitQuestion, IDNO);
                            Menu(kMenuExit);
                            m_ExitRefused = true;
+                           return true;
                        }});
     m_Steps.push_back({L"service window opened again",
                        [this] { return m_ExitRefused && Visible(MainFrame()); },
                        [this] {
                            m_Boxes.Expect(kStopQuestion, IDYES);
+                           Release();
                            Menu(kMenuService);
+                           return true;
                        }});
     m_Steps.push_back({L"service stop", [this] { return ModalIs(kServiceCaption); },
                        [this] {
-                           m_StopClicked = true;
                            if (UITestClick(ServiceWindow()->GetStopButton()) != 1)
-                               Fail(L"the service window did not take the stop click");
+                               return false;
+                           m_StopClicked = true;
+                           return true;
                        }});
     m_Steps.push_back({L"service stopped",
                        [this] {
@@ -357,11 +382,14 @@ void CConsoleSession::MakeSteps() {
                        [this] {
                            Shot(ServiceWindow()->GetWindow(), L"ServiceWindow_Stopped");
                            UITestCloseWindow(ServiceWindow()->GetWindow());
+                           return true;
                        }});
     m_Steps.push_back({L"exit", [this] { return NothingOver(MainFrame()); },
                        [this] {
                            m_Ended = true;
+                           Release();
                            Menu(kMenuExit);
+                           return true;
                        }});
 }
 
@@ -392,20 +420,36 @@ void CConsoleSession::Poll() {
         m_Aborting = true;
         return;
     }
-    if (m_ActionPending || m_Next >= m_Steps.size() || m_Ended)
+    if (m_PendingAction != 0 || m_Next >= m_Steps.size() || m_Ended)
         return;
-    Step& step = m_Steps[m_Next];
-    if (!step.ready())
+    const size_t index = m_Next;
+    if (!m_Steps[index].ready())
         return;
     ++m_Next;
-    m_ActionPending = true;
-    // Run from the event loop on its own: an action that opens a modal window stays inside it,
-    // while this poll goes on in that window's loop.
-    QTimer::singleShot(0, QCoreApplication::instance(), [this, &step] {
-        m_ActionPending = false;
-        m_Result.steps.push_back(step.name);
-        step.act();
+    const int token = ++m_LastAction;
+    m_PendingAction = token;
+    // Run from the event loop on its own: an action that opens a modal window stays inside it
+    // (it releases the session first), while this poll goes on in that window's loop.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, index, token] {
+        const int outer = m_CurrentAction;
+        m_CurrentAction = token;
+        m_Result.steps.push_back(m_Steps[index].name);
+        const bool done = m_Steps[index].act();
+        m_CurrentAction = outer;
+        if (m_PendingAction == token) {
+            // Not released: nothing else ran meanwhile, so a step not done yet is simply retried.
+            if (!done) {
+                m_Next = index;
+                m_Result.steps.pop_back();
+            }
+            m_PendingAction = 0;
+        }
     });
+}
+
+void CConsoleSession::Release() {
+    if (m_PendingAction == m_CurrentAction)
+        m_PendingAction = 0;
 }
 
 int CConsoleSession::Run() {
