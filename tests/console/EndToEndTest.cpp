@@ -65,8 +65,9 @@ void SeedServiceSettings(const fs::path& database, unsigned short port) {
 }
 
 // The console in this process against brisq-standin-operator (with the trial account) and the
-// BrisqPayService stand-in program, through one whole session.
-EndToEndRun RunEndToEnd(bool firstRun) {
+// BrisqPayService stand-in program, through one whole session; pictures go to shotsFolder when one
+// is given.
+EndToEndRun RunEndToEnd(bool firstRun, const fs::path& shotsFolder = fs::path()) {
     EndToEndRun run;
     PrepareConsoleDriverList();
     RegisterODBCDriver(CDataBaseEngine::kSQLiteDriverName, BuildProgramFolder() + L"sqlite3odbc.so");
@@ -95,6 +96,7 @@ EndToEndRun RunEndToEnd(bool firstRun) {
     options.statusPolls = [journal] { return CountJournalCommands(Utf8ToWide(journal.string()), 831); };
     options.programFolder = BuildProgramFolder();
     options.serviceFolder = Utf8ToWide(serviceFolder.string());
+    options.shotsFolder = Utf8ToWide(shotsFolder.string());
     RunConsoleSession(options, run.session);
     run.configMade = fs::exists(fixture.ConfigPath());
     run.requests = fixture.StopOperator();
@@ -152,11 +154,23 @@ TEST(EndToEndTest, LoginJobMainWindowServiceStartPollsStopAndExit) {
 }
 
 TEST(EndToEndTest, TheFirstRunGoesThroughTheDataBaseEnvironmentWindow) {
-    const EndToEndRun run = RunEndToEnd(true);
+    CTempFolder shots("brisq-e2e-shots");
+    const EndToEndRun run = RunEndToEnd(true, shots.Path());
     ExpectFullSession(run);
     EXPECT_EQ(1, run.session.envSetWindowShown);
     EXPECT_EQ(1, run.session.wizardWindowShown);
     EXPECT_TRUE(run.configMade);
+    // A picture of every window passed, in the order they were passed.
+    std::vector<std::string> pictures;
+    for (const std::wstring& shot : run.session.shots) {
+        EXPECT_GT(fs::file_size(WideToUtf8(shot)), 1000u) << WideToUtf8(shot);
+        pictures.push_back(fs::path(WideToUtf8(shot)).filename().string());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Login.png", "EnvSet.png", "Load.png", "Wizard.png", "MainWindow.png",
+                                        "MerchantWindow.png", "ServiceWindow_Ready.png",
+                                        "ServiceWindow_Running.png", "MainWindow_ServiceRunning.png",
+                                        "ServiceWindow_Stopped.png"}),
+              pictures);
 }
 
 } // namespace

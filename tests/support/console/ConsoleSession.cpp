@@ -165,6 +165,7 @@ private:
     Clock::time_point m_Origin;
     Clock::time_point m_Deadline;
     bool m_Aborting = false;
+    bool m_Finished = false;
     bool m_FirstRun = false;
     bool m_LoginTyped = false;
     bool m_SkipLogin = false;
@@ -431,6 +432,8 @@ void CConsoleSession::Poll() {
     // Run from the event loop on its own: an action that opens a modal window stays inside it
     // (it releases the session first), while this poll goes on in that window's loop.
     QTimer::singleShot(0, QCoreApplication::instance(), [this, index, token] {
+        if (m_Finished)
+            return;
         const int outer = m_CurrentAction;
         m_CurrentAction = token;
         m_Result.steps.push_back(m_Steps[index].name);
@@ -507,6 +510,7 @@ int CConsoleSession::Run() {
     timer->stop();
     delete timer;
     // A queued action that never ran does not outlive the session.
+    m_Finished = true;
     QCoreApplication::processEvents();
     m_Result.exitCode = exitCode;
     if (m_Next < m_Steps.size() && !m_Ended)
