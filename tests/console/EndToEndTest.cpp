@@ -137,12 +137,15 @@ void ExpectFullSession(const EndToEndRun& run) {
     // pay channels for the start; the sign-off unbinds.
     EXPECT_EQ((std::vector<int>{3, 4, 13, 33, 110, 53, 43, 63, 128, 14, 21, 21, 21, 5}),
               run.Commands("cloud"));
-    // The payment service: login, start for the merchant, at least two polls, logout and exit.
+    // The payment service: login, start for the merchant, at least two polls, logout and exit. A
+    // poll begun before the stop may still arrive between the logout and the exit.
     const std::vector<int>& service = run.serviceCommands;
     ASSERT_GE(service.size(), 6u);
     EXPECT_EQ((std::vector<int>{800, 801}), std::vector<int>(service.begin(), service.begin() + 2));
-    EXPECT_EQ((std::vector<int>{802, 888}), std::vector<int>(service.end() - 2, service.end()));
-    EXPECT_GE(std::count(service.begin(), service.end(), 831), 2);
+    EXPECT_EQ(888, service.back());
+    const auto logout = std::find(service.begin(), service.end(), 802);
+    ASSERT_NE(service.end(), logout);
+    EXPECT_GE(std::count(service.begin() + 2, logout, 831), 2);
     EXPECT_EQ(size_t(std::count(service.begin(), service.end(), 831)), service.size() - 4);
 }
 
