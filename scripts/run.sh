@@ -5,10 +5,12 @@
 #                                   channel and products) and the payment-service stand-in (with a
 #                                   month of trial trades), prints the trial account and starts
 #                                   BrisqPayClient on this display
-#   scripts/run.sh --offscreen      the same session without a display: the console runs for a while
-#                                   and is stopped, and pictures of the main window's pages with
-#                                   trial data are written to build/default/trial/shots/
-#   scripts/run.sh --seconds <n>    with --offscreen: how long the console may run (default 20)
+#   scripts/run.sh --offscreen      the same session without a display, scripted: the console logs in
+#                                   with the trial account, runs its start-up job, opens the main
+#                                   window and the merchant window, starts the payment service for
+#                                   the trial merchant, waits for two status polls, stops it and
+#                                   exits; a picture of every window it passes is written to
+#                                   build/default/trial/shots/
 #   scripts/run.sh --real-data      use this user's own data folder instead of the trial folder
 # The trial data folder is build/default/trial/ (its HOME and XDG folders); remove it to start over.
 # SMS codes the stand-in would send (registration, login by code) are printed as they are asked for.
@@ -17,22 +19,13 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 offscreen=0
-seconds=20
 real_data=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --offscreen) offscreen=1 ;;
     --real-data) real_data=1 ;;
-    --seconds)
-        shift
-        seconds="${1:-}"
-        if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-            echo "--seconds needs a whole number of seconds" >&2
-            exit 2
-        fi
-        ;;
     *)
-        echo "usage: $0 [--offscreen [--seconds <n>]] [--real-data]" >&2
+        echo "usage: $0 [--offscreen] [--real-data]" >&2
         exit 2
         ;;
     esac
@@ -43,7 +36,7 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 targets=(BrisqPayClient BrisqPayService brisq-standin-operator brisq-trial-seed)
 if [ "$offscreen" = 1 ]; then
-    targets+=(brisq-shots)
+    targets+=(brisq-trial-session)
 fi
 cmake --build --preset default --target "${targets[@]}"
 
@@ -123,6 +116,12 @@ echo "Trial trades: $(sed -n 's/^trades //p' "$logs/seed.log")"
 service_port=8888
 service_options=("-trade-db=$database" "-demo-merchant=$merchant" "-demo-trades=5")
 printf '%s\n' "trade-db=$database" "demo-merchant=$merchant" "demo-trades=5" >"$control_file"
+# The scripted session follows the service's requests in its journal.
+service_journal="$logs/service-journal.txt"
+if [ "$offscreen" = 1 ]; then
+    : >"$service_journal"
+    printf '%s\n' "journal=$service_journal" >>"$control_file"
+fi
 "$program_folder/BrisqPayService" /execute -ip=127.0.0.1 -port="$service_port" -control="$control_file" \
     "${service_options[@]}" >"$logs/service.log" 2>&1 &
 service_pid=$!
@@ -160,28 +159,22 @@ if [ "$offscreen" = 0 ]; then
     exit 0
 fi
 
-# Offscreen: the console runs for a while and is stopped; then the pages are pictured.
-set +e
-timeout --signal=TERM --kill-after=10 "$seconds" "$client" >"$logs/console.log" 2>&1
-code=$?
-set -e
-if [ "$code" = 124 ]; then
-    echo "BrisqPayClient ran for ${seconds}s offscreen and was stopped."
-else
-    echo "BrisqPayClient ended by itself with exit code $code (log: $logs/console.log)."
-fi
-if [ -f "$data_home/BrisqPayData/Config.ini" ]; then
-    echo "It made its configuration: $data_home/BrisqPayData/Config.ini"
-fi
+# Offscreen: the same session, scripted through the console's windows, with their pictures.
 shots="$trial/shots"
 rm -rf "$shots"
 mkdir -p "$shots"
-shot_names=$("$build/tests/shots/brisq-shots" --list | grep -E '^(MainWindow|Pages)' || true)
-if [ -z "$shot_names" ]; then
-    echo "brisq-shots has no main-window pictures yet" >&2
+set +e
+timeout --signal=TERM --kill-after=10 300 "$build/tests/session/brisq-trial-session" --mobile "$mobile" \
+    --password "$password" --operator-log "$operator_log" --service-journal "$service_journal" \
+    --shots "$shots" >"$logs/session.log" 2>&1
+code=$?
+set -e
+sed -n 's/^step /  done: /p' "$logs/session.log"
+if [ "$code" != 0 ]; then
+    echo "The scripted session did not complete (exit code $code, log: $logs/session.log):" >&2
+    grep '^failed: ' "$logs/session.log" >&2 || tail -n 20 "$logs/session.log" >&2
     exit 1
 fi
-# shellcheck disable=SC2086
-"$build/tests/shots/brisq-shots" --out "$shots" --check $shot_names >"$logs/shots.log" 2>&1
-echo "Pictures of the main window's pages with trial data:"
+echo "The scripted session completed; $(sed -n 's/^console //p' "$logs/session.log")."
+echo "Pictures of the windows it passed:"
 ls -1 "$shots"/*.png | sed 's/^/  /'

@@ -14,6 +14,8 @@
 //       that account: submit "accept", "refuse:<status>", "broken" (taken, reply broken),
 //       "stall:<ms>", "close" (stop listening after the answer), joined by ","; states "51;51;53"
 //       (a 0 breaks that query's reply); the description goes into TransferResultDesc
+//   -journal=<file>            every request received is appended to the file as it comes, one line
+//                              each: the command and the fields, separated by tabs
 //   -control=<file>            read again whenever it is written, one "key=value" a line: die=1 (end
 //       at once, as a crash would), closed=1|0 (stop or resume listening), status-script=,
 //       transfer-script= (one a line, replacing the earlier ones), fault-status=, fault-wrong-echo=,
@@ -261,6 +263,21 @@ std::string FileStamp(const std::string& path) {
            std::to_string(info.st_mtim.tv_nsec) + ":" + content;
 }
 
+// Appends the requests received since the last call to the journal (one line each: command, then
+// "name=value" fields, separated by tabs); written counts the requests already there.
+void WriteJournal(FILE* journal, CStandinPaymentService& service, size_t& written) {
+    if (journal == nullptr)
+        return;
+    const std::vector<StandinPackageRecord> received = service.Received();
+    for (; written < received.size(); ++written) {
+        fprintf(journal, "%d", received[written].command);
+        for (const auto& [name, value] : received[written].fields)
+            fprintf(journal, "\t%s=%s", WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
+        fprintf(journal, "\n");
+    }
+    fflush(journal);
+}
+
 // Opens the console's database file with the drivers of this program's folder.
 int OpenTradeDataBase(CDataBaseEngine& engine, const std::string& file) {
     std::filesystem::path program = GetProgramFilePath();
@@ -394,6 +411,16 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
         controlStamp = FileStamp(controlFile);
         control = ApplyControlFile(controlFile, service);
     }
+    std::unique_ptr<FILE, int (*)(FILE*)> journalFile(nullptr, fclose);
+    if (!value("journal").empty()) {
+        journalFile.reset(fopen(value("journal").c_str(), "a"));
+        if (!journalFile) {
+            fprintf(stderr, "cannot write the journal %s\n", value("journal").c_str());
+            return 2;
+        }
+    }
+    FILE* const journal = journalFile.get();
+    size_t journaled = 0;
     bool listening = false;
     if (!control.closed) {
         if (!service.Start(static_cast<unsigned short>(port))) {
@@ -404,6 +431,7 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     }
     while (!g_stop && !exitAsked) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WriteJournal(journal, service, journaled);
         if (FileStamp(controlFile) != controlStamp) {
             controlStamp = FileStamp(controlFile);
             control = ApplyControlFile(controlFile, service);
@@ -428,6 +456,7 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     if (exitAsked) // let the answer to the exit command leave first
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     service.Stop();
+    WriteJournal(journal, service, journaled);
     return 0;
 }
 
