@@ -133,9 +133,10 @@ void ExpectFullSession(const EndToEndRun& run) {
     // The job: the service-config list and the start log.
     EXPECT_EQ((std::vector<int>{3, 4}), run.Commands("support"));
     // The job: public settings, binding, the merchants and the one merchant's lists (products,
-    // promotions, SMS, mail and HTTP actions, profit-sharing rules); the merchant's keys and its
-    // pay channels for the start; the sign-off unbinds.
-    EXPECT_EQ((std::vector<int>{3, 4, 13, 33, 110, 53, 43, 63, 128, 14, 21, 21, 21, 5}),
+    // promotions, SMS, mail and HTTP actions, profit-sharing rules); its pay channels for the
+    // start (the merchant window is only looked at: no merchant is chosen there, so no keys are
+    // read); the sign-off unbinds.
+    EXPECT_EQ((std::vector<int>{3, 4, 13, 33, 110, 53, 43, 63, 128, 21, 21, 21, 5}),
               run.Commands("cloud"));
     // The payment service: login, start for the merchant, at least two polls, logout and exit. A
     // poll begun before the stop may still arrive between the logout and the exit.
