@@ -271,6 +271,14 @@ void CStandinTessmorServer::PutRecord(const std::wstring& kind, int owner, const
     record.fields = fields;
 }
 
+void CStandinTessmorServer::RefuseCommand(int command, int status) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (status == 0)
+        m_Refusals.erase(command);
+    else
+        m_Refusals[command] = status;
+}
+
 int CStandinTessmorServer::GetRecord(const std::wstring& kind, const std::wstring& id, Fields& fields) {
     std::lock_guard<std::mutex> guard(m_Mutex);
     auto& records = m_Records[kind];
@@ -369,6 +377,8 @@ int CStandinTessmorServer::Dispatch(const CZYKPackageCtrl& request, const Fields
     bool loggedIn = m_Login ? m_Login(account, session) != 0 : m_Logins.count({account, session}) != 0;
     if (!hasCrypt || !loggedIn)
         return 20;
+    if (auto refusal = m_Refusals.find(command); refusal != m_Refusals.end())
+        return refusal->second;
 
     auto& merchants = m_Records[L"Merchant"];
     switch (command) {

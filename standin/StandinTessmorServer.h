@@ -50,6 +50,9 @@ public:
     int GetRecord(const std::wstring& kind, const std::wstring& id,
                   std::map<std::wstring, std::wstring>& fields);
     int RecordCount(const std::wstring& kind);
+    // Refuses every logged-in request of the command with the status before anything is changed
+    // (0 takes the refusal back), as the operator's server refuses a request it does not carry out.
+    void RefuseCommand(int command, int status);
     int IsBound(const std::wstring& identity);
 
 protected:
@@ -78,5 +81,6 @@ private:
     std::map<std::wstring, std::map<std::wstring, Record>> m_Records;
     std::vector<std::wstring> m_Config;
     std::vector<std::wstring> m_Packages;
+    std::map<int, int> m_Refusals;
     int m_Next = 1;
 };
