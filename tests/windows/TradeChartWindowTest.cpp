@@ -146,6 +146,10 @@ protected:
             {L"T09", L"2021-02-01 09:00:00", L"2021-02-01 09:01:00", 13, 9.0, false}, // row 3: dropped
             {L"T10", L"2021-02-09 09:00:00", L"2021-02-10 00:00:01", 13, 9.0, false}, // ends too late
         };
+        // P2 alone, ending after midnight: counted up to an end of 2021-01-20, not of 2021-01-16.
+        ASSERT_EQ(WriteChartTrade(&db, L"M1", L"T11", L"2021-01-15 23:00:00", L"2021-01-16 00:00:05", 13, 4.0,
+                                  {{L"P2", L"乙", 1}}),
+                  1);
         for (const Trade& t : trades)
             ASSERT_EQ(WriteChartTrade(&db, L"M1", t.no, t.begin, t.end, t.status, t.total,
                                       t.withBoth ? both : first),
@@ -181,14 +185,14 @@ protected:
 TEST_P(TradeChartDialect, MonthsAcrossTheYearEnd) {
     int rows = 0;
     // Every trade per product line; December 2020 in row 1, January 2021 in row 2.
-    EXPECT_EQ(Run(0, 0, L"2020-11-10", L"2021-02-10", rows), (Grid{{2, 1}, {2, 1}, {3, 0}}));
+    EXPECT_EQ(Run(0, 0, L"2020-11-10", L"2021-02-10", rows), (Grid{{2, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(Run(0, 1, L"2020-11-10", L"2021-02-10", rows), (Grid{{1, 1}, {1, 1}, {3, 0}}));
+    EXPECT_EQ(Run(0, 1, L"2020-11-10", L"2021-02-10", rows), (Grid{{1, 1}, {1, 1}, {3, 1}}));
     EXPECT_EQ(Run(0, 2, L"2020-11-10", L"2021-02-10", rows), (Grid{{1, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(Run(0, 3, L"2020-11-10", L"2021-02-10", rows), (Grid{{0, 0}, {1, 0}, {0, 0}}));
-    EXPECT_EQ(Run(0, 4, L"2020-11-10", L"2021-02-10", rows), (Grid{{2, 1}, {2, 1}, {9, 0}}));
+    EXPECT_EQ(Run(0, 4, L"2020-11-10", L"2021-02-10", rows), (Grid{{2, 1}, {2, 1}, {9, 1}}));
     // The sales amount of a product is the total of the successful trades that hold it.
-    EXPECT_EQ(Run(0, 5, L"2020-11-10", L"2021-02-10", rows), (Grid{{10.5, 10.5}, {20.25, 20.25}, {46, 0}}));
+    EXPECT_EQ(Run(0, 5, L"2020-11-10", L"2021-02-10", rows), (Grid{{10.5, 10.5}, {20.25, 20.25}, {46, 4}}));
 }
 
 TEST_P(TradeChartDialect, WeeksAndDaysAcrossTheYearEnd) {
@@ -196,12 +200,13 @@ TEST_P(TradeChartDialect, WeeksAndDaysAcrossTheYearEnd) {
     const Grid weeks = Run(1, 0, L"2020-12-20", L"2021-01-20", rows);
     ASSERT_EQ(rows, 5);
     // 12-31 and 01-02 lie in the second 7-day step from 12-20, 01-15 in the fourth.
-    EXPECT_EQ(weeks, (Grid{{0, 0}, {2, 0}, {0, 0}, {2, 0}, {0, 0}}));
+    EXPECT_EQ(weeks, (Grid{{0, 0}, {2, 0}, {0, 0}, {2, 1}, {0, 0}}));
     const Grid days = Run(2, 0, L"2020-12-30", L"2021-01-16", rows);
     ASSERT_EQ(rows, 17);
     EXPECT_EQ(days[1][0], 1);  // 12-31
     EXPECT_EQ(days[3][0], 1);  // 01-02
     EXPECT_EQ(days[16][0], 2); // 01-15
+    EXPECT_EQ(days[16][1], 0); // T11 ends after the end date's midnight
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, TradeChartDialect,
