@@ -6,6 +6,7 @@
 #include "console/core/MainWindowInterface.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
+#include "database/SQLText.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/RegisteryCtrl.h"
 #include "model/MerchantInfo.h"
@@ -342,7 +343,7 @@ int CTradeChartWindow::UpdateSelectionTexts() {
         CProductInfo* product = nullptr;
         if (!m_SelectedProducts.GetAt(static_cast<unsigned>(i), id, product) || product == nullptr)
             continue;
-        m_strProductIds += (m_strProductIds.empty() ? L"" : L",") + (L"'" + id + L"'");
+        m_strProductIds += (m_strProductIds.empty() ? L"" : L",") + QuoteSQLText(id);
         m_strProductNames += (m_strProductNames.empty() ? L"" : L",") + product->GetProductName();
     }
     if (m_pSelectionEdit != nullptr)
