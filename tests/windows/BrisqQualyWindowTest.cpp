@@ -432,21 +432,21 @@ TEST_F(BrisqQualyWindowTest, DeploymentPageChecks) {
         std::vector<std::wstring> messages;
         int valid;
     };
-    auto spec = [this](int index) { DeployCombo(kSpecComboOffset)->SetSelection(index); };
+    auto pickPlan = [this](int index) { DeployCombo(kSpecComboOffset)->SetSelection(index); };
     auto dataBase = [this](int index) { DeployCombo(kDataBaseComboOffset)->SetSelection(index); };
     const Case cases[] = {
         {"self deployment", [&] { ChooseDeployment(false); }, IDNO, {}, 1},
         {"empty domain", [&] { deploy->GetDomainEdit()->SetText(L""); }, IDNO, {L"请输入(H5)支付域名!"}, 0},
         {"unchecked, not going on", [&] {}, IDNO, {kCheckQuestion}, 0},
-        {"unchecked, going on without specification",
+        {"unchecked, going on without a server plan",
          [&] { dataBase(0); },
          IDYES,
          {kCheckQuestion, L"请选择支付服务器规格!"},
          0},
-        {"no database", [&] { spec(0); }, IDYES, {kCheckQuestion, L"请选择支付数据库类型!"}, 0},
+        {"no database", [&] { pickPlan(0); }, IDYES, {kCheckQuestion, L"请选择支付数据库类型!"}, 0},
         {"complete",
          [&] {
-             spec(0);
+             pickPlan(0);
              dataBase(3);
          },
          IDYES,

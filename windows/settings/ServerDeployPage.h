@@ -17,7 +17,7 @@ class CWindowsUI_Window;
 struct TessmorServer_TaskOrderInfo;
 
 // The second page of the service-order wizard: expert deployment of the merchant's payment server
-// (with the H5 pay domain and its availability check, the server specification, the database
+// (with the H5 pay domain and its availability check, the server plan, the database
 // type, optimisation and hardening) or deployment by himself. With a deployment order on the server
 // it shows that order's choices, read-only (a cancelled order stays editable). Its controls live in
 // the wizard's window. User-interface thread only.
@@ -50,7 +50,7 @@ public:
 
     int IsExpertDeploy() const;
     std::wstring GetDomainText() const;
-    // The item data of the selected specification (months) or database type; -1 when none.
+    // The item data of the selected server plan (months) or database type; -1 when none.
     int GetSpecificationPeriod() const;
     int GetDataBaseType() const;
     int GetOptimise() const;
