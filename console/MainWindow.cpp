@@ -31,97 +31,31 @@
 
 // The windows of the window libraries, each wired by its entry in MakeOwnedWindows once its
 // library has it.
-#if __has_include("windows/settings/SystemConfigWindow.h")
 #include "windows/settings/SystemConfigWindow.h"
-#define BRISQ_HAS_SYSTEMCONFIGWINDOW 1
-#endif
-#if __has_include("windows/merchant/MerchantWindow.h")
 #include "windows/merchant/MerchantWindow.h"
-#define BRISQ_HAS_MERCHANTWINDOW 1
-#endif
-#if __has_include("windows/merchant/PayChannelWindow.h")
 #include "windows/merchant/PayChannelWindow.h"
-#define BRISQ_HAS_PAYCHANNELWINDOW 1
-#endif
-#if __has_include("windows/settings/QualyApplyWindow.h")
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
-#define BRISQ_HAS_QUALYAPPLYWINDOW 1
-#endif
 // The service-order wizard, which the qualification hub owns.
-#if __has_include("windows/settings/BrisqQualyWindow.h")
 #include "windows/settings/BrisqQualyWindow.h"
-#define BRISQ_HAS_BRISQQUALYWINDOW 1
-#endif
-#if __has_include("windows/merchant/ProductWindow.h")
 #include "windows/merchant/ProductWindow.h"
-#define BRISQ_HAS_PRODUCTWINDOW 1
-#endif
-#if __has_include("windows/merchant/TradeActionWindow.h")
 #include "windows/merchant/TradeActionWindow.h"
-#define BRISQ_HAS_TRADEACTIONWINDOW 1
-#endif
-#if __has_include("windows/trade/TradeRecordWindow.h")
 #include "windows/trade/TradeRecordWindow.h"
-#define BRISQ_HAS_TRADERECORDWINDOW 1
-#endif
-#if __has_include("windows/trade/TradeChartWindow.h")
 #include "windows/trade/TradeChartWindow.h"
-#define BRISQ_HAS_TRADECHARTWINDOW 1
-#endif
-#if __has_include("windows/settings/SuggestWindow.h")
 #include "windows/settings/SuggestWindow.h"
-#define BRISQ_HAS_SUGGESTWINDOW 1
-#endif
-#if __has_include("windows/settings/AboutWindow.h")
 #include "windows/settings/AboutWindow.h"
-#define BRISQ_HAS_ABOUTWINDOW 1
-#endif
-#if __has_include("windows/settings/DocumentWindow.h")
 #include "windows/settings/DocumentWindow.h"
-#define BRISQ_HAS_DOCUMENTWINDOW 1
-#endif
-#if __has_include("windows/settings/WizardWindow.h")
 #include "windows/settings/WizardWindow.h"
-#define BRISQ_HAS_WIZARDWINDOW 1
-#endif
-#if __has_include("windows/settings/ChooseUSWindow.h")
 #include "windows/settings/ChooseUSWindow.h"
-#define BRISQ_HAS_CHOOSEUSWINDOW 1
-#endif
-#if __has_include("windows/merchant/PromotionWindow.h")
 #include "windows/merchant/PromotionWindow.h"
-#define BRISQ_HAS_PROMOTIONWINDOW 1
-#endif
-#if __has_include("windows/settings/AccountWindow.h")
 #include "windows/settings/AccountWindow.h"
-#define BRISQ_HAS_ACCOUNTWINDOW 1
-#endif
-#if __has_include("windows/trade/BillListWindow.h")
 #include "windows/trade/BillListWindow.h"
-#define BRISQ_HAS_BILLLISTWINDOW 1
-#endif
-#if __has_include("windows/trade/TradeSettleWindow.h")
 #include "windows/trade/TradeSettleWindow.h"
-#define BRISQ_HAS_TRADESETTLEWINDOW 1
-#endif
-#if __has_include("windows/trade/TransferWindow.h")
 #include "windows/trade/TransferWindow.h"
-#define BRISQ_HAS_TRANSFERWINDOW 1
-#endif
-#if __has_include("windows/trade/TransferRecordWindow.h")
 #include "windows/trade/TransferRecordWindow.h"
-#define BRISQ_HAS_TRANSFERRECORDWINDOW 1
-#endif
-#if __has_include("windows/merchant/PaymentWindow.h")
 #include "windows/merchant/PaymentWindow.h"
-#define BRISQ_HAS_PAYMENTWINDOW 1
-#endif
 // The trade detail window that the latest-trades page opens on a double click.
-#if __has_include("windows/trade/TradeDetailWindow.h")
 #include "windows/trade/TradeDetailWindow.h"
-#define BRISQ_HAS_TRADEDETAILWINDOW 1
-#endif
 
 #include <chrono>
 #include <thread>
@@ -323,7 +257,6 @@ void ReadAccount(int& accountID, std::wstring& sessionID, std::wstring& mobile, 
     }
 }
 
-#ifdef BRISQ_HAS_TRADEDETAILWINDOW
 // The trade detail window as the latest-trades page asks for it.
 class CTradeDetailView : public ITradeDetailView {
 public:
@@ -334,15 +267,10 @@ public:
 private:
     CTradeDetailWindow m_Window;
 };
-#endif
 
 // The latest-trades page's detail window (none while the trade windows lack it).
 TradeDetailViewFactory MakeTradeDetailFactory() {
-#ifdef BRISQ_HAS_TRADEDETAILWINDOW
     return [] { return std::unique_ptr<ITradeDetailView>(std::make_unique<CTradeDetailView>()); };
-#else
-    return {};
-#endif
 }
 
 int StartDetached(const std::string& program, const std::vector<std::string>& arguments,
@@ -629,9 +557,7 @@ void CMainWindow::MakeOwnedWindows() {
     CApplicationObjects& objects = GetApplicationObjects();
     m_OwnedWindows.clear();
     auto add = [this](OwnedWindow entry) { m_OwnedWindows.push_back(std::move(entry)); };
-#ifdef BRISQ_HAS_SYSTEMCONFIGWINDOW
     add(MakeOwned<CSystemConfigWindow>(kSystemConfigWindow, this));
-#endif
     {
         OwnedWindow entry = MakeEntry<CTessmorServiceWindow>(kTessmorServiceWindow);
         entry.init = [this](OwnedWindow& self) {
@@ -641,45 +567,25 @@ void CMainWindow::MakeOwnedWindows() {
         };
         add(std::move(entry));
     }
-#ifdef BRISQ_HAS_MERCHANTWINDOW
     add(MakeOwned<CMerchantWindow>(kMerchantWindow, this));
-#endif
-#ifdef BRISQ_HAS_PAYCHANNELWINDOW
     add(MakeOwned<CPayChannelWindow>(kPayChannelWindow, this));
-#endif
-#ifdef BRISQ_HAS_QUALYAPPLYWINDOW
     {
         OwnedWindow entry = MakeEntry<CQualyApplyWindow>(kQualyApplyWindow);
         entry.init = [this](OwnedWindow& self) {
             auto* hub = new CQualyApplyWindow();
             self.object = hub;
-#ifdef BRISQ_HAS_BRISQQUALYWINDOW
             // The hub owns the service-order wizard from here on.
             hub->SetServiceOrderWindow(new CBrisqQualyWindow());
-#endif
             return hub->Init(this);
         };
         add(std::move(entry));
     }
-#endif
-#ifdef BRISQ_HAS_PRODUCTWINDOW
     add(MakeOwned<CProductWindow>(kProductWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRADEACTIONWINDOW
     add(MakeOwned<CTradeActionWindow>(kTradeActionWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRADERECORDWINDOW
     add(MakeOwned<CTradeRecordWindow>(kTradeRecordWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRADECHARTWINDOW
     add(MakeOwned<CTradeChartWindow>(kTradeChartWindow, this));
-#endif
-#ifdef BRISQ_HAS_SUGGESTWINDOW
     add(MakeOwned<CSuggestWindow>(kSuggestWindow, this));
-#endif
-#ifdef BRISQ_HAS_ABOUTWINDOW
     add(MakeOwned<CAboutWindow>(kAboutWindow, this));
-#endif
     {
         OwnedWindow entry = MakeEntry<CLockWindow>(kLockWindow);
         CSystemConfig* config = objects.m_pSystemConfig;
@@ -693,10 +599,7 @@ void CMainWindow::MakeOwnedWindows() {
         };
         add(std::move(entry));
     }
-#ifdef BRISQ_HAS_DOCUMENTWINDOW
     add(MakeOwned<CDocumentWindow>(kDocumentWindow, this));
-#endif
-#ifdef BRISQ_HAS_WIZARDWINDOW
     {
         // Every row opens the main window's own window object: the windows of the other
         // libraries through this window, the hub, the documents and the about window given here
@@ -710,45 +613,22 @@ void CMainWindow::MakeOwnedWindows() {
             CQualyApplyWindow* hub = nullptr;
             CDocumentWindow* documents = nullptr;
             CAboutWindow* about = nullptr;
-#ifdef BRISQ_HAS_QUALYAPPLYWINDOW
             hub = static_cast<CQualyApplyWindow*>(GetOwnedWindow(kQualyApplyWindow));
-#endif
-#ifdef BRISQ_HAS_DOCUMENTWINDOW
             documents = static_cast<CDocumentWindow*>(GetOwnedWindow(kDocumentWindow));
-#endif
-#ifdef BRISQ_HAS_ABOUTWINDOW
             about = static_cast<CAboutWindow*>(GetOwnedWindow(kAboutWindow));
-#endif
             wizard->SetTargets(this, hub, documents, about);
             return 1;
         };
         add(std::move(entry));
     }
-#endif
-#ifdef BRISQ_HAS_CHOOSEUSWINDOW
     add(MakeOwned<CChooseUSWindow>(kChooseUSWindow, this));
-#endif
-#ifdef BRISQ_HAS_PROMOTIONWINDOW
     add(MakeOwned<CPromotionWindow>(kPromotionWindow, this));
-#endif
-#ifdef BRISQ_HAS_ACCOUNTWINDOW
     add(MakeOwned<CAccountWindow>(kAccountWindow, this));
-#endif
-#ifdef BRISQ_HAS_BILLLISTWINDOW
     add(MakeOwned<CBillListWindow>(kBillListWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRADESETTLEWINDOW
     add(MakeOwned<CTradeSettleWindow>(kTradeSettleWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRANSFERWINDOW
     add(MakeOwned<CTransferWindow>(kTransferWindow, this));
-#endif
-#ifdef BRISQ_HAS_TRANSFERRECORDWINDOW
     add(MakeOwned<CTransferRecordWindow>(kTransferRecordWindow, this));
-#endif
-#ifdef BRISQ_HAS_PAYMENTWINDOW
     add(MakeOwned<CPaymentWindow>(kPaymentWindow, this));
-#endif
 }
 
 int CMainWindow::Uninit() {
@@ -940,12 +820,10 @@ int CMainWindow::AskOpenService() {
         std::wstring(kOpenServiceQuestionHead) + BRISQ_SERVICE_TELEPHONE + kOpenServiceQuestionTail;
     if (UIMessageBox(GetHwnd(), question, kMessageCaption, MB_YESNO) != IDYES)
         return 1;
-#ifdef BRISQ_HAS_QUALYAPPLYWINDOW
     if (auto* hub = static_cast<CQualyApplyWindow*>(GetOwnedWindow(kQualyApplyWindow))) {
         if (auto* orders = hub->GetServiceOrderWindow())
             orders->Show();
     }
-#endif
     return 1;
 }
 

@@ -49,19 +49,6 @@ int SwitchScriptsOff(CBrowserView* browser) {
     return settings->testAttribute(QWebEngineSettings::JavascriptEnabled) ? 0 : 1;
 }
 
-// QtWebEngine's Chromium ends the whole program when root starts it with its sandbox on. The
-// sandbox stays on for outside content: run as root, the console leaves the news box empty
-// instead (unless the sandbox was switched off on purpose, or the browsers are not QtWebEngine's).
-int IsWebEngineRefused() {
-    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
-        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox") ||
-        QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox")))
-        return 0;
-    BrowserViewFactory installed = SetBrowserViewFactory({});
-    SetBrowserViewFactory(installed);
-    return installed ? 0 : 1;
-}
-
 } // namespace
 
 CPublishInfoPage::CPublishInfoPage() = default;
@@ -105,8 +92,6 @@ int CPublishInfoPage::CreateControls() {
     // The address bar, menus, status bar, resizing and script-error boxes of a system browser do
     // not exist in the hosted view; what remains is that no page script runs.
     UIInvoke([&] {
-        if (IsWebEngineRefused())
-            return 0;
         if (!CreateWebBrowserHost(m_pGroupBox->GetHwnd(), RECT{5, 12, 370, 190}, L"", &m_pBrowser,
                                   WS_CHILD | WS_VISIBLE, &m_pBrowserHost) ||
             m_pBrowser == nullptr)

@@ -33,7 +33,8 @@ public:
 
 using BrowserViewFactory = std::function<std::unique_ptr<CBrowserView>(QWidget* parent)>;
 
-// A new browser view from the installed factory (QtWebEngine unless a test replaced it).
+// A new browser view from the installed factory (QtWebEngine unless a test replaced it). Null
+// when QtWebEngine cannot run: as root with its sandbox on, Chromium would end the program.
 std::unique_ptr<CBrowserView> CreateBrowserView(QWidget* parent);
 // Installs a factory; an empty one restores QtWebEngine. Returns the one installed before.
 BrowserViewFactory SetBrowserViewFactory(BrowserViewFactory factory);

@@ -38,6 +38,7 @@
 namespace {
 
 // The page's texts, in the order it uses them.
+const wchar_t* const kNoBrowser = L"当前环境无法显示支付页面!";
 const wchar_t* const kQualyHeader = L"\r\n<Brisq支付资质代理申请>\r\n";
 const wchar_t* const kCompanyName = L"企业名称:";
 const wchar_t* const kContactName = L"联系人名称:";
@@ -239,8 +240,9 @@ int CQualyPaymentPage::CreateControls() {
 
     m_pBrowser = std::make_unique<CWebBrowserCtrl>();
     const RECT area{kSummaryX, kSummaryY, kSummaryX + kSummaryWidth, kSummaryY + kSummaryHeight};
-    if (!m_pBrowser->Create(area, m_pGroupBox->GetHwnd()))
-        return 0;
+    // Without a browser (QtWebEngine refused to run) the pay page cannot be shown; the rest of the
+    // wizard still works, and paying says so.
+    m_pBrowser->Create(area, m_pGroupBox->GetHwnd());
     m_pBrowser->SetOnDocumentComplete([](CWebBrowserCtrl*, void*) {}, nullptr);
     m_pBrowser->SetVisible(0);
 
@@ -740,6 +742,10 @@ std::wstring CQualyPaymentPage::BuildPayPageAddress() {
 }
 
 int CQualyPaymentPage::OpenPayPage() {
+    if (!m_pBrowser->IsCreated()) {
+        ShowMessage(kNoBrowser, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     const std::wstring address = BuildPayPageAddress();
     m_pSummary->SetVisible(0);
     m_pBrowser->Navigate(address);
