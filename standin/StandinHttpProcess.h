@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "standin/StandinChildProcess.h"
 
-#include <sys/types.h>
+#include <string>
 
 // Runs brisq-standin-http as a file and picture server over a folder, as a child process on a free
 // loopback port, and stops it again.
@@ -22,7 +22,6 @@ public:
     unsigned short Port() const { return m_Port; }
 
 private:
-    pid_t m_Pid = -1;
-    int m_Output = -1;
+    CStandinChildProcess m_Child;
     unsigned short m_Port = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "standin/StandinChildProcess.h"
+
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 // Runs brisq-standin-operator as a child process on free loopback ports and stops it again.
 class CStandinOperatorProcess {
@@ -25,8 +25,7 @@ public:
     unsigned short CloudPort() const { return m_CloudPort; }
 
 private:
-    pid_t m_Pid = -1;
-    int m_Output = -1;
+    CStandinChildProcess m_Child;
     unsigned short m_AccountPort = 0;
     unsigned short m_SupportPort = 0;
     unsigned short m_CloudPort = 0;
