@@ -170,13 +170,8 @@ CWindowsUI_TextEdit* CRefundTradeWindow::GetValueField(int index) const {
 
 int CRefundTradeWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
                                          std::wstring& text) {
-    TradeInfoRecord trade = m_Trade;
-    trade.MerchantID[merchantId.copy(trade.MerchantID, sizeof(trade.MerchantID) / sizeof(wchar_t) - 1)] = 0;
-    trade.TradeNo[tradeNo.copy(trade.TradeNo, sizeof(trade.TradeNo) / sizeof(wchar_t) - 1)] = 0;
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
     m_ProductError.clear();
-    m_bProductFailed = !ReadTradeProductText(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, trade,
-                                             0, text, m_ProductError);
+    m_bProductFailed = !ReadTradeProductText(m_Trade, merchantId, tradeNo, 0, text, m_ProductError);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "database/DataBaseCtrl.h"
+#include "database/DataBaseEngine.h"
 #include "database/TradeProductInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/NumberText.h"
@@ -87,4 +88,14 @@ std::wstring GetDataBaseErrorText(CDataBaseCtrl* connection) {
     if (connection != nullptr)
         connection->GetLastErrorText(text);
     return text;
+}
+
+int ReadTradeProductText(const TradeInfoRecord& trade, const std::wstring& merchantId,
+                         const std::wstring& tradeNo, int withX, std::wstring& text, std::wstring& error) {
+    TradeInfoRecord named = trade;
+    named.MerchantID[merchantId.copy(named.MerchantID, sizeof(named.MerchantID) / sizeof(wchar_t) - 1)] = 0;
+    named.TradeNo[tradeNo.copy(named.TradeNo, sizeof(named.TradeNo) / sizeof(wchar_t) - 1)] = 0;
+    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
+    return ReadTradeProductText(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, named, withX, text,
+                                error);
 }

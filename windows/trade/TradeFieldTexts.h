@@ -29,6 +29,10 @@ std::wstring GetTradePaidText(const TradeInfoRecord& trade, const wchar_t* zeroT
 // error text in error.
 int ReadTradeProductText(CDataBaseCtrl* connection, const TradeInfoRecord& trade, int withX,
                          std::wstring& text, std::wstring& error);
+// The same from the console's own database, for the trade numbered tradeNo of the merchant (its
+// month from trade).
+int ReadTradeProductText(const TradeInfoRecord& trade, const std::wstring& merchantId,
+                         const std::wstring& tradeNo, int withX, std::wstring& text, std::wstring& error);
 
 // The connection's last error text (empty without a connection).
 std::wstring GetDataBaseErrorText(CDataBaseCtrl* connection);
