@@ -1,6 +1,7 @@
 #include "windows/merchant/ActionDialogFrame.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "model/BaseAction.h"
 #include "model/MerchantInfo.h"
@@ -37,9 +38,6 @@ const wchar_t* const kNoTrigger = L"请选择联动触发时机!";
 const wchar_t* const kNoStatus = L"请设置联动启用状态!";
 const wchar_t* const kMessageCaption = L"信息";
 
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
-
 } // namespace
 
 CActionDialogFrame::CActionDialogFrame(const KindTexts& texts) : m_Texts(texts) {}
@@ -52,7 +50,7 @@ int CActionDialogFrame::Init(CTradeActionWindow* owner) {
     if (m_bCreated || owner == nullptr || owner->GetWindow() == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -84,35 +82,22 @@ int CActionDialogFrame::DestroyWindow() {
 }
 
 CWindowsUI_TextEdit* CActionDialogFrame::AddRowEdit(int& id, int y, const wchar_t* label, int maxChars) {
-    if (AddFieldLabel(m_pManager, m_pWindow, id++, label, kLabelX, y + 4) == nullptr)
+    if (AddLabel(m_pWindow, id++, label, kLabelX, y + 4) == nullptr)
         return nullptr;
-    return AddFieldEdit(m_pManager, m_pWindow, id++, kFieldX, y, kFieldWidth, maxChars);
+    return AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, maxChars);
 }
 
 CWindowsUI_ComboBox* CActionDialogFrame::AddRowCombo(int& id, int y, const wchar_t* label) {
-    if (AddFieldLabel(m_pManager, m_pWindow, id++, label, kLabelX, y + 4) == nullptr)
+    if (AddLabel(m_pWindow, id++, label, kLabelX, y + 4) == nullptr)
         return nullptr;
-    CWindowsUI_ComboBox* combo =
-        m_pManager->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kFieldX, y, kFieldWidth, 100);
-    if (combo == nullptr)
-        return nullptr;
-    m_pWindow->AddControl(combo);
-    combo->SetFont(m_pManager->GetFontType(L"宋体16"));
-    combo->SetBorder(1);
-    combo->SetDropHeight(100);
-    return combo;
+    return AddCombo(m_pWindow, id++, kFieldX, y, kFieldWidth, 100);
 }
 
 int CActionDialogFrame::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(m_Texts.windowId, L"", L"", m_Texts.caption, m_pOwner->GetWindow(), 0, 0,
-                                 m_Texts.width, m_Texts.height);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(m_Texts.windowId, m_Texts.caption, m_pOwner->GetWindow(),
+                                          m_Texts.width, m_Texts.height)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = m_Texts.windowId + 1;
@@ -121,7 +106,7 @@ int CActionDialogFrame::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pPicture);
     m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetWindowModule(), m_Texts.picture);
+    m_pPicture->LoadFromResource(ConsoleModule(), m_Texts.picture);
 
     int y = 15;
     if (!(m_pMerchantIdEdit = AddRowEdit(id, y, kMerchantIdLabel, 40)))
@@ -130,8 +115,7 @@ int CActionDialogFrame::CreateControls() {
     if (!(m_pMerchantNameEdit = AddRowEdit(id, y, kMerchantNameLabel, 40)))
         return 0;
     for (CWindowsUI_TextEdit* edit : {m_pMerchantIdEdit, m_pMerchantNameEdit}) {
-        edit->SetReadOnly(1);
-        edit->SetBackColor(kReadOnlyBack);
+        MakeValueField(edit);
     }
     y += kRowStep;
     if (!(m_pNameEdit = AddRowEdit(id, y, m_Texts.nameLabel, 40)))
@@ -142,7 +126,7 @@ int CActionDialogFrame::CreateControls() {
     m_pTriggerCombo->AddItem(kTriggerTrade, CBaseAction::StepTrade);
     m_pTriggerCombo->AddItem(kTriggerRefund, CBaseAction::StepRefund);
     y += kRowStep;
-    if (AddFieldLabel(ui, m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
+    if (AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
         return 0;
     CWindowsUI_OptionButton** options[] = {&m_pEnabled, &m_pDisabled};
     const wchar_t* optionTexts[] = {kEnabled, kDisabled};
@@ -160,19 +144,17 @@ int CActionDialogFrame::CreateControls() {
         return 0;
 
     const int bottom = BottomY();
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, 15, bottom + 6)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 15, bottom + 6)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     const int buttonX = kFieldX + kFieldWidth - 80;
     CWindowsUI_Button** buttons[] = {&m_pAddButton, &m_pModifyButton};
     const wchar_t* buttonTexts[] = {kAdd, kModify};
     for (int i = 0; i < 2; ++i) {
-        CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", buttonTexts[i], buttonX, bottom, 80, 30);
+        CWindowsUI_Button* button = AddButton(m_pWindow, id++, buttonTexts[i], buttonX, bottom, 80, 30);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         button->SetVisible(0);
         *buttons[i] = button;
     }
@@ -192,9 +174,7 @@ int CActionDialogFrame::Show(CMerchantInfo* merchant, CBaseAction* action, int m
     m_pAction = mode == 0 ? action : nullptr;
     m_nMode = mode == 0 && action != nullptr ? 0 : 1;
     LoadAction();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CActionDialogFrame::LoadAction() {

@@ -1,6 +1,7 @@
 #include "windows/merchant/EditConditionDlg.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -43,7 +44,6 @@ const wchar_t* const kMessageCaption = L"信息";
 constexpr int kWindowId = 13601;
 constexpr int kWidth = 450;
 constexpr int kHeight = 380;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 
 } // namespace
 
@@ -57,7 +57,7 @@ int CEditConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
     if (m_bCreated || ownerWindow == nullptr)
         return 0;
     m_pOwnerWindow = ownerWindow;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         Uninit();
         return 0;
@@ -68,37 +68,20 @@ int CEditConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
 
 int CEditConditionDlg::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwnerWindow, 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwnerWindow, kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
     auto button = [&](CWindowsUI_Button*& made, const wchar_t* text, int x, int y, int width,
                       WINDOWSUI_BUTTON_CLICKPROC handler) {
-        made = ui->CreateButton(m_pWindow, id++, L"BlueButton", text, x, y, width, 25);
-        if (made == nullptr)
-            return false;
-        m_pWindow->AddControl(made);
-        made->SetOnClick(handler, this);
-        return true;
+        return (made = AddButton(m_pWindow, id++, text, x, y, width, 25, handler, this)) != nullptr;
     };
     auto combo = [&](CWindowsUI_ComboBox*& made, int x, int y, int width) {
-        made = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", x, y, width, 100);
-        if (made == nullptr)
-            return false;
-        m_pWindow->AddControl(made);
-        made->SetFont(ui->GetFontType(L"宋体16"));
-        made->SetBorder(1);
-        made->SetDropHeight(100);
-        return true;
+        return (made = AddCombo(m_pWindow, id++, x, y, width, 100)) != nullptr;
     };
 
-    if (!(m_pProductsCaption = AddFieldLabel(ui, m_pWindow, id++, kProductsCaption, 15, 12)))
+    if (!(m_pProductsCaption = AddLabel(m_pWindow, id++, kProductsCaption, 15, 12)))
         return 0;
     m_pProductsText = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 15, 32, 400, 60,
                                          WS_VSCROLL | ES_AUTOVSCROLL);
@@ -108,28 +91,23 @@ int CEditConditionDlg::CreateControls() {
     m_pProductsText->SetFont(ui->GetFontType(L"宋体16"));
     m_pProductsText->SetBorder(1);
     m_pProductsText->SetReadOnly(1);
-    m_pProductsText->SetBackColor(kReadOnlyBack);
-    if (!(m_pProductLabel = AddFieldLabel(ui, m_pWindow, id++, kProductLabel, 15, 109)) ||
+    m_pProductsText->SetBackColor(kValueFieldColour);
+    if (!(m_pProductLabel = AddLabel(m_pWindow, id++, kProductLabel, 15, 109)) ||
         !combo(m_pProductCombo, 85, 105, 195) ||
         !button(m_pAddProductButton, kAdd, 290, 105, 60, OnAddProduct) ||
         !button(m_pClearProductsButton, kClear, 355, 105, 60, OnClearProducts))
         return 0;
-    if (!(m_pAmountsCaption = AddFieldLabel(ui, m_pWindow, id++, kAmountsCaption, 15, 148)))
+    if (!(m_pAmountsCaption = AddLabel(m_pWindow, id++, kAmountsCaption, 15, 148)))
         return 0;
-    m_pAmountsText = ui->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", 15, 168, 400, 30);
-    if (m_pAmountsText == nullptr)
+    if (!(m_pAmountsText = AddEdit(m_pWindow, id++, 15, 168, 400, 30)))
         return 0;
-    m_pWindow->AddControl(m_pAmountsText);
-    m_pAmountsText->SetFont(ui->GetFontType(L"宋体16"));
-    m_pAmountsText->SetBorder(1);
-    m_pAmountsText->SetReadOnly(1);
-    m_pAmountsText->SetBackColor(kReadOnlyBack);
-    if (!(m_pAmountLabel = AddFieldLabel(ui, m_pWindow, id++, kAmountLabel, 15, 219)) ||
+    MakeValueField(m_pAmountsText);
+    if (!(m_pAmountLabel = AddLabel(m_pWindow, id++, kAmountLabel, 15, 219)) ||
         !combo(m_pCompareCombo, 85, 215, 95))
         return 0;
     for (int mode = CompareMode_NULL; mode <= CompareMode_Greater; ++mode)
         m_pCompareCombo->AddItem(GetCompareModeText(mode), mode);
-    if (!(m_pAmountEdit = AddFieldEdit(ui, m_pWindow, id++, 185, 215, 100, 10)) ||
+    if (!(m_pAmountEdit = AddEdit(m_pWindow, id++, 185, 215, 100, 25, 10)) ||
         !button(m_pAddAmountButton, kAdd, 290, 215, 60, OnAddAmount) ||
         !button(m_pClearAmountsButton, kClear, 355, 215, 60, OnClearAmounts) ||
         !button(m_pConfirmButton, kConfirm, 335, 270, 80, OnConfirm))
@@ -276,12 +254,10 @@ int CEditConditionDlg::OnClearProducts(CWindowsUI_Button*, void* context) {
 
 int CEditConditionDlg::OnAddAmount(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CEditConditionDlg*>(context);
-    const int index = self->m_pCompareCombo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !self->m_pCompareCombo->GetItem(index, text, data))
+    int found = 0;
+    const auto mode = static_cast<CompareMode>(SelectedComboData(self->m_pCompareCombo, found));
+    if (!found)
         return self->Message(kChooseCompare, MB_OK | MB_ICONINFORMATION), 0;
-    const auto mode = static_cast<CompareMode>(data);
     double amount = 0;
     if (mode != CompareMode_NULL) {
         const std::wstring amountText = self->m_pAmountEdit->GetText();

@@ -1,5 +1,6 @@
 #include "windows/merchant/HttpActionDialog.h"
 
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -107,11 +108,10 @@ int CHttpActionDialog::CreateKindControls(int& id, int y) {
     CWindowsUI_Button** buttons[] = {&m_pTradeDocButton, &m_pRefundDocButton};
     const wchar_t* texts[] = {kTradeDocument, kRefundDocument};
     for (int i = 0; i < 2; ++i) {
-        CWindowsUI_Button* button = m_pManager->CreateButton(m_pWindow, id++, L"BlueButton", texts[i],
-                                                             kFieldX - 110 + 165 * i, docsY, 150, 25);
+        CWindowsUI_Button* button =
+            AddButton(m_pWindow, id++, texts[i], kFieldX - 110 + 165 * i, docsY, 150, 25);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         *buttons[i] = button;
     }
     m_pTradeDocButton->SetOnClick(OnTradeDocument, this);
@@ -129,12 +129,8 @@ std::wstring CHttpActionDialog::ProtocolText() {
 }
 
 int CHttpActionDialog::SelectedData(CWindowsUI_ComboBox* combo) {
-    const int index = combo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !combo->GetItem(index, text, data))
-        return 0;
-    return static_cast<int>(data);
+    int found = 0;
+    return static_cast<int>(SelectedComboData(combo, found));
 }
 
 std::wstring CHttpActionDialog::BodyInfo() {

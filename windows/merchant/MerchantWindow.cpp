@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/HashHelpers.h"
 #include "foundation/InputValidators.h"
@@ -112,8 +113,6 @@ constexpr int kFieldX = 315;
 constexpr int kFieldWidth = 250;
 constexpr int kFieldHeight = 25;
 constexpr int kBottomY = 465;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 
 // The fingerprint is wider than its field: it is shown from its first character.
 void ShowFingerprint(CWindowsUI_TextEdit* field, const std::wstring& fingerprint) {
@@ -134,7 +133,7 @@ int CMerchantWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -146,19 +145,14 @@ int CMerchantWindow::Init(IMainWindowInterface* owner) {
 
 int CMerchantWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, kWidth, kTitle, m_pPicture, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pPicture, &m_pTitle))
         return 0;
-    m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kListX, kListY - 22);
+    m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kListX, kListY - 22);
     m_pMerchantList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kListX, kListY, 200, 330);
     if (m_pListLabel == nullptr || m_pMerchantList == nullptr)
         return 0;
@@ -168,11 +162,11 @@ int CMerchantWindow::CreateControls() {
 
     int y = kListY - 22;
     auto row = [&](CWindowsUI_Label*& label, const wchar_t* text) {
-        label = AddFieldLabel(ui, m_pWindow, id++, text, kLabelX, y + 4);
+        label = AddLabel(m_pWindow, id++, text, kLabelX, y + 4);
         return label != nullptr;
     };
     if (!row(m_pNameLabel, kNameLabel) ||
-        !(m_pNameEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pNameEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, kFieldHeight, 40)))
         return 0;
     y += 36;
     if (!row(m_pDescLabel, kDescLabel))
@@ -188,53 +182,42 @@ int CMerchantWindow::CreateControls() {
     y += 61;
     if (!row(m_pTypeLabel, kTypeLabel))
         return 0;
-    m_pTypeCombo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kFieldX, y, kFieldWidth, 100);
-    if (m_pTypeCombo == nullptr)
+    if (!(m_pTypeCombo = AddCombo(m_pWindow, id++, kFieldX, y, kFieldWidth, 100)))
         return 0;
-    m_pWindow->AddControl(m_pTypeCombo);
-    m_pTypeCombo->SetFont(ui->GetFontType(L"宋体16"));
-    m_pTypeCombo->SetBorder(1);
-    m_pTypeCombo->SetDropHeight(100);
     for (int i = 0; i < 4; ++i)
         m_pTypeCombo->AddItem(kTypes[i], i + 1);
     m_pTypeCombo->SetSelection(0);
     y += 36;
     if (!row(m_pPhoneLabel, kPhoneLabel) ||
-        !(m_pPhoneEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 20)))
+        !(m_pPhoneEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, kFieldHeight, 20)))
         return 0;
     y += 36;
     if (!row(m_pEmailLabel, kEmailLabel) ||
-        !(m_pEmailEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pEmailEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, kFieldHeight, 40)))
         return 0;
     y += 36;
     if (!row(m_pAddressLabel, kAddressLabel) ||
-        !(m_pAddressEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 190)))
+        !(m_pAddressEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, kFieldHeight, 190)))
         return 0;
     y += 36;
     if (!row(m_pCreditLabel, kCreditLabel) ||
-        !(m_pCreditEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 40)))
+        !(m_pCreditEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, kFieldHeight, 40)))
         return 0;
     y += 36;
     if (!row(m_pKeyLabel, kKeyLabel) ||
-        !(m_pKeyEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, 190, 40)))
+        !(m_pKeyEdit = AddEdit(m_pWindow, id++, kFieldX, y, 190, kFieldHeight, 40)))
         return 0;
-    m_pKeyEdit->SetReadOnly(1);
-    m_pKeyEdit->SetBackColor(kReadOnlyBack);
-    m_pGenerateButton = ui->CreateButton(m_pWindow, id++, L"BlueButton", kGenerate, kFieldX + 193, y, 40, 25);
-    if (m_pGenerateButton == nullptr)
+    MakeValueField(m_pKeyEdit);
+    if (!(m_pGenerateButton = AddButton(m_pWindow, id++, kGenerate, kFieldX + 193, y, 40, kFieldHeight,
+                                        OnGenerateKeyPair, this)) ||
+        !(m_pExportButton =
+              AddButton(m_pWindow, id++, kExport, kFieldX + 236, y, 40, kFieldHeight, OnExportKey, this)))
         return 0;
-    m_pWindow->AddControl(m_pGenerateButton);
-    m_pGenerateButton->SetOnClick(OnGenerateKeyPair, this);
-    m_pExportButton = ui->CreateButton(m_pWindow, id++, L"BlueButton", kExport, kFieldX + 236, y, 40, 25);
-    if (m_pExportButton == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pExportButton);
-    m_pExportButton->SetOnClick(OnExportKey, this);
 
-    m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kListX, kBottomY + 6);
+    m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kListX, kBottomY + 6);
     if (m_pServiceNotice == nullptr)
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
 
     // The three buttons end at the right edge of the fields, "删除商户" leftmost.
@@ -242,11 +225,9 @@ int CMerchantWindow::CreateControls() {
     const wchar_t* texts[] = {kAdd, kModify, kDelete};
     int right = kFieldX + kFieldWidth + 20;
     for (int i = 0; i < 3; ++i) {
-        CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], 0, kBottomY, 80, 30);
+        CWindowsUI_Button* button = AddButton(m_pWindow, id++, texts[i], 0, kBottomY, 80, 30);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         button->FitToSkin();
         QWidget* widget = button->GetHwnd();
         right -= widget->width();
@@ -302,9 +283,7 @@ int CMerchantWindow::Show() {
     m_pModifyButton->SetVisible(!locked);
     m_pDeleteButton->SetVisible(!locked);
     m_pGenerateButton->SetVisible(!locked);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CMerchantWindow::Message(const std::wstring& text) {
@@ -391,8 +370,8 @@ int CMerchantWindow::CheckMerchantFields(const std::wstring& privateKey, const s
             return Message(badFormat), false;
         if (FindSqlKeyword(text, keyword))
             return Message(keywordText + keyword), false;
-        if (!IsGbkText(text, refused))
-            return Message(GbkRefusal(fieldName, refused)), false;
+        if (!(refused = FindRefusedCharacter(text)).empty())
+            return Message(RefusedCharacterText(fieldName, refused)), false;
         return true;
     };
     const std::wstring name = m_pNameEdit->GetText();

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorUser.h"
+#include "console/core/WindowControls.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
@@ -56,7 +57,6 @@ constexpr int kFieldWidth = 200;
 constexpr int kFieldHeight = 25;
 constexpr int kFirstRowY = 60;
 constexpr int kRowStep = 40;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 
 // A limit as it goes out: the typed yuan (empty or not a number: 0, no limit) rounded to cents.
 double Cents(const std::wstring& text) {
@@ -76,7 +76,7 @@ int CPayChannelPage::Init(CPayChannelWindow* owner) {
     if (m_bCreated || owner == nullptr || owner->GetWindow() == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls())
         return 0;
     m_bCreated = 1;
@@ -115,24 +115,20 @@ int CPayChannelPage::CreateControls() {
         *options[i] = option;
     }
     SelectStatus(m_bStartEnabled);
-    m_pSaveButton = m_pManager->CreateButton(m_pGroup, m_nNextId++, L"BlueButton", kSave, kPageWidth - 95,
-                                             kPageHeight - 38, 80, 25);
-    if (m_pSaveButton == nullptr)
+    if (!(m_pSaveButton = AddButton(m_pGroup, m_nNextId++, kSave, kPageWidth - 95, kPageHeight - 38, 80, 25,
+                                    OnSave, this)))
         return 0;
-    m_pGroup->AddControl(m_pSaveButton);
-    m_pSaveButton->SetOnClick(OnSave, this);
     return 1;
 }
 
 CWindowsUI_Label* CPayChannelPage::AddRowLabel(const wchar_t* label) {
-    return AddFieldLabel(m_pManager, m_pGroup, m_nNextId++, label, kLabelX, m_nRowY + 4);
+    return AddLabel(m_pGroup, m_nNextId++, label, kLabelX, m_nRowY + 4);
 }
 
 CWindowsUI_TextEdit* CPayChannelPage::AddTextRow(const wchar_t* label, int maxChars, int password) {
     if (!AddRowLabel(label))
         return nullptr;
-    CWindowsUI_TextEdit* edit =
-        AddFieldEdit(m_pManager, m_pGroup, m_nNextId++, kFieldX, m_nRowY, kFieldWidth, maxChars);
+    CWindowsUI_TextEdit* edit = AddEdit(m_pGroup, m_nNextId++, kFieldX, m_nRowY, kFieldWidth, 25, maxChars);
     if (edit != nullptr && password)
         edit->SetPassword(1);
     m_nRowY += kRowStep;
@@ -142,12 +138,10 @@ CWindowsUI_TextEdit* CPayChannelPage::AddTextRow(const wchar_t* label, int maxCh
 CWindowsUI_TextEdit* CPayChannelPage::AddFileRow(const wchar_t* label) {
     if (!AddRowLabel(label))
         return nullptr;
-    CWindowsUI_TextEdit* edit =
-        AddFieldEdit(m_pManager, m_pGroup, m_nNextId++, kFieldX, m_nRowY, kFieldWidth, 0);
+    CWindowsUI_TextEdit* edit = AddEdit(m_pGroup, m_nNextId++, kFieldX, m_nRowY, kFieldWidth, 25);
     if (edit == nullptr)
         return nullptr;
-    edit->SetReadOnly(1);
-    edit->SetBackColor(kReadOnlyBack);
+    MakeValueField(edit);
     CWindowsUI_Button* browse = m_pManager->CreateButton(
         m_pGroup, m_nNextId++, L"BlueButton", kBrowse, kFieldX + kFieldWidth + 5, m_nRowY, 50, kFieldHeight);
     if (browse == nullptr)
@@ -230,10 +224,10 @@ int CPayChannelPage::Message(const std::wstring& text) {
 }
 
 int CPayChannelPage::CheckGbk(const std::wstring& text, const wchar_t* fieldName) {
-    std::wstring refused;
-    if (IsGbkText(text, refused))
+    const std::wstring refused = FindRefusedCharacter(text);
+    if (refused.empty())
         return 1;
-    Message(GbkRefusal(fieldName, refused));
+    Message(RefusedCharacterText(fieldName, refused));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "model/MerchantInfo.h"
 #include "model/PayChannelInfo.h"
 #include "ui/UIServices.h"
@@ -37,7 +38,6 @@ constexpr int kHeight = 620;
 constexpr int kListX = 15;
 constexpr int kTabX = 175;
 constexpr int kTabY = 90;
-constexpr ARGB kRed = 0xFFFF0000;
 
 } // namespace
 
@@ -51,7 +51,7 @@ int CPayChannelWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         Uninit();
         return 0;
@@ -75,19 +75,14 @@ int CPayChannelWindow::Init(IMainWindowInterface* owner) {
 
 int CPayChannelWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, kWidth, kTitle, m_pPicture, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pPicture, &m_pTitle))
         return 0;
-    if (!(m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kListX, 92)))
+    if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kListX, 92)))
         return 0;
     m_pMerchantList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kListX, 112, 150, 450);
     if (m_pMerchantList == nullptr)
@@ -112,9 +107,9 @@ int CPayChannelWindow::CreateControls() {
     }
     m_pAliPayTab->SetCheck(1);
 
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kTabX + 10, 536)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kTabX + 10, 536)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     return 1;
 }
@@ -171,9 +166,7 @@ int CPayChannelWindow::Show() {
     m_pPPPayPage->EnableEdit(!locked);
     m_pAliPayTab->SetCheck(1);
     OnAliPayTab(m_pAliPayTab, 1, this);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 void CPayChannelWindow::ShowOnly(int page) {

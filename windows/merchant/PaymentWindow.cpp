@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "foundation/ClipBoardCtrl.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
@@ -87,8 +88,6 @@ constexpr int kLabelX = 240;
 constexpr int kFieldX = 340;
 constexpr int kFieldWidth = 250;
 constexpr int kRowStep = 36;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 constexpr ARGB kBlack = 0xFF000000;
 constexpr int kQRVersion = 10;
 constexpr int kQRMode8Bit = 2;
@@ -97,15 +96,6 @@ constexpr int kQRSeparator = 1;
 constexpr int kQRMagnification = 8;
 constexpr int kPngFormat = 10;
 constexpr int kPngQuality = 50;
-
-intptr_t SelectedComboData(CWindowsUI_ComboBox* combo, int& index) {
-    index = combo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !combo->GetItem(index, text, data))
-        return 0;
-    return data;
-}
 
 CSystemConfig* Settings() {
     return GetApplicationObjects().m_pSystemConfig;
@@ -123,7 +113,7 @@ int CPaymentWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -135,33 +125,18 @@ int CPaymentWindow::Init(IMainWindowInterface* owner) {
 
 int CPaymentWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, kWidth, kTitle, m_pPicture, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pPicture, &m_pTitle))
         return 0;
-    auto addCombo = [&](int x, int y, int width) -> CWindowsUI_ComboBox* {
-        CWindowsUI_ComboBox* combo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", x, y, width, 100);
-        if (combo == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(combo);
-        combo->SetFont(ui->GetFontType(L"宋体16"));
-        combo->SetBorder(1);
-        combo->SetDropHeight(100);
-        return combo;
-    };
-    if (!AddFieldLabel(ui, m_pWindow, id++, kMerchantLabel, kLeftX, 92) ||
-        !(m_pMerchantCombo = addCombo(kLeftX, 112, 200)))
+    if (!AddLabel(m_pWindow, id++, kMerchantLabel, kLeftX, 92) ||
+        !(m_pMerchantCombo = AddCombo(m_pWindow, id++, kLeftX, 112, 200, 100)))
         return 0;
     m_pMerchantCombo->SetOnSelChange(OnMerchantSelected, this);
-    if (!AddFieldLabel(ui, m_pWindow, id++, kListLabel, kLeftX, 146))
+    if (!AddLabel(m_pWindow, id++, kListLabel, kLeftX, 146))
         return 0;
     m_pProductList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kLeftX, 166, 200, 580);
     if (m_pProductList == nullptr)
@@ -172,45 +147,44 @@ int CPaymentWindow::CreateControls() {
 
     int y = 92;
     int row = 0;
-    auto label = [&]() {
-        return AddFieldLabel(ui, m_pWindow, id++, kRowLabels[row++], kLabelX, y + 4) != nullptr;
-    };
+    auto label = [&]() { return AddLabel(m_pWindow, id++, kRowLabels[row++], kLabelX, y + 4) != nullptr; };
     auto marker = [&](const wchar_t* text) {
-        return AddFieldLabel(ui, m_pWindow, id++, text, kFieldX + kFieldWidth + 6, y + 4) != nullptr;
+        return AddLabel(m_pWindow, id++, text, kFieldX + kFieldWidth + 6, y + 4) != nullptr;
     };
     CWindowsUI_TextEdit** readOnly[] = {&m_pDomainEdit, &m_pMerchantIdEdit, &m_pProductIdEdit,
                                         &m_pProductNameEdit, &m_pPriceEdit};
     const int readOnlyChars[] = {40, 40, 40, 40, 20};
     for (int i = 0; i < 5; ++i, y += kRowStep) {
         if (!label() ||
-            !(*readOnly[i] = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, readOnlyChars[i])))
+            !(*readOnly[i] = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, readOnlyChars[i])))
             return 0;
-        (*readOnly[i])->SetReadOnly(1);
-        (*readOnly[i])->SetBackColor(kReadOnlyBack);
+        MakeValueField(*readOnly[i]);
     }
-    if (!label() || !(m_pPayMethodCombo = addCombo(kFieldX, y, kFieldWidth)) || !marker(kChoose))
+    if (!label() || !(m_pPayMethodCombo = AddCombo(m_pWindow, id++, kFieldX, y, kFieldWidth, 100)) ||
+        !marker(kChoose))
         return 0;
     for (int i = 0; i < 4; ++i)
         m_pPayMethodCombo->AddItem(kPayMethods[i], i);
     m_pPayMethodCombo->SetOnSelChange(OnPayMethodSelected, this);
     y += kRowStep;
-    if (!label() || !(m_pPayModeCombo = addCombo(kFieldX, y, kFieldWidth)) || !marker(kChoose))
+    if (!label() || !(m_pPayModeCombo = AddCombo(m_pWindow, id++, kFieldX, y, kFieldWidth, 100)) ||
+        !marker(kChoose))
         return 0;
     m_pPayModeCombo->AddItem(kModePlaceholder, 0);
     y += kRowStep;
-    if (!label() || !(m_pQuantityEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 20)) ||
+    if (!label() || !(m_pQuantityEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, 20)) ||
         !marker(kFill))
         return 0;
     y += kRowStep;
-    if (!label() || !(m_pTradeNameEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 90)))
+    if (!label() || !(m_pTradeNameEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, 90)))
         return 0;
     y += kRowStep;
-    if (!label() || !(m_pGuestCombo = addCombo(kFieldX, y, kFieldWidth)))
+    if (!label() || !(m_pGuestCombo = AddCombo(m_pWindow, id++, kFieldX, y, kFieldWidth, 100)))
         return 0;
     for (int i = 0; i < 3; ++i)
         m_pGuestCombo->AddItem(kGuestInputs[i], i);
     y += kRowStep;
-    if (!label() || !(m_pReturnUrlEdit = AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, 190)))
+    if (!label() || !(m_pReturnUrlEdit = AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, 190)))
         return 0;
     y += kRowStep;
     if (!label())
@@ -224,16 +198,13 @@ int CPaymentWindow::CreateControls() {
     m_pShowDetailCheck->SetCheck(0);
     y += kRowStep + 4;
 
-    m_pGenerateButton =
-        ui->CreateButton(m_pWindow, id++, L"BlueButton", kGenerate, kFieldX + kFieldWidth - 110, y, 110, 30);
-    if (m_pGenerateButton == nullptr)
+    if (!(m_pGenerateButton = AddButton(m_pWindow, id++, kGenerate, kFieldX + kFieldWidth - 110, y, 110, 30,
+                                        OnGenerateLink, this)))
         return 0;
-    m_pWindow->AddControl(m_pGenerateButton);
-    m_pGenerateButton->SetOnClick(OnGenerateLink, this);
     y += 40;
-    if (!(m_pNotice = AddFieldLabel(ui, m_pWindow, id++, kNotice, kLabelX, y)))
+    if (!(m_pNotice = AddLabel(m_pWindow, id++, kNotice, kLabelX, y)))
         return 0;
-    m_pNotice->SetTextColor(kRed);
+    m_pNotice->SetTextColor(kWindowRed);
     y += 24;
     m_pLinkArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kLabelX, y, 370, 120,
                                      WS_VSCROLL | ES_AUTOVSCROLL);
@@ -243,19 +214,15 @@ int CPaymentWindow::CreateControls() {
     m_pLinkArea->SetFont(ui->GetFontType(L"宋体16"));
     m_pLinkArea->SetBorder(1);
     m_pLinkArea->SetReadOnly(1);
-    m_pLinkArea->SetBackColor(kReadOnlyBack);
+    m_pLinkArea->SetBackColor(kValueFieldColour);
     y += 130;
     CWindowsUI_Button** buttons[] = {&m_pOpenButton, &m_pCopyButton, &m_pQRCodeButton, &m_pMoreButton};
     const wchar_t* texts[] = {kOpen, kCopy, kQRCode, kMore};
     WINDOWSUI_BUTTON_CLICKPROC handlers[] = {OnOpenLink, OnCopyLink, OnSaveQRCode, OnMoreParameters};
     for (int i = 0; i < 4; ++i) {
-        CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], kLabelX + 95 * i, y, 85, 30);
-        if (button == nullptr)
+        if (!(*buttons[i] =
+                  AddButton(m_pWindow, id++, texts[i], kLabelX + 95 * i, y, 85, 30, handlers[i], this)))
             return 0;
-        m_pWindow->AddControl(button);
-        button->SetOnClick(handlers[i], this);
-        *buttons[i] = button;
     }
     RaiseBannerTitle(m_pTitle);
     return 1;
@@ -297,9 +264,7 @@ int CPaymentWindow::Show() {
     }
     ShowServiceAddress();
     m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CPaymentWindow::Message(const std::wstring& text) {
@@ -319,8 +284,8 @@ int CPaymentWindow::ShowServiceAddress() {
 }
 
 CMerchantInfo* CPaymentWindow::SelectedMerchant() {
-    int index = -1;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, index));
+    int found = 0;
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
 }
 
 int CPaymentWindow::FillProductList(CMerchantInfo* merchant) {
@@ -442,9 +407,9 @@ int CPaymentWindow::OnProductSelected(CWindowsUI_ListBox*, void* context) {
 int CPaymentWindow::OnPayMethodSelected(CWindowsUI_ComboBox*, void* context) {
     auto* self = static_cast<CPaymentWindow*>(context);
     self->m_pPayModeCombo->Clear();
-    int index = -1;
-    const intptr_t method = SelectedComboData(self->m_pPayMethodCombo, index);
-    if (index < 0)
+    int found = 0;
+    const intptr_t method = SelectedComboData(self->m_pPayMethodCombo, found);
+    if (!found)
         return 1;
     auto fill = [&](const ModeItem* items, int count) {
         for (int i = 0; i < count; ++i)
@@ -467,8 +432,9 @@ int CPaymentWindow::OnGenerateLink(CWindowsUI_Button*, void* context) {
     CMerchantInfo* merchant = self->SelectedMerchant();
     int index = -1;
     auto* product = reinterpret_cast<CProductInfo*>(SelectedListData(self->m_pProductList, 0, index));
-    const auto method = static_cast<ZYKPay_PayMethod>(SelectedComboData(self->m_pPayMethodCombo, index));
-    const auto mode = static_cast<ZYKPay_PayMode>(SelectedComboData(self->m_pPayModeCombo, index));
+    int found = 0;
+    const auto method = static_cast<ZYKPay_PayMethod>(SelectedComboData(self->m_pPayMethodCombo, found));
+    const auto mode = static_cast<ZYKPay_PayMode>(SelectedComboData(self->m_pPayModeCombo, found));
     std::wstring guest = L"optional";
     const int guestIndex = self->m_pGuestCombo->GetSelection();
     if (guestIndex == 0)

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -73,8 +74,6 @@ constexpr int kLabelX = 240;
 constexpr int kFieldX = 320;
 constexpr int kFieldWidth = 250;
 constexpr int kButtonsY = 440;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 constexpr float kLowestPrice = 0.1f;
 
 // The price as it goes out: the typed yuan rounded to cents.
@@ -94,7 +93,7 @@ int CProductWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -106,29 +105,19 @@ int CProductWindow::Init(IMainWindowInterface* owner) {
 
 int CProductWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, kWidth, kTitle, m_pPicture, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pPicture, &m_pTitle))
         return 0;
-    if (!(m_pMerchantLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantLabel, kLeftX, 92)))
+    if (!(m_pMerchantLabel = AddLabel(m_pWindow, id++, kMerchantLabel, kLeftX, 92)))
         return 0;
-    m_pMerchantCombo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kLeftX, 112, 200, 100);
-    if (m_pMerchantCombo == nullptr)
+    if (!(m_pMerchantCombo = AddCombo(m_pWindow, id++, kLeftX, 112, 200, 100)))
         return 0;
-    m_pWindow->AddControl(m_pMerchantCombo);
-    m_pMerchantCombo->SetFont(ui->GetFontType(L"宋体16"));
-    m_pMerchantCombo->SetBorder(1);
-    m_pMerchantCombo->SetDropHeight(100);
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
-    if (!(m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kLeftX, 146)))
+    if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 146)))
         return 0;
     m_pProductList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kLeftX, 166, 200, 320);
     if (m_pProductList == nullptr)
@@ -140,9 +129,8 @@ int CProductWindow::CreateControls() {
     int y = 92;
     auto labelled = [&](CWindowsUI_Label*& label, const wchar_t* text, CWindowsUI_TextEdit*& edit,
                         int maxChars) {
-        label = AddFieldLabel(ui, m_pWindow, id++, text, kLabelX, y + 4);
-        edit =
-            label != nullptr ? AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, kFieldWidth, maxChars) : nullptr;
+        label = AddLabel(m_pWindow, id++, text, kLabelX, y + 4);
+        edit = label != nullptr ? AddEdit(m_pWindow, id++, kFieldX, y, kFieldWidth, 25, maxChars) : nullptr;
         y += 36;
         return edit != nullptr;
     };
@@ -151,10 +139,9 @@ int CProductWindow::CreateControls() {
         !labelled(m_pNameLabel, kNameLabel, m_pNameEdit, 40))
         return 0;
     for (CWindowsUI_TextEdit* edit : {m_pMerchantIdEdit, m_pProductIdEdit}) {
-        edit->SetReadOnly(1);
-        edit->SetBackColor(kReadOnlyBack);
+        MakeValueField(edit);
     }
-    if (!(m_pDescLabel = AddFieldLabel(ui, m_pWindow, id++, kDescLabel, kLabelX, y + 4)))
+    if (!(m_pDescLabel = AddLabel(m_pWindow, id++, kDescLabel, kLabelX, y + 4)))
         return 0;
     m_pDescArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldX, y, kFieldWidth, 50,
                                      WS_VSCROLL | ES_AUTOVSCROLL);
@@ -167,7 +154,7 @@ int CProductWindow::CreateControls() {
     y += 61;
     if (!labelled(m_pPriceLabel, kPriceLabel, m_pPriceEdit, 20))
         return 0;
-    if (!(m_pStatusLabel = AddFieldLabel(ui, m_pWindow, id++, kStatusLabel, kLabelX, y + 6)))
+    if (!(m_pStatusLabel = AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6)))
         return 0;
     CWindowsUI_OptionButton** options[] = {&m_pOnSale, &m_pOffSale};
     const wchar_t* optionTexts[] = {kOnSale, kOffSale};
@@ -183,18 +170,16 @@ int CProductWindow::CreateControls() {
         *options[i] = option;
     }
 
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kLabelX, kButtonsY + 6)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLabelX, kButtonsY + 6)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     CWindowsUI_Button** buttons[] = {&m_pDeleteButton, &m_pModifyButton, &m_pAddButton};
     const wchar_t* texts[] = {kDelete, kModify, kAdd};
     for (int i = 0; i < 3; ++i) {
-        CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], kFieldX + 85 * i, kButtonsY, 80, 30);
+        CWindowsUI_Button* button = AddButton(m_pWindow, id++, texts[i], kFieldX + 85 * i, kButtonsY, 80, 30);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         *buttons[i] = button;
     }
     m_pDeleteButton->SetOnClick(OnDeleteProduct, this);
@@ -240,9 +225,7 @@ int CProductWindow::Show() {
     m_pDeleteButton->SetVisible(!locked);
     m_pModifyButton->SetVisible(!locked);
     m_pAddButton->SetVisible(!locked);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CProductWindow::Message(const wchar_t* text) {
@@ -251,12 +234,8 @@ int CProductWindow::Message(const wchar_t* text) {
 }
 
 CMerchantInfo* CProductWindow::SelectedMerchant() {
-    const int index = m_pMerchantCombo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
-        return nullptr;
-    return reinterpret_cast<CMerchantInfo*>(data);
+    int found = 0;
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
 }
 
 int CProductWindow::FillProductList(CMerchantInfo* merchant) {
@@ -294,13 +273,13 @@ int CProductWindow::CheckProductFields() {
     const std::wstring name = m_pNameEdit->GetText();
     if (name.empty())
         return Message(kNoName), 0;
-    if (!IsGbkText(name, refused))
-        return Message(GbkRefusal(kNameField, refused).c_str()), 0;
+    if (!(refused = FindRefusedCharacter(name)).empty())
+        return Message(RefusedCharacterText(kNameField, refused).c_str()), 0;
     const std::wstring desc = m_pDescArea->GetText();
     if (desc.empty())
         return Message(kNoDesc), 0;
-    if (!IsGbkText(desc, refused))
-        return Message(GbkRefusal(kDescField, refused).c_str()), 0;
+    if (!(refused = FindRefusedCharacter(desc)).empty())
+        return Message(RefusedCharacterText(kDescField, refused).c_str()), 0;
     const std::wstring price = m_pPriceEdit->GetText();
     if (price.empty())
         return Message(kNoPrice), 0;

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
+#include "console/core/WindowControls.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
@@ -83,8 +84,6 @@ constexpr int kFieldX = 195;
 constexpr int kFieldWidth = 270;
 constexpr int kRowStep = 35;
 constexpr int kBottomY = 490;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 constexpr float kDiscountNudge = 0.000001f;
 
 // At most two digits after the point.
@@ -115,7 +114,7 @@ int CPromotionEditDialog::Init(CPromotionWindow* owner) {
     if (m_bCreated || owner == nullptr || owner->GetWindow() == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         Uninit();
         return 0;
@@ -131,13 +130,8 @@ int CPromotionEditDialog::Init(CPromotionWindow* owner) {
 
 int CPromotionEditDialog::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
@@ -146,12 +140,12 @@ int CPromotionEditDialog::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pPicture);
     m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetWindowModule(), kPicture);
+    m_pPicture->LoadFromResource(ConsoleModule(), kPicture);
 
     int y = 15;
     auto row = [&](CWindowsUI_TextEdit*& edit, const wchar_t* label, int width, int maxChars) {
-        edit = AddFieldLabel(ui, m_pWindow, id++, label, kLabelX, y + 4) != nullptr
-                   ? AddFieldEdit(ui, m_pWindow, id++, kFieldX, y, width, maxChars)
+        edit = AddLabel(m_pWindow, id++, label, kLabelX, y + 4) != nullptr
+                   ? AddEdit(m_pWindow, id++, kFieldX, y, width, 25, maxChars)
                    : nullptr;
         return edit != nullptr;
     };
@@ -182,15 +176,14 @@ int CPromotionEditDialog::CreateControls() {
     if (!row(m_pEndEdit, kEndLabel, kFieldWidth - 55, 150) || !pick(m_pEndButton, OnPickEndTime))
         return 0;
     for (CWindowsUI_TextEdit* edit : {m_pMerchantIdEdit, m_pMerchantNameEdit, m_pBeginEdit, m_pEndEdit}) {
-        edit->SetReadOnly(1);
-        edit->SetBackColor(kReadOnlyBack);
+        MakeValueField(edit);
     }
     y += kRowStep;
     if (!row(m_pDiscountEdit, kDiscountLabel, kFieldWidth, 150))
         return 0;
     m_pDiscountEdit->SetText(kDiscountHint);
     y += kRowStep;
-    if (AddFieldLabel(ui, m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
+    if (AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
         return 0;
     CWindowsUI_OptionButton** options[] = {&m_pEnabled, &m_pDisabled};
     const wchar_t* optionTexts[] = {kEnabled, kDisabled};
@@ -207,7 +200,7 @@ int CPromotionEditDialog::CreateControls() {
     m_pEnabled->SetCheck(1);
     m_pDisabled->SetCheck(0);
     y += 40;
-    if (AddFieldLabel(ui, m_pWindow, id++, kConditionLabel, kLabelX, y) == nullptr)
+    if (AddLabel(m_pWindow, id++, kConditionLabel, kLabelX, y) == nullptr)
         return 0;
     y += 20;
     m_pConditionText = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kLabelX, y, 370, 100,
@@ -217,30 +210,25 @@ int CPromotionEditDialog::CreateControls() {
     m_pWindow->AddControl(m_pConditionText);
     m_pConditionText->SetBorder(1);
     m_pConditionText->SetReadOnly(1);
-    m_pConditionText->SetBackColor(kReadOnlyBack);
+    m_pConditionText->SetBackColor(kValueFieldColour);
     y += 108;
-    m_pConditionButton =
-        ui->CreateButton(m_pWindow, id++, L"BlueButton", kEditCondition, kLabelX + 370 - 100, y, 100, 30);
-    if (m_pConditionButton == nullptr)
+    if (!(m_pConditionButton = AddButton(m_pWindow, id++, kEditCondition, kLabelX + 370 - 100, y, 100, 30,
+                                         OnEditCondition, this)))
         return 0;
-    m_pWindow->AddControl(m_pConditionButton);
-    m_pConditionButton->SetOnClick(OnEditCondition, this);
 
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, 15, kBottomY + 8)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 15, kBottomY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     CWindowsUI_Button** buttons[] = {&m_pAddButton, &m_pModifyButton};
     const wchar_t* texts[] = {kAdd, kModify};
     WINDOWSUI_BUTTON_CLICKPROC handlers[] = {OnAdd, OnModify};
     for (int i = 0; i < 2; ++i) {
         CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], kLabelX + 370 - 80, kBottomY, 80, 30);
+            AddButton(m_pWindow, id++, texts[i], kLabelX + 370 - 80, kBottomY, 80, 30, handlers[i], this);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         button->SetVisible(0);
-        button->SetOnClick(handlers[i], this);
         *buttons[i] = button;
     }
     return 1;
@@ -283,9 +271,7 @@ int CPromotionEditDialog::Show(CMerchantInfo* merchant, CPromotionInfo* promotio
     m_pPromotion = promotion;
     m_nMode = mode;
     LoadPromotion();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CPromotionEditDialog::RefreshConditionText() {

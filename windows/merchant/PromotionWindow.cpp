@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
@@ -62,8 +63,6 @@ constexpr int kHeight = 540;
 constexpr int kLeftX = 20;
 constexpr int kButtonsY = 462;
 constexpr unsigned kIconBitmap = 301;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 
 // The date part of a time: "%d-%02d-%02d".
 std::wstring DatePart(const SYSTEMTIME& time) {
@@ -82,7 +81,7 @@ int CPromotionWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         Uninit();
         return 0;
@@ -98,42 +97,31 @@ int CPromotionWindow::Init(IMainWindowInterface* owner) {
 
 int CPromotionWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, 710, kTitle, m_pPicture, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, 710, kTitle, &m_pPicture, &m_pTitle))
         return 0;
-    if (!(m_pMerchantLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantLabel, kLeftX, 98)))
+    if (!(m_pMerchantLabel = AddLabel(m_pWindow, id++, kMerchantLabel, kLeftX, 98)))
         return 0;
-    m_pMerchantCombo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kLeftX + 70, 94, 220, 100);
-    if (m_pMerchantCombo == nullptr)
+    if (!(m_pMerchantCombo = AddCombo(m_pWindow, id++, kLeftX + 70, 94, 220, 100)))
         return 0;
-    m_pWindow->AddControl(m_pMerchantCombo);
-    m_pMerchantCombo->SetFont(ui->GetFontType(L"宋体16"));
-    m_pMerchantCombo->SetBorder(1);
-    m_pMerchantCombo->SetDropHeight(100);
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
-    if (!(m_pMerchantIdLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantIdLabel, 330, 98)))
+    if (!(m_pMerchantIdLabel = AddLabel(m_pWindow, id++, kMerchantIdLabel, 330, 98)))
         return 0;
-    if (!(m_pMerchantIdEdit = AddFieldEdit(ui, m_pWindow, id++, 400, 94, 220, 40)))
+    if (!(m_pMerchantIdEdit = AddEdit(m_pWindow, id++, 400, 94, 220, 25, 40)))
         return 0;
-    m_pMerchantIdEdit->SetReadOnly(1);
-    m_pMerchantIdEdit->SetBackColor(kReadOnlyBack);
-    if (!(m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kLeftX, 132)))
+    MakeValueField(m_pMerchantIdEdit);
+    if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 132)))
         return 0;
 
     m_pIcons = ui->CreateImageList(id++, L"VistaImageList", 48, 48, 1, 1);
     if (m_pIcons == nullptr)
         return 0;
     int index = 0;
-    m_pIcons->AddBitmap(LoadBitmapResource(GetWindowModule(), kIconBitmap), index);
+    m_pIcons->AddBitmap(LoadBitmapResource(ConsoleModule(), kIconBitmap), index);
     m_pPromotionList =
         ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, kLeftX, 152, 600, 300);
     if (m_pPromotionList == nullptr)
@@ -152,19 +140,14 @@ int CPromotionWindow::CreateControls() {
     m_pPromotionList->SetGridLines(1);
     m_pPromotionList->SetOnDoubleClick(OnEditPromotion, this);
 
-    m_pDeleteButton = ui->CreateButton(m_pWindow, id++, L"BlueButton", kDelete, kLeftX, kButtonsY, 100, 30);
-    if (m_pDeleteButton == nullptr)
+    if (!(m_pDeleteButton =
+              AddButton(m_pWindow, id++, kDelete, kLeftX, kButtonsY, 100, 30, OnDeletePromotion, this)))
         return 0;
-    m_pWindow->AddControl(m_pDeleteButton);
-    m_pDeleteButton->SetOnClick(OnDeletePromotion, this);
-    m_pAddButton = ui->CreateButton(m_pWindow, id++, L"BlueButton", kAdd, 520, kButtonsY, 100, 30);
-    if (m_pAddButton == nullptr)
+    if (!(m_pAddButton = AddButton(m_pWindow, id++, kAdd, 520, kButtonsY, 100, 30, OnAddPromotion, this)))
         return 0;
-    m_pWindow->AddControl(m_pAddButton);
-    m_pAddButton->SetOnClick(OnAddPromotion, this);
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     RaiseBannerTitle(m_pTitle);
     return 1;
@@ -213,9 +196,7 @@ int CPromotionWindow::Show() {
     m_pServiceNotice->SetVisible(locked);
     m_pDeleteButton->SetVisible(!locked);
     m_pAddButton->SetVisible(!locked);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CPromotionWindow::Message(const std::wstring& text) {
@@ -224,12 +205,8 @@ int CPromotionWindow::Message(const std::wstring& text) {
 }
 
 CMerchantInfo* CPromotionWindow::SelectedMerchant() {
-    const int index = m_pMerchantCombo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
-        return nullptr;
-    return reinterpret_cast<CMerchantInfo*>(data);
+    int found = 0;
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
 }
 
 int CPromotionWindow::SetPromotionRow(CPromotionInfo* promotion, int row) {

@@ -1,6 +1,7 @@
 #include "windows/merchant/SmsgActionDialog.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
@@ -49,7 +50,6 @@ const std::pair<const wchar_t*, const wchar_t*> kPreviewWords[] = {
 
 constexpr int kWindowId = 13301;
 constexpr unsigned kPicture = 304;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 
 bool IsOneOf(const std::wstring& code, const wchar_t* const (&codes)[2]) {
@@ -75,7 +75,7 @@ int CSmsgActionDialog::CreateKindControls(int& id, int y) {
         return 0;
     m_pTemplateCombo->SetOnSelChange(OnTemplateChange, this);
     y += kRowStep;
-    if (AddFieldLabel(m_pManager, m_pWindow, id++, kPreviewLabel, kLabelX, y + 4) == nullptr)
+    if (AddLabel(m_pWindow, id++, kPreviewLabel, kLabelX, y + 4) == nullptr)
         return 0;
     m_pPreviewArea = m_pManager->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldX, y, 250, 75,
                                                 WS_VSCROLL | ES_AUTOVSCROLL);
@@ -84,7 +84,7 @@ int CSmsgActionDialog::CreateKindControls(int& id, int y) {
     m_pWindow->AddControl(m_pPreviewArea);
     m_pPreviewArea->SetBorder(1);
     m_pPreviewArea->SetReadOnly(1);
-    m_pPreviewArea->SetBackColor(kReadOnlyBack);
+    m_pPreviewArea->SetBackColor(kValueFieldColour);
     return 1;
 }
 
@@ -122,8 +122,7 @@ int CSmsgActionDialog::OnTemplateChange(CWindowsUI_ComboBox*, void* context) {
         manage->GetText(code, text);
     if (IsOneOf(code, kCustomerCodes)) {
         self->m_pReceiverEdit->SetText(kGuestMobile);
-        self->m_pReceiverEdit->SetReadOnly(1);
-        self->m_pReceiverEdit->SetBackColor(kReadOnlyBack);
+        MakeValueField(self->m_pReceiverEdit);
     } else if (IsOneOf(code, kMerchantCodes)) {
         std::wstring number;
         if (auto* action = dynamic_cast<CSmsgAction*>(self->m_pAction)) {

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "model/BaseAction.h"
 #include "model/MerchantInfo.h"
 #include "ui/UIServices.h"
@@ -71,8 +72,6 @@ constexpr int kWidth = 650;
 constexpr int kHeight = 540;
 constexpr int kLeftX = 20;
 constexpr int kButtonsY = 462;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kRed = 0xFFFF0000;
 // The icons in list order: mail, SMS, HTTP.
 constexpr unsigned kIconBitmaps[] = {302, 304, 303};
 
@@ -88,7 +87,7 @@ int CTradeActionWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         Uninit();
         return 0;
@@ -106,35 +105,24 @@ int CTradeActionWindow::Init(IMainWindowInterface* owner) {
 
 int CTradeActionWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
-    m_pWindow->SetIcon(GetWindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!AddWindowBanner(ui, m_pWindow, id, 710, kTitle, m_pBanner, m_pTitle))
+    if (!AddWindowBanner(m_pWindow, id, 710, kTitle, &m_pBanner, &m_pTitle))
         return 0;
-    if (!(m_pMerchantLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantLabel, kLeftX, 98)))
+    if (!(m_pMerchantLabel = AddLabel(m_pWindow, id++, kMerchantLabel, kLeftX, 98)))
         return 0;
-    m_pMerchantCombo = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kLeftX + 70, 94, 220, 100);
-    if (m_pMerchantCombo == nullptr)
+    if (!(m_pMerchantCombo = AddCombo(m_pWindow, id++, kLeftX + 70, 94, 220, 100)))
         return 0;
-    m_pWindow->AddControl(m_pMerchantCombo);
-    m_pMerchantCombo->SetFont(ui->GetFontType(L"宋体16"));
-    m_pMerchantCombo->SetBorder(1);
-    m_pMerchantCombo->SetDropHeight(100);
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
-    if (!(m_pMerchantIdLabel = AddFieldLabel(ui, m_pWindow, id++, kMerchantIdLabel, 330, 98)))
+    if (!(m_pMerchantIdLabel = AddLabel(m_pWindow, id++, kMerchantIdLabel, 330, 98)))
         return 0;
-    if (!(m_pMerchantIdEdit = AddFieldEdit(ui, m_pWindow, id++, 400, 94, 220, 40)))
+    if (!(m_pMerchantIdEdit = AddEdit(m_pWindow, id++, 400, 94, 220, 25, 40)))
         return 0;
-    m_pMerchantIdEdit->SetReadOnly(1);
-    m_pMerchantIdEdit->SetBackColor(kReadOnlyBack);
-    if (!(m_pListLabel = AddFieldLabel(ui, m_pWindow, id++, kListLabel, kLeftX, 132)))
+    MakeValueField(m_pMerchantIdEdit);
+    if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 132)))
         return 0;
 
     m_pIcons = ui->CreateImageList(id++, L"VistaImageList", 48, 48, 3, 1);
@@ -142,7 +130,7 @@ int CTradeActionWindow::CreateControls() {
         return 0;
     for (unsigned bitmap : kIconBitmaps) {
         int index = 0;
-        m_pIcons->AddBitmap(LoadBitmapResource(GetWindowModule(), bitmap), index);
+        m_pIcons->AddBitmap(LoadBitmapResource(ConsoleModule(), bitmap), index);
     }
     m_pActionList = ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, kLeftX, 152, 600, 300);
     if (m_pActionList == nullptr)
@@ -166,20 +154,18 @@ int CTradeActionWindow::CreateControls() {
     const wchar_t* texts[] = {kDelete, kAddSmsg, kAddMail, kAddHttp};
     const int xs[] = {kLeftX, 300, 410, 520};
     for (int i = 0; i < 4; ++i) {
-        CWindowsUI_Button* button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", texts[i], xs[i], kButtonsY, 100, 30);
+        CWindowsUI_Button* button = AddButton(m_pWindow, id++, texts[i], xs[i], kButtonsY, 100, 30);
         if (button == nullptr)
             return 0;
-        m_pWindow->AddControl(button);
         *buttons[i] = button;
     }
     m_pDeleteButton->SetOnClick(OnDeleteAction, this);
     m_pAddSmsgButton->SetOnClick(OnAddSmsgAction, this);
     m_pAddMailButton->SetOnClick(OnAddMailAction, this);
     m_pAddHttpButton->SetOnClick(OnAddHttpAction, this);
-    if (!(m_pServiceNotice = AddFieldLabel(ui, m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
+    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     RaiseBannerTitle(m_pTitle);
     return 1;
@@ -238,9 +224,7 @@ int CTradeActionWindow::Show() {
     m_pServiceNotice->SetVisible(locked);
     for (CWindowsUI_Button* button : {m_pDeleteButton, m_pAddSmsgButton, m_pAddMailButton, m_pAddHttpButton})
         button->SetVisible(!locked);
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CTradeActionWindow::Message(const wchar_t* text) {
@@ -249,12 +233,8 @@ int CTradeActionWindow::Message(const wchar_t* text) {
 }
 
 CMerchantInfo* CTradeActionWindow::SelectedMerchant() {
-    const int index = m_pMerchantCombo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
-        return nullptr;
-    return reinterpret_cast<CMerchantInfo*>(data);
+    int found = 0;
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
 }
 
 int CTradeActionWindow::SetActionRow(CBaseAction* action, int row) {
