@@ -94,19 +94,14 @@ CWindowsUI_ComboBox* CActionDialogFrame::AddRowCombo(int& id, int y, const wchar
 }
 
 int CActionDialogFrame::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(m_Texts.windowId, m_Texts.caption, m_pOwner->GetWindow(),
                                           m_Texts.width, m_Texts.height)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = m_Texts.windowId + 1;
-    m_pPicture = ui->CreateImage(m_pWindow, id++, L"VistaImage", 1, 15, 15, 64, 64);
-    if (m_pPicture == nullptr)
+    if (!(m_pPicture = AddDialogPicture(m_pWindow, id++, m_Texts.picture)))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(ConsoleModule(), m_Texts.picture);
 
     int y = 15;
     if (!(m_pMerchantIdEdit = AddRowEdit(id, y, kMerchantIdLabel, 40)))
@@ -128,18 +123,8 @@ int CActionDialogFrame::CreateControls() {
     y += kRowStep;
     if (AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
         return 0;
-    CWindowsUI_OptionButton** options[] = {&m_pEnabled, &m_pDisabled};
-    const wchar_t* optionTexts[] = {kEnabled, kDisabled};
-    for (int i = 0; i < 2; ++i) {
-        CWindowsUI_OptionButton* option = ui->CreateOptionButton(m_pWindow, id++, L"BlueOptionButton",
-                                                                 optionTexts[i], kFieldX + 90 * i, y, 80, 30);
-        if (option == nullptr)
-            return 0;
-        m_pWindow->AddControl(option);
-        option->SetTabStyle(0);
-        option->SetCheck(0);
-        *options[i] = option;
-    }
+    if (!AddStatusOptions(m_pWindow, id, kEnabled, kDisabled, kFieldX, y, 0, m_pEnabled, m_pDisabled))
+        return 0;
     if (!CreateKindControls(id, kFirstKindRow))
         return 0;
 

@@ -67,7 +67,6 @@ int CEditConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
 }
 
 int CEditConditionDlg::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwnerWindow, kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -83,15 +82,9 @@ int CEditConditionDlg::CreateControls() {
 
     if (!(m_pProductsCaption = AddLabel(m_pWindow, id++, kProductsCaption, 15, 12)))
         return 0;
-    m_pProductsText = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 15, 32, 400, 60,
-                                         WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pProductsText == nullptr)
+    if (!(m_pProductsText = AddTextArea(m_pWindow, id++, 15, 32, 400, 60, 1)))
         return 0;
-    m_pWindow->AddControl(m_pProductsText);
-    m_pProductsText->SetFont(ui->GetFontType(L"宋体16"));
-    m_pProductsText->SetBorder(1);
-    m_pProductsText->SetReadOnly(1);
-    m_pProductsText->SetBackColor(kValueFieldColour);
+    MakeValueArea(m_pProductsText);
     if (!(m_pProductLabel = AddLabel(m_pWindow, id++, kProductLabel, 15, 109)) ||
         !combo(m_pProductCombo, 85, 105, 195) ||
         !button(m_pAddProductButton, kAdd, 290, 105, 60, OnAddProduct) ||

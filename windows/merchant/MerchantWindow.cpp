@@ -144,7 +144,6 @@ int CMerchantWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CMerchantWindow::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -153,12 +152,9 @@ int CMerchantWindow::CreateControls() {
     if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pPicture, &m_pTitle))
         return 0;
     m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kListX, kListY - 22);
-    m_pMerchantList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kListX, kListY, 200, 330);
-    if (m_pListLabel == nullptr || m_pMerchantList == nullptr)
+    if (m_pListLabel == nullptr ||
+        !(m_pMerchantList = AddNameList(m_pWindow, id++, kListX, kListY, 200, 330, OnMerchantSelected, this)))
         return 0;
-    m_pWindow->AddControl(m_pMerchantList);
-    m_pMerchantList->SetFont(ui->GetFontType(L"宋体16"));
-    m_pMerchantList->SetOnSelChange(OnMerchantSelected, this);
 
     int y = kListY - 22;
     auto row = [&](CWindowsUI_Label*& label, const wchar_t* text) {
@@ -171,13 +167,8 @@ int CMerchantWindow::CreateControls() {
     y += 36;
     if (!row(m_pDescLabel, kDescLabel))
         return 0;
-    m_pDescArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldX, y, kFieldWidth, 50,
-                                     WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pDescArea == nullptr)
+    if (!(m_pDescArea = AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, 1)))
         return 0;
-    m_pWindow->AddControl(m_pDescArea);
-    m_pDescArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pDescArea->SetBorder(1);
     m_pDescArea->SetMaxLength(190);
     y += 61;
     if (!row(m_pTypeLabel, kTypeLabel))

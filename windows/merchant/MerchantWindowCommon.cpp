@@ -4,8 +4,17 @@
 #include "console/core/WindowControls.h"
 #include "foundation/TextHelpers.h"
 #include "model/SystemConfig.h"
+#include "ui/ControlHelpers.h"
 #include "ui/ShellFunctions.h"
+#include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_ComboBox.h"
+#include "ui/WindowsUI_Image.h"
+#include "ui/WindowsUI_ImageList.h"
+#include "ui/WindowsUI_ListBox.h"
+#include "ui/WindowsUI_ListView.h"
+#include "ui/WindowsUI_OptionButton.h"
+#include "ui/WindowsUI_TextArea.h"
+#include "ui/WindowsUI_Window.h"
 
 #include <QWidget>
 
@@ -13,6 +22,127 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr wchar_t kFormFont[] = L"宋体16";
+
+} // namespace
+
+CWindowsUI_Image* AddDialogPicture(CWindowsUI_Window* window, int id, unsigned resource) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || window == nullptr)
+        return nullptr;
+    CWindowsUI_Image* picture = skin->CreateImage(window, id, L"VistaImage", 1, 15, 15, 64, 64);
+    if (picture == nullptr)
+        return nullptr;
+    window->AddControl(picture);
+    picture->SetBorder(0);
+    picture->LoadFromResource(ConsoleModule(), resource);
+    return picture;
+}
+
+int AddStatusOptions(CWindowsUI_UICollection* parent, int& id, const wchar_t* firstText,
+                     const wchar_t* secondText, int x, int y, int group, CWindowsUI_OptionButton*& first,
+                     CWindowsUI_OptionButton*& second) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return 0;
+    CWindowsUI_OptionButton** options[] = {&first, &second};
+    const wchar_t* texts[] = {firstText, secondText};
+    for (int i = 0; i < 2; ++i) {
+        CWindowsUI_OptionButton* option =
+            skin->CreateOptionButton(parent, id++, L"BlueOptionButton", texts[i], x + 90 * i, y, 80, 30);
+        if (option == nullptr)
+            return 0;
+        parent->AddControl(option);
+        option->SetTabStyle(0);
+        if (group)
+            option->SetGroup(1);
+        option->SetCheck(0);
+        *options[i] = option;
+    }
+    return 1;
+}
+
+CWindowsUI_ListBox* AddNameList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
+                                int (*onSelChange)(CWindowsUI_ListBox*, void*), void* context) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || window == nullptr)
+        return nullptr;
+    CWindowsUI_ListBox* list = skin->CreateListBox(window, id, L"VistaListBox", x, y, width, height);
+    if (list == nullptr)
+        return nullptr;
+    window->AddControl(list);
+    list->SetFont(skin->GetFontType(kFormFont));
+    list->SetOnSelChange(onSelChange, context);
+    return list;
+}
+
+CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
+                                 int formFont) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return nullptr;
+    CWindowsUI_TextArea* area = skin->CreateTextArea(parent, id, L"VistaTextArea", L"", x, y, width, height,
+                                                     WS_VSCROLL | ES_AUTOVSCROLL);
+    if (area == nullptr)
+        return nullptr;
+    parent->AddControl(area);
+    if (formFont)
+        area->SetFont(skin->GetFontType(kFormFont));
+    area->SetBorder(1);
+    return area;
+}
+
+int MakeValueArea(CWindowsUI_TextArea* area) {
+    if (area == nullptr)
+        return 0;
+    area->SetReadOnly(1);
+    area->SetBackColor(kValueFieldColour);
+    return 1;
+}
+
+CWindowsUI_ListView* AddReportList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
+                                   CWindowsUI_ImageList* icons, const ReportColumn* columns,
+                                   int columnCount) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || window == nullptr)
+        return nullptr;
+    CWindowsUI_ListView* list =
+        skin->CreateListView(window, id, L"VistaListView", LVS_REPORT, x, y, width, height);
+    if (list == nullptr)
+        return nullptr;
+    window->AddControl(list);
+    list->SetImageList(icons, 1);
+    for (int column = 0; column < columnCount; ++column) {
+        int added = 0;
+        list->InsertColumn(column, columns[column].title, columns[column].width, column, added);
+    }
+    list->SetHeaderDragDrop(1);
+    list->SetFullRowSelect(1);
+    list->SetBorder(1);
+    list->SetGridLines(1);
+    return list;
+}
+
+intptr_t ReportRowData(CWindowsUI_ListView* list, int row) {
+    std::wstring text;
+    intptr_t data = 0;
+    int image = -1;
+    if (list == nullptr || row < 0 || !list->GetItem(row, text, data, image))
+        return 0;
+    return data;
+}
+
+int FindReportRow(CWindowsUI_ListView* list, intptr_t data) {
+    const int count = list != nullptr ? list->GetCount() : 0;
+    for (int row = 0; row < count; ++row) {
+        if (ReportRowData(list, row) == data)
+            return row;
+    }
+    return -1;
+}
 
 int IsListFieldText(const std::wstring& text, std::wstring& refused) {
     for (const wchar_t* separator : {L"#@1#", L"#@2#"}) {

@@ -1,12 +1,60 @@
 #pragma once
 
+#include "ui/WindowsUITypes.h"
+
+#include <cstdint>
 #include <string>
 
 class CWindowsUI_ComboBox;
+class CWindowsUI_Image;
+class CWindowsUI_ImageList;
+class CWindowsUI_ListBox;
+class CWindowsUI_ListView;
+class CWindowsUI_OptionButton;
+class CWindowsUI_TextArea;
+class CWindowsUI_UICollection;
+class CWindowsUI_Window;
 
-// What the merchant windows share beyond the console's window-building steps: the refusal of texts
-// the cloud server's lists cannot carry, the combo search by prefix, the documentation pages, and
-// owner-only key files.
+// What the merchant windows share beyond the console's window-building steps (WindowControls.h):
+// the controls only they use (the dialogs' corner picture, the status options, the lists of
+// merchants, products, actions and promotions, the text areas), the refusal of texts the cloud
+// server's lists cannot carry, the combo search by prefix, the documentation pages, and owner-only
+// key files. User-interface thread only, except for the texts and the files.
+
+// The picture in a dialog's top-left corner: 64 by 64 at 15,15, borderless, read from the program's
+// resources.
+CWindowsUI_Image* AddDialogPicture(CWindowsUI_Window* window, int id, unsigned resource);
+
+// The two option buttons of a status row, 80 by 30 and 90 apart from x, flat and unchecked; ids id
+// and id + 1 (id moves past them). group 1 makes the pair one group. 1 when both were made.
+int AddStatusOptions(CWindowsUI_UICollection* parent, int& id, const wchar_t* firstText,
+                     const wchar_t* secondText, int x, int y, int group, CWindowsUI_OptionButton*& first,
+                     CWindowsUI_OptionButton*& second);
+
+// A list of names in 宋体16 whose selection changes call onSelChange.
+CWindowsUI_ListBox* AddNameList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
+                                int (*onSelChange)(CWindowsUI_ListBox*, void*), void* context);
+
+// A bordered text area that scrolls down as it fills; in 宋体16 when formFont is 1.
+CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
+                                 int formFont);
+// Makes a text area show a value the user cannot change: read-only on kValueFieldColour. 1 when
+// there was an area.
+int MakeValueArea(CWindowsUI_TextArea* area);
+
+// A column of a report list: its title and width.
+struct ReportColumn {
+    const wchar_t* title;
+    int width;
+};
+// A report list with icons (the window keeps the image list): one row a record, full-row selection,
+// grid lines, columns the user may move, bordered.
+CWindowsUI_ListView* AddReportList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
+                                   CWindowsUI_ImageList* icons, const ReportColumn* columns, int columnCount);
+// The item data of a report list's row (0 when the row has none).
+intptr_t ReportRowData(CWindowsUI_ListView* list, int row);
+// The row whose item data is data; -1 when no row holds it.
+int FindReportRow(CWindowsUI_ListView* list, intptr_t data);
 
 // The cloud server keeps a merchant's lists (actions, promotions) as one text whose records are
 // joined with "#@2#" and whose fields with "#@1#": 1 when the text holds neither, else 0 and the

@@ -84,12 +84,8 @@ int CPayChannelWindow::CreateControls() {
         return 0;
     if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kListX, 92)))
         return 0;
-    m_pMerchantList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kListX, 112, 150, 450);
-    if (m_pMerchantList == nullptr)
+    if (!(m_pMerchantList = AddNameList(m_pWindow, id++, kListX, 112, 150, 450, OnMerchantSelected, this)))
         return 0;
-    m_pWindow->AddControl(m_pMerchantList);
-    m_pMerchantList->SetFont(ui->GetFontType(L"宋体16"));
-    m_pMerchantList->SetOnSelChange(OnMerchantSelected, this);
 
     CWindowsUI_OptionButton** tabs[] = {&m_pAliPayTab, &m_pWXPayTab, &m_pPPPayTab};
     WINDOWSUI_OPTIONBUTTON_CLICKPROC handlers[] = {OnAliPayTab, OnWXPayTab, OnPPPayTab};

@@ -138,12 +138,8 @@ int CPaymentWindow::CreateControls() {
     m_pMerchantCombo->SetOnSelChange(OnMerchantSelected, this);
     if (!AddLabel(m_pWindow, id++, kListLabel, kLeftX, 146))
         return 0;
-    m_pProductList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kLeftX, 166, 200, 580);
-    if (m_pProductList == nullptr)
+    if (!(m_pProductList = AddNameList(m_pWindow, id++, kLeftX, 166, 200, 580, OnProductSelected, this)))
         return 0;
-    m_pWindow->AddControl(m_pProductList);
-    m_pProductList->SetFont(ui->GetFontType(L"宋体16"));
-    m_pProductList->SetOnSelChange(OnProductSelected, this);
 
     int y = 92;
     int row = 0;
@@ -206,15 +202,9 @@ int CPaymentWindow::CreateControls() {
         return 0;
     m_pNotice->SetTextColor(kWindowRed);
     y += 24;
-    m_pLinkArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kLabelX, y, 370, 120,
-                                     WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pLinkArea == nullptr)
+    if (!(m_pLinkArea = AddTextArea(m_pWindow, id++, kLabelX, y, 370, 120, 1)))
         return 0;
-    m_pWindow->AddControl(m_pLinkArea);
-    m_pLinkArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pLinkArea->SetBorder(1);
-    m_pLinkArea->SetReadOnly(1);
-    m_pLinkArea->SetBackColor(kValueFieldColour);
+    MakeValueArea(m_pLinkArea);
     y += 130;
     CWindowsUI_Button** buttons[] = {&m_pOpenButton, &m_pCopyButton, &m_pQRCodeButton, &m_pMoreButton};
     const wchar_t* texts[] = {kOpen, kCopy, kQRCode, kMore};

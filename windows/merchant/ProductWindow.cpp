@@ -104,7 +104,6 @@ int CProductWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CProductWindow::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -119,12 +118,8 @@ int CProductWindow::CreateControls() {
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
     if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 146)))
         return 0;
-    m_pProductList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", kLeftX, 166, 200, 320);
-    if (m_pProductList == nullptr)
+    if (!(m_pProductList = AddNameList(m_pWindow, id++, kLeftX, 166, 200, 320, OnProductSelected, this)))
         return 0;
-    m_pWindow->AddControl(m_pProductList);
-    m_pProductList->SetFont(ui->GetFontType(L"宋体16"));
-    m_pProductList->SetOnSelChange(OnProductSelected, this);
 
     int y = 92;
     auto labelled = [&](CWindowsUI_Label*& label, const wchar_t* text, CWindowsUI_TextEdit*& edit,
@@ -143,32 +138,16 @@ int CProductWindow::CreateControls() {
     }
     if (!(m_pDescLabel = AddLabel(m_pWindow, id++, kDescLabel, kLabelX, y + 4)))
         return 0;
-    m_pDescArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldX, y, kFieldWidth, 50,
-                                     WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pDescArea == nullptr)
+    if (!(m_pDescArea = AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, 1)))
         return 0;
-    m_pWindow->AddControl(m_pDescArea);
-    m_pDescArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pDescArea->SetBorder(1);
     m_pDescArea->SetMaxLength(180);
     y += 61;
     if (!labelled(m_pPriceLabel, kPriceLabel, m_pPriceEdit, 20))
         return 0;
     if (!(m_pStatusLabel = AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6)))
         return 0;
-    CWindowsUI_OptionButton** options[] = {&m_pOnSale, &m_pOffSale};
-    const wchar_t* optionTexts[] = {kOnSale, kOffSale};
-    for (int i = 0; i < 2; ++i) {
-        CWindowsUI_OptionButton* option = ui->CreateOptionButton(m_pWindow, id++, L"BlueOptionButton",
-                                                                 optionTexts[i], kFieldX + 90 * i, y, 80, 30);
-        if (option == nullptr)
-            return 0;
-        m_pWindow->AddControl(option);
-        option->SetTabStyle(0);
-        option->SetGroup(1);
-        option->SetCheck(0);
-        *options[i] = option;
-    }
+    if (!AddStatusOptions(m_pWindow, id, kOnSale, kOffSale, kFieldX, y, 1, m_pOnSale, m_pOffSale))
+        return 0;
 
     if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLabelX, kButtonsY + 6)))
         return 0;

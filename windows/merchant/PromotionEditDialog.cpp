@@ -129,18 +129,13 @@ int CPromotionEditDialog::Init(CPromotionWindow* owner) {
 }
 
 int CPromotionEditDialog::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    m_pPicture = ui->CreateImage(m_pWindow, id++, L"VistaImage", 1, 15, 15, 64, 64);
-    if (m_pPicture == nullptr)
+    if (!(m_pPicture = AddDialogPicture(m_pWindow, id++, kPicture)))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(ConsoleModule(), kPicture);
 
     int y = 15;
     auto row = [&](CWindowsUI_TextEdit*& edit, const wchar_t* label, int width, int maxChars) {
@@ -150,13 +145,8 @@ int CPromotionEditDialog::CreateControls() {
         return edit != nullptr;
     };
     auto pick = [&](CWindowsUI_Button*& button, WINDOWSUI_BUTTON_CLICKPROC handler) {
-        button =
-            ui->CreateButton(m_pWindow, id++, L"BlueButton", kPick, kFieldX + kFieldWidth - 50, y, 50, 25);
-        if (button == nullptr)
-            return false;
-        m_pWindow->AddControl(button);
-        button->SetOnClick(handler, this);
-        return true;
+        return (button = AddButton(m_pWindow, id++, kPick, kFieldX + kFieldWidth - 50, y, 50, 25, handler,
+                                   this)) != nullptr;
     };
     if (!row(m_pMerchantIdEdit, kMerchantIdLabel, kFieldWidth, 40))
         return 0;
@@ -185,32 +175,17 @@ int CPromotionEditDialog::CreateControls() {
     y += kRowStep;
     if (AddLabel(m_pWindow, id++, kStatusLabel, kLabelX, y + 6) == nullptr)
         return 0;
-    CWindowsUI_OptionButton** options[] = {&m_pEnabled, &m_pDisabled};
-    const wchar_t* optionTexts[] = {kEnabled, kDisabled};
-    for (int i = 0; i < 2; ++i) {
-        CWindowsUI_OptionButton* option = ui->CreateOptionButton(m_pWindow, id++, L"BlueOptionButton",
-                                                                 optionTexts[i], kFieldX + 90 * i, y, 80, 30);
-        if (option == nullptr)
-            return 0;
-        m_pWindow->AddControl(option);
-        option->SetTabStyle(0);
-        option->SetGroup(1);
-        *options[i] = option;
-    }
+    if (!AddStatusOptions(m_pWindow, id, kEnabled, kDisabled, kFieldX, y, 1, m_pEnabled, m_pDisabled))
+        return 0;
     m_pEnabled->SetCheck(1);
     m_pDisabled->SetCheck(0);
     y += 40;
     if (AddLabel(m_pWindow, id++, kConditionLabel, kLabelX, y) == nullptr)
         return 0;
     y += 20;
-    m_pConditionText = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kLabelX, y, 370, 100,
-                                          WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pConditionText == nullptr)
+    if (!(m_pConditionText = AddTextArea(m_pWindow, id++, kLabelX, y, 370, 100, 0)))
         return 0;
-    m_pWindow->AddControl(m_pConditionText);
-    m_pConditionText->SetBorder(1);
-    m_pConditionText->SetReadOnly(1);
-    m_pConditionText->SetBackColor(kValueFieldColour);
+    MakeValueArea(m_pConditionText);
     y += 108;
     if (!(m_pConditionButton = AddButton(m_pWindow, id++, kEditCondition, kLabelX + 370 - 100, y, 100, 30,
                                          OnEditCondition, this)))

@@ -24,6 +24,8 @@
 
 #include <QWidget>
 
+#include <iterator>
+
 namespace {
 
 // The window's texts, in the order its checks and actions use them.
@@ -50,12 +52,8 @@ const wchar_t* const kDeleteQuestionEnd = L">这个促销优惠吗?";
 const wchar_t* const kDeleteFailed = L"删除操作失败!";
 const wchar_t* const kMessageCaption = L"信息";
 
-struct Column {
-    const wchar_t* title;
-    int width;
-};
-const Column kColumns[] = {{L"标识", 52},     {L"促销名称", 150}, {L"促销时间", 170},
-                           {L"促销折扣", 60}, {L"优先级别", 60},  {L"促销状态", 80}};
+const ReportColumn kColumns[] = {{L"标识", 52},     {L"促销名称", 150}, {L"促销时间", 170},
+                                 {L"促销折扣", 60}, {L"优先级别", 60},  {L"促销状态", 80}};
 
 constexpr int kWindowId = 13401;
 constexpr int kWidth = 650;
@@ -96,7 +94,6 @@ int CPromotionWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CPromotionWindow::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -117,27 +114,14 @@ int CPromotionWindow::CreateControls() {
     if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 132)))
         return 0;
 
-    m_pIcons = ui->CreateImageList(id++, L"VistaImageList", 48, 48, 1, 1);
+    m_pIcons = m_pManager->CreateImageList(id++, L"VistaImageList", 48, 48, 1, 1);
     if (m_pIcons == nullptr)
         return 0;
     int index = 0;
     m_pIcons->AddBitmap(LoadBitmapResource(ConsoleModule(), kIconBitmap), index);
-    m_pPromotionList =
-        ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, kLeftX, 152, 600, 300);
-    if (m_pPromotionList == nullptr)
+    if (!(m_pPromotionList =
+              AddReportList(m_pWindow, id++, kLeftX, 152, 600, 300, m_pIcons, kColumns, std::size(kColumns))))
         return 0;
-    m_pWindow->AddControl(m_pPromotionList);
-    m_pPromotionList->SetImageList(m_pIcons, 1);
-    int column = 0;
-    for (const Column& c : kColumns) {
-        int added = 0;
-        m_pPromotionList->InsertColumn(column, c.title, c.width, column, added);
-        ++column;
-    }
-    m_pPromotionList->SetHeaderDragDrop(1);
-    m_pPromotionList->SetFullRowSelect(1);
-    m_pPromotionList->SetBorder(1);
-    m_pPromotionList->SetGridLines(1);
     m_pPromotionList->SetOnDoubleClick(OnEditPromotion, this);
 
     if (!(m_pDeleteButton =
@@ -228,16 +212,8 @@ int CPromotionWindow::SetPromotionRow(CPromotionInfo* promotion, int row) {
 }
 
 int CPromotionWindow::UpdatePromotionRow(CPromotionInfo* promotion) {
-    const int count = m_pPromotionList != nullptr ? m_pPromotionList->GetCount() : 0;
-    for (int row = 0; row < count; ++row) {
-        std::wstring text;
-        intptr_t data = 0;
-        int image = -1;
-        if (m_pPromotionList->GetItem(row, text, data, image) &&
-            reinterpret_cast<CPromotionInfo*>(data) == promotion)
-            return SetPromotionRow(promotion, row);
-    }
-    return 1;
+    const int row = FindReportRow(m_pPromotionList, reinterpret_cast<intptr_t>(promotion));
+    return row >= 0 ? SetPromotionRow(promotion, row) : 1;
 }
 
 int CPromotionWindow::LoadPromotionList(CMerchantInfo* merchant) {
@@ -286,12 +262,7 @@ int CPromotionWindow::OnEditPromotion(CWindowsUI_ListView*, int row, void* conte
         return self->Message(kChooseEditMerchant);
     if (row == -1)
         return self->Message(kChoosePromotion);
-    std::wstring text;
-    intptr_t data = 0;
-    int image = -1;
-    auto* promotion = self->m_pPromotionList->GetItem(row, text, data, image)
-                          ? reinterpret_cast<CPromotionInfo*>(data)
-                          : nullptr;
+    auto* promotion = reinterpret_cast<CPromotionInfo*>(ReportRowData(self->m_pPromotionList, row));
     if (promotion == nullptr)
         return self->Message(kEditNotFound);
     self->m_pEditDialog->Show(merchant, promotion, 0);
@@ -306,12 +277,7 @@ int CPromotionWindow::OnDeletePromotion(CWindowsUI_Button*, void* context) {
     const int row = self->m_pPromotionList->GetSelection();
     if (row == -1)
         return self->Message(kChooseDelete);
-    std::wstring text;
-    intptr_t data = 0;
-    int image = -1;
-    auto* promotion = self->m_pPromotionList->GetItem(row, text, data, image)
-                          ? reinterpret_cast<CPromotionInfo*>(data)
-                          : nullptr;
+    auto* promotion = reinterpret_cast<CPromotionInfo*>(ReportRowData(self->m_pPromotionList, row));
     if (promotion == nullptr)
         return self->Message(kDeleteNotFound);
     if (UIMessageBox(self->m_pWindow->GetHwnd(),

@@ -77,14 +77,9 @@ int CSmsgActionDialog::CreateKindControls(int& id, int y) {
     y += kRowStep;
     if (AddLabel(m_pWindow, id++, kPreviewLabel, kLabelX, y + 4) == nullptr)
         return 0;
-    m_pPreviewArea = m_pManager->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldX, y, 250, 75,
-                                                WS_VSCROLL | ES_AUTOVSCROLL);
-    if (m_pPreviewArea == nullptr)
+    if (!(m_pPreviewArea = AddTextArea(m_pWindow, id++, kFieldX, y, 250, 75, 0)))
         return 0;
-    m_pWindow->AddControl(m_pPreviewArea);
-    m_pPreviewArea->SetBorder(1);
-    m_pPreviewArea->SetReadOnly(1);
-    m_pPreviewArea->SetBackColor(kValueFieldColour);
+    MakeValueArea(m_pPreviewArea);
     return 1;
 }
 

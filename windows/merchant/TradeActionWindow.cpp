@@ -20,10 +20,11 @@
 #include "windows/merchant/HttpActionDialog.h"
 #include "windows/merchant/MailActionDialog.h"
 #include "windows/merchant/MerchantWindowCommon.h"
-
-#include <QWidget>
 #include "windows/merchant/SmsgActionDialog.h"
 
+#include <QWidget>
+
+#include <iterator>
 #include <string>
 
 namespace {
@@ -60,11 +61,7 @@ const wchar_t* const kDeleteHttp = L">这个HTTP联动吗?";
 const wchar_t* const kDeleteFailed = L"删除操作失败!";
 const wchar_t* const kMessageCaption = L"信息";
 
-struct Column {
-    const wchar_t* title;
-    int width;
-};
-const Column kColumns[] = {
+const ReportColumn kColumns[] = {
     {L"标识", 52}, {L"联动名称", 200}, {L"联动类型", 120}, {L"联动触发", 120}, {L"联动状态", 80}};
 
 constexpr int kWindowId = 13001;
@@ -104,7 +101,6 @@ int CTradeActionWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CTradeActionWindow::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     if (!(m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight)))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -125,28 +121,16 @@ int CTradeActionWindow::CreateControls() {
     if (!(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, kLeftX, 132)))
         return 0;
 
-    m_pIcons = ui->CreateImageList(id++, L"VistaImageList", 48, 48, 3, 1);
+    m_pIcons = m_pManager->CreateImageList(id++, L"VistaImageList", 48, 48, 3, 1);
     if (m_pIcons == nullptr)
         return 0;
     for (unsigned bitmap : kIconBitmaps) {
         int index = 0;
         m_pIcons->AddBitmap(LoadBitmapResource(ConsoleModule(), bitmap), index);
     }
-    m_pActionList = ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, kLeftX, 152, 600, 300);
-    if (m_pActionList == nullptr)
+    if (!(m_pActionList =
+              AddReportList(m_pWindow, id++, kLeftX, 152, 600, 300, m_pIcons, kColumns, std::size(kColumns))))
         return 0;
-    m_pWindow->AddControl(m_pActionList);
-    m_pActionList->SetImageList(m_pIcons, 1);
-    int column = 0;
-    for (const Column& c : kColumns) {
-        int added = 0;
-        m_pActionList->InsertColumn(column, c.title, c.width, column, added);
-        ++column;
-    }
-    m_pActionList->SetHeaderDragDrop(1);
-    m_pActionList->SetFullRowSelect(1);
-    m_pActionList->SetBorder(1);
-    m_pActionList->SetGridLines(1);
     m_pActionList->SetOnDoubleClick(OnEditAction, this);
 
     CWindowsUI_Button** buttons[] = {&m_pDeleteButton, &m_pAddSmsgButton, &m_pAddMailButton,
@@ -276,15 +260,8 @@ int CTradeActionWindow::SetActionRow(CBaseAction* action, int row) {
 }
 
 int CTradeActionWindow::UpdateActionRow(CBaseAction* action) {
-    const int count = m_pActionList != nullptr ? m_pActionList->GetCount() : 0;
-    for (int row = 0; row < count; ++row) {
-        std::wstring text;
-        intptr_t data = 0;
-        int image = -1;
-        if (m_pActionList->GetItem(row, text, data, image) && reinterpret_cast<CBaseAction*>(data) == action)
-            return SetActionRow(action, row);
-    }
-    return 1;
+    const int row = FindReportRow(m_pActionList, reinterpret_cast<intptr_t>(action));
+    return row >= 0 ? SetActionRow(action, row) : 1;
 }
 
 int CTradeActionWindow::LoadActionList(CMerchantInfo* merchant) {
@@ -349,11 +326,7 @@ int CTradeActionWindow::OnEditAction(CWindowsUI_ListView*, int row, void* contex
         return self->Message(kChooseEditMerchant);
     if (row == -1)
         return self->Message(kChooseAction);
-    std::wstring text;
-    intptr_t data = 0;
-    int image = -1;
-    auto* action =
-        self->m_pActionList->GetItem(row, text, data, image) ? reinterpret_cast<CBaseAction*>(data) : nullptr;
+    auto* action = reinterpret_cast<CBaseAction*>(ReportRowData(self->m_pActionList, row));
     if (action == nullptr)
         return self->Message(kEditNotFound);
     switch (action->GetActionType()) {
@@ -380,11 +353,7 @@ int CTradeActionWindow::OnDeleteAction(CWindowsUI_Button*, void* context) {
     const int row = self->m_pActionList->GetSelection();
     if (row == -1)
         return self->Message(kChooseDelete);
-    std::wstring text;
-    intptr_t data = 0;
-    int image = -1;
-    auto* action =
-        self->m_pActionList->GetItem(row, text, data, image) ? reinterpret_cast<CBaseAction*>(data) : nullptr;
+    auto* action = reinterpret_cast<CBaseAction*>(ReportRowData(self->m_pActionList, row));
     if (action == nullptr)
         return self->Message(kDeleteNotFound);
     const int type = action->GetActionType();
