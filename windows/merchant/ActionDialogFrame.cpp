@@ -3,6 +3,7 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
+#include "foundation/TextHelpers.h"
 #include "model/BaseAction.h"
 #include "model/MerchantInfo.h"
 #include "ui/UIServices.h"
@@ -37,6 +38,8 @@ const wchar_t* const kModify = L"修改联动";
 const wchar_t* const kNoTrigger = L"请选择联动触发时机!";
 const wchar_t* const kNoStatus = L"请设置联动启用状态!";
 const wchar_t* const kMessageCaption = L"信息";
+
+constexpr unsigned kHighestPort = 65535;
 
 } // namespace
 
@@ -206,6 +209,26 @@ int CActionDialogFrame::CheckStored(const wchar_t* fieldName, const std::wstring
         return 1;
     Message(message);
     return 0;
+}
+
+int CActionDialogFrame::CheckServerRows(CWindowsUI_ComboBox* protocol, CWindowsUI_TextEdit* server,
+                                        CWindowsUI_TextEdit* port, const ServerTexts& texts) {
+    if (protocol->GetSelection() < 0)
+        return Message(texts.noProtocol), 0;
+    const std::wstring address = server->GetText();
+    if (address.empty())
+        return Message(texts.noServer), 0;
+    if (!IsDomainText(address))
+        return Message(texts.badServer), 0;
+    const std::wstring portText = port->GetText();
+    if (portText.empty())
+        return Message(texts.noPort), 0;
+    if (!IsNumberText(portText, 0))
+        return Message(texts.badPort), 0;
+    const unsigned portNumber = TextToUInt(portText);
+    if (portNumber < 1 || portNumber > kHighestPort)
+        return Message(texts.portRange), 0;
+    return 1;
 }
 
 int CActionDialogFrame::Validate() {

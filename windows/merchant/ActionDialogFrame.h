@@ -74,6 +74,19 @@ protected:
     CWindowsUI_ComboBox* AddRowCombo(int& id, int y, const wchar_t* label);
     // The refusal of a field's text that the cloud server cannot store; 1 when it may be stored.
     int CheckStored(const wchar_t* fieldName, const std::wstring& text);
+    // The refusals of a server's rows, in the order they are checked.
+    struct ServerTexts {
+        const wchar_t* noProtocol;
+        const wchar_t* noServer;
+        const wchar_t* badServer;
+        const wchar_t* noPort;
+        const wchar_t* badPort;
+        const wchar_t* portRange;
+    };
+    // The protocol chosen, then the server's address (a domain name or an IP address), then its
+    // port (a number from 1 to 65535); 0 at the first refusal (its box shown).
+    int CheckServerRows(CWindowsUI_ComboBox* protocol, CWindowsUI_TextEdit* server, CWindowsUI_TextEdit* port,
+                        const ServerTexts& texts);
 
     int Validate();
     int Reset();

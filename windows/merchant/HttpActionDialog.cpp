@@ -66,7 +66,6 @@ const Item kSignModes[] = {{L"无签名", 0}, {L"MD5(简单)", 1}, {L"RSA_SHA256
 
 constexpr int kWindowId = 13101;
 constexpr unsigned kPicture = 303;
-constexpr unsigned kHighestPort = 65535;
 constexpr int kTryMaxCount = 50;
 constexpr int kTryInterval = 10;
 
@@ -159,21 +158,9 @@ void CHttpActionDialog::ResetKindFields() {
 }
 
 int CHttpActionDialog::ValidateKind() {
-    if (m_pProtocolCombo->GetSelection() < 0)
-        return Message(kNoProtocol), 0;
-    const std::wstring server = m_pServerEdit->GetText();
-    if (server.empty())
-        return Message(kNoServer), 0;
-    if (!IsDomainText(server))
-        return Message(kBadServer), 0;
-    const std::wstring port = m_pPortEdit->GetText();
-    if (port.empty())
-        return Message(kNoPort), 0;
-    if (!IsNumberText(port, 0))
-        return Message(kBadPort), 0;
-    const unsigned portNumber = TextToUInt(port);
-    if (portNumber < 1 || portNumber > kHighestPort)
-        return Message(kPortRange), 0;
+    if (!CheckServerRows(m_pProtocolCombo, m_pServerEdit, m_pPortEdit,
+                         {kNoProtocol, kNoServer, kBadServer, kNoPort, kBadPort, kPortRange}))
+        return 0;
     const std::wstring path = m_pPathEdit->GetText();
     if (path.empty())
         return Message(kNoPath), 0;

@@ -63,7 +63,6 @@ const wchar_t* const kUnsent = L"NULL";
 
 constexpr int kWindowId = 13201;
 constexpr unsigned kPicture = 302;
-constexpr unsigned kHighestPort = 65535;
 
 const CActionDialogFrame::KindTexts kTexts = {kCaption,   kWindowId,     500,        650,          kPicture,
                                               kNameLabel, kNameField,    kNoName,    kNameKeyword, kAddFailed,
@@ -132,21 +131,9 @@ void CMailActionDialog::ResetKindFields() {
 
 int CMailActionDialog::ValidateKind() {
     std::wstring keyword;
-    if (m_pProtocolCombo->GetSelection() < 0)
-        return Message(kNoProtocol), 0;
-    const std::wstring server = m_pServerEdit->GetText();
-    if (server.empty())
-        return Message(kNoServer), 0;
-    if (!IsDomainText(server))
-        return Message(kBadServer), 0;
-    const std::wstring port = m_pPortEdit->GetText();
-    if (port.empty())
-        return Message(kNoPort), 0;
-    if (!IsNumberText(port, 0))
-        return Message(kBadPort), 0;
-    const unsigned portNumber = TextToUInt(port);
-    if (portNumber < 1 || portNumber > kHighestPort)
-        return Message(kPortRange), 0;
+    if (!CheckServerRows(m_pProtocolCombo, m_pServerEdit, m_pPortEdit,
+                         {kNoProtocol, kNoServer, kBadServer, kNoPort, kBadPort, kPortRange}))
+        return 0;
     // The account, password and names: each empty, blacklisted or not storable.
     struct Field {
         CWindowsUI_TextEdit* edit;

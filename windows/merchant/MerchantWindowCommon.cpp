@@ -3,6 +3,8 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/WindowControls.h"
 #include "foundation/TextHelpers.h"
+#include "model/MerchantInfo.h"
+#include "model/ProductInfo.h"
 #include "model/SystemConfig.h"
 #include "ui/ControlHelpers.h"
 #include "ui/ShellFunctions.h"
@@ -77,6 +79,21 @@ CWindowsUI_ListBox* AddNameList(CWindowsUI_Window* window, int id, int x, int y,
     list->SetFont(skin->GetFontType(kFormFont));
     list->SetOnSelChange(onSelChange, context);
     return list;
+}
+
+int AddProductRows(CWindowsUI_ListBox* list, CMerchantInfo* merchant, int& loaded) {
+    loaded = 0;
+    int count = 0;
+    if (list == nullptr || merchant == nullptr || !merchant->LockProductList(count))
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        CProductInfo* product = nullptr;
+        if (merchant->GetProductAt(i, product) && product != nullptr)
+            list->AddItem(product->GetProductName(), reinterpret_cast<intptr_t>(product));
+    }
+    merchant->UnlockProductList();
+    loaded = merchant->IsProductListLoaded() ? 1 : 0;
+    return 1;
 }
 
 CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CMerchantInfo;
 class CWindowsUI_ComboBox;
 class CWindowsUI_Image;
 class CWindowsUI_ImageList;
@@ -34,6 +35,11 @@ int AddStatusOptions(CWindowsUI_UICollection* parent, int& id, const wchar_t* fi
 // A list of names in 宋体16 whose selection changes call onSelChange.
 CWindowsUI_ListBox* AddNameList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
                                 int (*onSelChange)(CWindowsUI_ListBox*, void*), void* context);
+
+// Adds the merchant's products to a name list, one row a product with the product as its data. 0 when
+// the merchant's products could not be read; else 1, and loaded says whether the cloud server gave
+// the list (a list it did not give is not a merchant without products).
+int AddProductRows(CWindowsUI_ListBox* list, CMerchantInfo* merchant, int& loaded);
 
 // A bordered text area that scrolls down as it fills; in 宋体16 when formFont is 1.
 CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,

@@ -1,10 +1,10 @@
 #include "windows/merchant/PPPaySetPage.h"
 
+#include "console/core/WindowControls.h"
 #include "model/PayChannelInfo.h"
 #include "model/PaymentEnums.h"
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_TextEdit.h"
-#include "windows/merchant/WXPaySetPage.h"
 
 #include <QWidget>
 
@@ -88,19 +88,10 @@ int CPPPaySetPage::CheckFields(std::wstring& filePart) {
     if (!CheckGbk(appId, kAppIdField) || !CheckGbk(clientId, kClientIdField) ||
         !CheckGbk(secret, kSecretField) || !CheckGbk(password, kPasswordField))
         return 0;
-    const std::wstring path = m_pFileEdit->GetText();
-    if (path.empty())
-        return Message(kNoCertificate), 0;
-    if (path == kPlaceholder) {
-        filePart = kPlaceholder;
-    } else {
-        std::string bytes;
-        if (!ReadChosenFile(path, kCertificateMissing, kCertificateUnreadable, bytes))
-            return 0;
-        if (!IsPkcs12File(bytes, password))
-            return Message(kCertificateInvalid), 0;
-        filePart = Base64Text(bytes);
-    }
+    if (!ReadCertificateFile(
+            password, {kNoCertificate, kCertificateMissing, kCertificateUnreadable, kCertificateInvalid},
+            filePart))
+        return 0;
     // A limit that is not a number is refused, not saved as "no limit".
     return CheckLimits();
 }
@@ -111,10 +102,7 @@ int CPPPaySetPage::Collect(CMerchantInfo*, const std::wstring& filePart, Request
     request.param1 = m_pClientIdEdit->GetText();
     request.param2 = m_pSecretEdit->GetText();
     request.param3 = m_pPasswordEdit->GetText();
-    int index = m_pCurrencyCombo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    m_pCurrencyCombo->GetItem(index, text, data);
-    request.currency = static_cast<int>(data);
+    int found = 0;
+    request.currency = static_cast<int>(SelectedComboData(m_pCurrencyCombo, found));
     return 1;
 }

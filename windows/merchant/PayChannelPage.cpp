@@ -3,12 +3,14 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorUser.h"
 #include "console/core/WindowControls.h"
+#include "foundation/EncodingHelpers.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
 #include "model/PayChannelInfo.h"
+#include "netclients/PFXCertificate.h"
 #include "ui/ShellFunctions.h"
 #include "ui/UIServices.h"
 #include "ui/WindowsUICtrl.h"
@@ -23,6 +25,7 @@
 #include "windows/merchant/MerchantWindowCommon.h"
 #include "windows/merchant/PayChannelWindow.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -102,18 +105,9 @@ int CPayChannelPage::CreateControls() {
     m_pTradeLimitEdit->SetText(L"0");
     if (!AddRowLabel(kStatus))
         return 0;
-    CWindowsUI_OptionButton** options[] = {&m_pEnabledOption, &m_pDisabledOption};
-    const wchar_t* texts[] = {kEnabled, kDisabled};
-    for (int i = 0; i < 2; ++i) {
-        CWindowsUI_OptionButton* option = m_pManager->CreateOptionButton(
-            m_pGroup, m_nNextId++, L"BlueOptionButton", texts[i], kFieldX + 90 * i, m_nRowY - 3, 80, 30);
-        if (option == nullptr)
-            return 0;
-        m_pGroup->AddControl(option);
-        option->SetTabStyle(0);
-        option->SetGroup(1);
-        *options[i] = option;
-    }
+    if (!AddStatusOptions(m_pGroup, m_nNextId, kEnabled, kDisabled, kFieldX, m_nRowY - 3, 1, m_pEnabledOption,
+                          m_pDisabledOption))
+        return 0;
     SelectStatus(m_bStartEnabled);
     if (!(m_pSaveButton = AddButton(m_pGroup, m_nNextId++, kSave, kPageWidth - 95, kPageHeight - 38, 80, 25,
                                     OnSave, this)))
@@ -254,6 +248,24 @@ int CPayChannelPage::ReadChosenFile(const std::wstring& path, const wchar_t* mis
     return 1;
 }
 
+int CPayChannelPage::ReadCertificateFile(const std::wstring& password, const CertificateTexts& texts,
+                                         std::wstring& filePart) {
+    const std::wstring path = m_pFileEdit->GetText();
+    if (path.empty())
+        return Message(texts.none), 0;
+    if (path == kPlaceholder) {
+        filePart = kPlaceholder;
+        return 1;
+    }
+    std::string bytes;
+    if (!ReadChosenFile(path, texts.missing, texts.unreadable, bytes))
+        return 0;
+    if (!IsPkcs12File(bytes, password))
+        return Message(texts.invalid), 0;
+    filePart = Base64Text(bytes);
+    return 1;
+}
+
 int CPayChannelPage::OnBrowse(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CPayChannelPage*>(context);
     std::wstring folder;
@@ -291,4 +303,22 @@ int CPayChannelPage::OnSave(CWindowsUI_Button*, void* context) {
             self->m_pEnabledOption->GetCheck() ? 1 : 0, error))
         return self->Message(kSaveFailed + error);
     return self->Message(kSaved);
+}
+
+int IsPkcs12File(const std::string& bytes, const std::wstring& password) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return 0;
+    PFXCertStore* store = nullptr;
+    X509* certificate = nullptr;
+    const int loaded = LoadPFXCertificate(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), password, store, certificate);
+    FreePFXCertificate(certificate, store);
+    return loaded;
+}
+
+std::wstring Base64Text(const std::string& bytes) {
+    std::string out;
+    if (!Base64EncodeBytes(bytes.size(), out, bytes.data()))
+        return L"";
+    return std::wstring(out.begin(), out.end());
 }

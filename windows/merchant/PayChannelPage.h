@@ -76,6 +76,18 @@ protected:
     // The file's whole bytes after the path checks; 0 after the page's message.
     int ReadChosenFile(const std::wstring& path, const wchar_t* missing, const wchar_t* unreadable,
                        std::string& bytes);
+    // The refusals of a certificate row, in the order they are checked.
+    struct CertificateTexts {
+        const wchar_t* none;
+        const wchar_t* missing;
+        const wchar_t* unreadable;
+        const wchar_t* invalid;
+    };
+    // The certificate row of a channel that signs with a PKCS#12 file: kPlaceholder for the file
+    // already stored, else the chosen file, which must open with password, as Base64. 1 and the
+    // file part, 0 after the page's message.
+    int ReadCertificateFile(const std::wstring& password, const CertificateTexts& texts,
+                            std::wstring& filePart);
     // Selects "启用" (1) or "停用".
     void SelectStatus(int enabled);
 
@@ -103,3 +115,8 @@ private:
     CWindowsUI_OptionButton* m_pDisabledOption = nullptr;
     CWindowsUI_Button* m_pSaveButton = nullptr;
 };
+
+// 1 when the bytes open as a PKCS#12 file with that password (older algorithms included).
+int IsPkcs12File(const std::string& bytes, const std::wstring& password);
+// The Base64 text of the bytes (with padding, no line breaks).
+std::wstring Base64Text(const std::string& bytes);

@@ -218,17 +218,10 @@ CMerchantInfo* CProductWindow::SelectedMerchant() {
 }
 
 int CProductWindow::FillProductList(CMerchantInfo* merchant) {
-    int count = 0;
-    if (!merchant->LockProductList(count))
+    int loaded = 0;
+    if (!AddProductRows(m_pProductList, merchant, loaded))
         return 0;
-    for (int i = 0; i < count; ++i) {
-        CProductInfo* product = nullptr;
-        if (merchant->GetProductAt(i, product) && product != nullptr)
-            m_pProductList->AddItem(product->GetProductName(), reinterpret_cast<intptr_t>(product));
-    }
-    merchant->UnlockProductList();
-    // A list the cloud server did not give is not shown as a merchant without products.
-    if (!merchant->IsProductListLoaded())
+    if (!loaded)
         Message(CMerchantInfo::kNotLoadedText);
     return 1;
 }

@@ -1,13 +1,9 @@
 #include "windows/merchant/WXPaySetPage.h"
 
-#include "foundation/EncodingHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
 #include "model/PayChannelInfo.h"
-#include "netclients/PFXCertificate.h"
 #include "ui/WindowsUI_TextEdit.h"
-
-#include <climits>
 
 #include <QWidget>
 
@@ -39,24 +35,6 @@ const wchar_t* const kCertificateUnreadable = L"商户证书文件读取失败!"
 const wchar_t* const kCertificateInvalid = L"商户证书文件格式无效!";
 
 } // namespace
-
-int IsPkcs12File(const std::string& bytes, const std::wstring& password) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
-        return 0;
-    PFXCertStore* store = nullptr;
-    X509* certificate = nullptr;
-    const int loaded = LoadPFXCertificate(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), password, store, certificate);
-    FreePFXCertificate(certificate, store);
-    return loaded;
-}
-
-std::wstring Base64Text(const std::string& bytes) {
-    std::string out;
-    if (!Base64EncodeBytes(bytes.size(), out, bytes.data()))
-        return L"";
-    return std::wstring(out.begin(), out.end());
-}
 
 CWXPaySetPage::CWXPaySetPage() : CPayChannelPage(7201, 0, 1, kBrowseTitle, kBrowseFilter) {}
 
@@ -118,19 +96,10 @@ int CWXPaySetPage::CheckFields(std::wstring& filePart) {
         return Message(kApiKeyKeyword + keyword), 0;
     if (!CheckGbk(apiKey, kApiKeyField))
         return 0;
-    const std::wstring path = m_pFileEdit->GetText();
-    if (path.empty())
-        return Message(kNoCertificate), 0;
-    if (path == kPlaceholder) {
-        filePart = kPlaceholder;
-    } else {
-        std::string bytes;
-        if (!ReadChosenFile(path, kCertificateMissing, kCertificateUnreadable, bytes))
-            return 0;
-        if (!IsPkcs12File(bytes, mchId))
-            return Message(kCertificateInvalid), 0;
-        filePart = Base64Text(bytes);
-    }
+    if (!ReadCertificateFile(
+            mchId, {kNoCertificate, kCertificateMissing, kCertificateUnreadable, kCertificateInvalid},
+            filePart))
+        return 0;
     // A limit that is not a number is refused, not saved as "no limit".
     return CheckLimits();
 }

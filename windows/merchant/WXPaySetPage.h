@@ -22,8 +22,3 @@ private:
     CWindowsUI_TextEdit* m_pMchIdEdit = nullptr;
     CWindowsUI_TextEdit* m_pApiKeyEdit = nullptr;
 };
-
-// 1 when the bytes open as a PKCS#12 file with that password (older algorithms included).
-int IsPkcs12File(const std::string& bytes, const std::wstring& password);
-// The Base64 text of the bytes (with padding, no line breaks).
-std::wstring Base64Text(const std::string& bytes);
