@@ -132,10 +132,8 @@ int CActionDialogFrame::CreateControls() {
         return 0;
 
     const int bottom = BottomY();
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 15, bottom + 6)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, 15, bottom + 6)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     const int buttonX = kFieldX + kFieldWidth - 80;
     CWindowsUI_Button** buttons[] = {&m_pAddButton, &m_pModifyButton};
     const wchar_t* buttonTexts[] = {kAdd, kModify};

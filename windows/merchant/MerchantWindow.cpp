@@ -205,11 +205,8 @@ int CMerchantWindow::CreateControls() {
               AddButton(m_pWindow, id++, kExport, kFieldX + 236, y, 40, kFieldHeight, OnExportKey, this)))
         return 0;
 
-    m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kListX, kBottomY + 6);
-    if (m_pServiceNotice == nullptr)
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, kListX, kBottomY + 6)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
 
     // The three buttons end at the right edge of the fields, "删除商户" leftmost.
     CWindowsUI_Button** buttons[] = {&m_pAddButton, &m_pModifyButton, &m_pDeleteButton};
@@ -268,12 +265,7 @@ int CMerchantWindow::Show() {
     }
     m_pOwner->FillMerchantList(m_pMerchantList, nullptr, 1);
     ClearMerchantFields();
-    const int locked = IsPaymentServiceRunning();
-    m_pServiceNotice->SetVisible(locked);
-    m_pAddButton->SetVisible(!locked);
-    m_pModifyButton->SetVisible(!locked);
-    m_pDeleteButton->SetVisible(!locked);
-    m_pGenerateButton->SetVisible(!locked);
+    ShowServiceLock(m_pServiceNotice, {m_pAddButton, m_pModifyButton, m_pDeleteButton, m_pGenerateButton});
     return ShowConsoleWindow(m_pWindow);
 }
 

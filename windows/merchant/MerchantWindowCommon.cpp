@@ -9,9 +9,11 @@
 #include "ui/ControlHelpers.h"
 #include "ui/ShellFunctions.h"
 #include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_ImageList.h"
+#include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_ListBox.h"
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_OptionButton.h"
@@ -30,6 +32,27 @@ namespace {
 constexpr wchar_t kFormFont[] = L"宋体16";
 
 } // namespace
+
+CWindowsUI_Label* AddServiceNotice(CWindowsUI_UICollection* parent, int id, const std::wstring& text, int x,
+                                   int y) {
+    CWindowsUI_Label* notice = AddLabel(parent, id, text, x, y);
+    if (notice == nullptr)
+        return nullptr;
+    notice->SetTextColor(kWindowRed);
+    notice->SetVisible(0);
+    return notice;
+}
+
+int ShowServiceLock(CWindowsUI_Label* notice, std::initializer_list<CWindowsUI_Button*> buttons) {
+    const int locked = IsPaymentServiceRunning();
+    if (notice != nullptr)
+        notice->SetVisible(locked);
+    for (CWindowsUI_Button* button : buttons) {
+        if (button != nullptr)
+            button->SetVisible(!locked);
+    }
+    return locked;
+}
 
 CWindowsUI_Image* AddDialogPicture(CWindowsUI_Window* window, int id, unsigned resource) {
     CWindowsUICtrl* skin = ConsoleSkin();

@@ -3,12 +3,15 @@
 #include "ui/WindowsUITypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CMerchantInfo;
+class CWindowsUI_Button;
 class CWindowsUI_ComboBox;
 class CWindowsUI_Image;
 class CWindowsUI_ImageList;
+class CWindowsUI_Label;
 class CWindowsUI_ListBox;
 class CWindowsUI_ListView;
 class CWindowsUI_OptionButton;
@@ -21,6 +24,13 @@ class CWindowsUI_Window;
 // merchants, products, actions and promotions, the text areas), the refusal of texts the cloud
 // server's lists cannot carry, the combo search by prefix, the documentation pages, and owner-only
 // key files. User-interface thread only, except for the texts and the files.
+
+// The service lock's notice: the text in red, hidden until the lock is shown.
+CWindowsUI_Label* AddServiceNotice(CWindowsUI_UICollection* parent, int id, const std::wstring& text, int x,
+                                   int y);
+// Shows the service lock on a window: while the local payment service runs the notice shows and the
+// buttons that change records are hidden, else the other way round. The lock (1 while it runs).
+int ShowServiceLock(CWindowsUI_Label* notice, std::initializer_list<CWindowsUI_Button*> buttons);
 
 // The picture in a dialog's top-left corner: 64 by 64 at 15,15, borderless, read from the program's
 // resources.

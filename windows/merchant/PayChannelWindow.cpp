@@ -103,10 +103,8 @@ int CPayChannelWindow::CreateControls() {
     }
     m_pAliPayTab->SetCheck(1);
 
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kTabX + 10, 536)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, kTabX + 10, 536)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     return 1;
 }
 

@@ -149,10 +149,8 @@ int CProductWindow::CreateControls() {
     if (!AddStatusOptions(m_pWindow, id, kOnSale, kOffSale, kFieldX, y, 1, m_pOnSale, m_pOffSale))
         return 0;
 
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLabelX, kButtonsY + 6)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, kLabelX, kButtonsY + 6)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     CWindowsUI_Button** buttons[] = {&m_pDeleteButton, &m_pModifyButton, &m_pAddButton};
     const wchar_t* texts[] = {kDelete, kModify, kAdd};
     for (int i = 0; i < 3; ++i) {
@@ -199,11 +197,7 @@ int CProductWindow::Show() {
         return 1;
     }
     m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    const int locked = IsPaymentServiceRunning();
-    m_pServiceNotice->SetVisible(locked);
-    m_pDeleteButton->SetVisible(!locked);
-    m_pModifyButton->SetVisible(!locked);
-    m_pAddButton->SetVisible(!locked);
+    ShowServiceLock(m_pServiceNotice, {m_pDeleteButton, m_pModifyButton, m_pAddButton});
     return ShowConsoleWindow(m_pWindow);
 }
 

@@ -191,10 +191,8 @@ int CPromotionEditDialog::CreateControls() {
                                          OnEditCondition, this)))
         return 0;
 
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 15, kBottomY + 8)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, 15, kBottomY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     CWindowsUI_Button** buttons[] = {&m_pAddButton, &m_pModifyButton};
     const wchar_t* texts[] = {kAdd, kModify};
     WINDOWSUI_BUTTON_CLICKPROC handlers[] = {OnAdd, OnModify};

@@ -129,10 +129,8 @@ int CPromotionWindow::CreateControls() {
         return 0;
     if (!(m_pAddButton = AddButton(m_pWindow, id++, kAdd, 520, kButtonsY, 100, 30, OnAddPromotion, this)))
         return 0;
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     RaiseBannerTitle(m_pTitle);
     return 1;
 }
@@ -176,10 +174,7 @@ int CPromotionWindow::Show() {
         return 1;
     }
     m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    const int locked = IsPaymentServiceRunning();
-    m_pServiceNotice->SetVisible(locked);
-    m_pDeleteButton->SetVisible(!locked);
-    m_pAddButton->SetVisible(!locked);
+    ShowServiceLock(m_pServiceNotice, {m_pDeleteButton, m_pAddButton});
     return ShowConsoleWindow(m_pWindow);
 }
 

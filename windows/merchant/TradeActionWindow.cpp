@@ -147,10 +147,8 @@ int CTradeActionWindow::CreateControls() {
     m_pAddSmsgButton->SetOnClick(OnAddSmsgAction, this);
     m_pAddMailButton->SetOnClick(OnAddMailAction, this);
     m_pAddHttpButton->SetOnClick(OnAddHttpAction, this);
-    if (!(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
+    if (!(m_pServiceNotice = AddServiceNotice(m_pWindow, id++, kServiceNotice, kLeftX, kButtonsY + 8)))
         return 0;
-    m_pServiceNotice->SetTextColor(kWindowRed);
-    m_pServiceNotice->SetVisible(0);
     RaiseBannerTitle(m_pTitle);
     return 1;
 }
@@ -204,10 +202,8 @@ int CTradeActionWindow::Show() {
         return 1;
     }
     m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    const int locked = IsPaymentServiceRunning();
-    m_pServiceNotice->SetVisible(locked);
-    for (CWindowsUI_Button* button : {m_pDeleteButton, m_pAddSmsgButton, m_pAddMailButton, m_pAddHttpButton})
-        button->SetVisible(!locked);
+    ShowServiceLock(m_pServiceNotice,
+                    {m_pDeleteButton, m_pAddSmsgButton, m_pAddMailButton, m_pAddHttpButton});
     return ShowConsoleWindow(m_pWindow);
 }
 
