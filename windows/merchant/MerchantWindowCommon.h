@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/WindowsUITypes.h"
-
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -20,10 +18,10 @@ class CWindowsUI_UICollection;
 class CWindowsUI_Window;
 
 // What the merchant windows share beyond the console's window-building steps (WindowControls.h):
-// the controls only they use (the dialogs' corner picture, the status options, the lists of
-// merchants, products, actions and promotions, the text areas), the refusal of texts the cloud
-// server's lists cannot carry, the combo search by prefix, the documentation pages, and owner-only
-// key files. User-interface thread only, except for the texts and the files.
+// the service lock's notice, the controls only they use (the dialogs' corner picture, the status
+// options, the lists of merchants, products, actions and promotions, the text areas), the refusal
+// of texts the cloud server's lists cannot carry, the combo search by prefix, the documentation
+// pages, and owner-only key files. User-interface thread only, except for the texts and the files.
 
 // The service lock's notice: the text in red, hidden until the lock is shown.
 CWindowsUI_Label* AddServiceNotice(CWindowsUI_UICollection* parent, int id, const std::wstring& text, int x,
