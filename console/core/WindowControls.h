@@ -94,3 +94,8 @@ int IsCodePage936Text(const std::wstring& text);
 std::wstring FindRefusedCharacter(const std::wstring& text, const std::wstring& refused = std::wstring());
 // "<fieldName>不允许使用字符:<character>".
 std::wstring RefusedCharacterText(const std::wstring& fieldName, const std::wstring& character);
+
+class CWindowsUI_ListView;
+// A bordered list view with grid lines, whole-row selection and movable column headers.
+CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int extraStyle, int x, int y,
+                                   int width, int height);

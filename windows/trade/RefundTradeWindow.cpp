@@ -33,7 +33,6 @@ const wchar_t* const kFieldLabels[CRefundTradeWindow::kFieldCount] = {
     L"实付金额:", L"客户手机:", L"客户地址:", L"付款链接:"};
 const wchar_t* const kReasonLabel = L"退款描述:";
 const wchar_t* const kSubmitButton = L"提交退款申请";
-const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
 const wchar_t* const kNotFinished = L"此交易还未完成,无法进行退款操作!";
 const wchar_t* const kNoReason = L"请输入退款操作原因!";
 const wchar_t* const kReasonNotCarried = L"退款操作原因含有无法识别的字符,请修改后再提交!";
@@ -68,7 +67,7 @@ bool IsUnansweredFailure(const std::wstring& error) {
 
 } // namespace
 
-CRefundTradeWindow::CRefundTradeWindow() : CTradeInfoDialog(kFieldCount) {}
+CRefundTradeWindow::CRefundTradeWindow() : CTradeInfoDialog(kFieldCount, 0) {}
 
 CRefundTradeWindow::~CRefundTradeWindow() = default;
 
@@ -123,21 +122,13 @@ int CRefundTradeWindow::Uninit() {
     return 1;
 }
 
-int CRefundTradeWindow::Show(const TradeInfoRecord* trade) {
-    // The dialog keeps its own copy of the trade it refunds.
-    return m_bCreated ? ShowTrade(trade, m_pOwner->GetWindow()) : 0;
+CWindowsUI_Window* CRefundTradeWindow::GetMessageOwner() const {
+    return m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr;
 }
 
 std::wstring CRefundTradeWindow::FillDialog() {
     ShowTradeInfo();
-    return m_bProductFailed ? kProductsFailed + m_ProductError : std::wstring();
-}
-
-int CRefundTradeWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                         std::wstring& text) {
-    m_ProductError.clear();
-    m_bProductFailed = !ReadTradeProductText(m_Trade, merchantId, tradeNo, 0, text, m_ProductError);
-    return 1;
+    return GetProductFailure();
 }
 
 int CRefundTradeWindow::ShowTradeInfo() {

@@ -21,13 +21,10 @@ public:
     ~CRefundTradeWindow() override;
 
     int Init(CTradeRecordWindow* owner);
-    // Copies the trade, fills the fields, empties the reason and runs modally; 0 when not created.
-    int Show(const TradeInfoRecord* trade);
     int Uninit();
     int DestroyWindow();
 
     int ShowTradeInfo();
-    int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
     int ClearTradeInfo();
 
     static int OnSubmitRefund(CWindowsUI_Button* button, void* context);
@@ -38,11 +35,10 @@ public:
 
 private:
     int CreateControls();
+    CWindowsUI_Window* GetMessageOwner() const override;
     std::wstring FillDialog() override;
 
     CTradeRecordWindow* m_pOwner = nullptr;
-    std::wstring m_ProductError;
-    int m_bProductFailed = 0;
     CWindowsUI_Label* m_pReasonLabel = nullptr;
     CWindowsUI_TextArea* m_pReasonArea = nullptr;
     CWindowsUI_Button* m_pSubmitButton = nullptr;

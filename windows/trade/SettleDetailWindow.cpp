@@ -52,7 +52,7 @@ constexpr int kListTop = kTop + kLeftColumnFields * kRowStep + 6;
 
 } // namespace
 
-CSettleDetailWindow::CSettleDetailWindow() : CTradeInfoDialog(kFieldCount) {}
+CSettleDetailWindow::CSettleDetailWindow() : CTradeInfoDialog(kFieldCount, 1) {}
 
 CSettleDetailWindow::~CSettleDetailWindow() = default;
 
@@ -78,16 +78,10 @@ int CSettleDetailWindow::CreateControls() {
         !AddFieldRows(id, kFieldLabels, kLeftColumnFields, kFieldCount - kLeftColumnFields, kRightColumn,
                       kTop, kRowStep))
         return 0;
-    m_pRecverList =
-        ConsoleSkin()->CreateListView(m_pWindow, id++, L"VistaListView", 0, kLeftColumn.labelX, kListTop,
-                                      kWidth - 2 * kLeftColumn.labelX, kHeight - kListTop - 12);
+    m_pRecverList = AddRecordList(m_pWindow, id++, 0, kLeftColumn.labelX, kListTop,
+                                  kWidth - 2 * kLeftColumn.labelX, kHeight - kListTop - 12);
     if (m_pRecverList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRecverList);
-    m_pRecverList->SetHeaderDragDrop(1);
-    m_pRecverList->SetFullRowSelect(1);
-    m_pRecverList->SetBorder(1);
-    m_pRecverList->SetGridLines(1);
     int index = 0;
     for (int i = 0; i < int(sizeof(kColumns) / sizeof(kColumns[0])); ++i)
         m_pRecverList->InsertColumn(i, kColumns[i].title, kColumns[i].width, i, index);
@@ -107,8 +101,8 @@ int CSettleDetailWindow::Uninit() {
     return 1;
 }
 
-int CSettleDetailWindow::Show(const TradeInfoRecord* trade) {
-    return ShowTrade(trade, m_pOwner);
+CWindowsUI_Window* CSettleDetailWindow::GetMessageOwner() const {
+    return m_pOwner;
 }
 
 std::wstring CSettleDetailWindow::FillDialog() {
@@ -132,17 +126,11 @@ void CSettleDetailWindow::ShowReadFailure(const std::wstring& error) {
     m_ReadFailures += error.empty() ? std::wstring(L"\n") : error + L"\n";
 }
 
-int CSettleDetailWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                          std::wstring& text) {
-    std::wstring error;
-    if (!ReadTradeProductText(m_Trade, merchantId, tradeNo, 1, text, error))
-        ShowReadFailure(error);
-    return 1;
-}
-
 int CSettleDetailWindow::ShowSettleInfo() {
     std::wstring products;
     GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
+    if (m_bProductFailed)
+        ShowReadFailure(m_ProductError);
     std::vector<std::wstring> values = GetTradeDialogTexts(m_Trade, products);
     values.resize(kLeftColumnFields);
     SetFieldTexts(values);

@@ -17,13 +17,10 @@ public:
     ~CSettleDetailWindow() override;
 
     int Init(CWindowsUI_Window* owner);
-    // Copies the trade, fills the fields and the receivers and runs modally; 0 when not created.
-    int Show(const TradeInfoRecord* trade);
     int Uninit();
     int DestroyWindow();
 
     int ShowSettleInfo();
-    int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
     int LoadRecverList(const std::wstring& tradeNo);
     int SetRecverItem(const SettleRecverRecord& recver);
     int ClearSettleInfo();
@@ -36,6 +33,7 @@ public:
 
 private:
     int CreateControls();
+    CWindowsUI_Window* GetMessageOwner() const override;
     std::wstring FillDialog() override;
     // The month of the trade's start; 0 when its start time cannot be read.
     int GetTradeMonth(int& year, int& month) const;

@@ -33,7 +33,6 @@ const wchar_t* const kCopyLabels[CTradeDetailWindow::kFieldCount] = {
 const wchar_t* const kSettleButton = L"查看分润信息";
 const wchar_t* const kCopyButton = L"复制交易信息";
 const wchar_t* const kVerifyButton = L"验证交易结果";
-const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
 const wchar_t* const kVerifyFailed = L"验证交易状态失败!";
 const wchar_t* const kStateSame = L"交易状态正确无误!\n";
 const wchar_t* const kStateDifferent = L"交易状态有所不同!\n";
@@ -53,7 +52,7 @@ constexpr int kButtonHeight = 30;
 
 } // namespace
 
-CTradeDetailWindow::CTradeDetailWindow() : CTradeInfoDialog(kFieldCount) {}
+CTradeDetailWindow::CTradeDetailWindow() : CTradeInfoDialog(kFieldCount, 1) {}
 
 CTradeDetailWindow::~CTradeDetailWindow() = default;
 
@@ -110,20 +109,13 @@ int CTradeDetailWindow::Uninit() {
     return 1;
 }
 
-int CTradeDetailWindow::Show(const TradeInfoRecord* trade) {
-    return ShowTrade(trade, m_pOwner);
+CWindowsUI_Window* CTradeDetailWindow::GetMessageOwner() const {
+    return m_pOwner;
 }
 
 std::wstring CTradeDetailWindow::FillDialog() {
     ShowTradeInfo();
-    return m_bProductFailed ? kProductsFailed + m_ProductError : std::wstring();
-}
-
-int CTradeDetailWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                         std::wstring& text) {
-    m_ProductError.clear();
-    m_bProductFailed = !ReadTradeProductText(m_Trade, merchantId, tradeNo, 1, text, m_ProductError);
-    return 1;
+    return GetProductFailure();
 }
 
 int CTradeDetailWindow::ShowTradeInfo() {

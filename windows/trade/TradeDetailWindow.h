@@ -19,14 +19,10 @@ public:
     ~CTradeDetailWindow() override;
 
     int Init(CWindowsUI_Window* owner);
-    // Copies the trade (its list may free it meanwhile), fills the fields and runs modally; 0 when
-    // not created.
-    int Show(const TradeInfoRecord* trade);
     int Uninit();
     int DestroyWindow();
 
     int ShowTradeInfo();
-    int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
     int ClearTradeInfo();
 
     static int OnShowSettle(CWindowsUI_Button* button, void* context);
@@ -39,11 +35,10 @@ public:
 
 private:
     int CreateControls();
+    CWindowsUI_Window* GetMessageOwner() const override;
     std::wstring FillDialog() override;
 
     CWindowsUI_Window* m_pOwner = nullptr;
-    std::wstring m_ProductError;
-    int m_bProductFailed = 0;
     CWindowsUI_Button* m_pSettleButton = nullptr;
     CWindowsUI_Button* m_pCopyButton = nullptr;
     CWindowsUI_Button* m_pVerifyButton = nullptr;

@@ -24,6 +24,9 @@ std::wstring GetTradeDialogStatusText(int status);
 // The amount received: zeroText for a refunded trade (23), else TotalAmount with two decimals.
 std::wstring GetTradePaidText(const TradeInfoRecord& trade, const wchar_t* zeroText);
 
+// What names a trade, as the dialogs and the export begin with it: record number, merchant name,
+// trade name, trade number, pay method and pay mode.
+std::vector<std::wstring> GetTradeNameTexts(const TradeInfoRecord& trade);
 // The rows every trade dialog begins with, in order: record number, merchant name, trade name, trade
 // number, pay method, pay mode, products, amount, currency, start time, end time, state, amount paid
 // ("0" for a refunded trade) and the guest's mobile.

@@ -3,6 +3,7 @@
 #include "console/core/WindowControls.h"
 #include "foundation/ClipBoardCtrl.h"
 #include "ui/UIServices.h"
+#include "windows/trade/TradeFieldTexts.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
 const wchar_t* const kCopied = L"已复制";
 const wchar_t* const kMessageCaption = L"信息";
 
@@ -56,7 +58,8 @@ int CopyValueFields(CWindowsUI_Window* window, const wchar_t* const* labels,
     return opened;
 }
 
-CTradeInfoDialog::CTradeInfoDialog(int fieldCount) : m_Labels(fieldCount), m_Values(fieldCount) {}
+CTradeInfoDialog::CTradeInfoDialog(int fieldCount, int productsWithX)
+    : m_Labels(fieldCount), m_Values(fieldCount), m_nProductsWithX(productsWithX) {}
 
 CTradeInfoDialog::~CTradeInfoDialog() = default;
 
@@ -94,7 +97,19 @@ void CTradeInfoDialog::DestroyFrame() {
     std::fill(m_Values.begin(), m_Values.end(), nullptr);
 }
 
-int CTradeInfoDialog::ShowTrade(const TradeInfoRecord* trade, CWindowsUI_Window* messageOwner) {
+int CTradeInfoDialog::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
+                                       std::wstring& text) {
+    m_ProductError.clear();
+    m_bProductFailed =
+        !ReadTradeProductText(m_Trade, merchantId, tradeNo, m_nProductsWithX, text, m_ProductError);
+    return 1;
+}
+
+std::wstring CTradeInfoDialog::GetProductFailure() const {
+    return m_bProductFailed ? kProductsFailed + m_ProductError : std::wstring();
+}
+
+int CTradeInfoDialog::Show(const TradeInfoRecord* trade) {
     if (!m_bCreated || trade == nullptr)
         return 0;
     // Shown already: raised, and the trade it shows stays.
@@ -102,11 +117,13 @@ int CTradeInfoDialog::ShowTrade(const TradeInfoRecord* trade, CWindowsUI_Window*
         m_pWindow->BringToFront();
         return 1;
     }
+    // The dialog keeps its own copy: the list that holds the record may free it meanwhile.
     m_Trade = *trade;
     const std::wstring failure = FillDialog();
     m_pWindow->CenterOnScreen();
     if (!failure.empty()) {
-        UIMessageBox(messageOwner != nullptr ? messageOwner->GetHwnd() : nullptr, failure, kMessageCaption,
+        CWindowsUI_Window* owner = GetMessageOwner();
+        UIMessageBox(owner != nullptr ? owner->GetHwnd() : nullptr, failure, kMessageCaption,
                      MB_OK | MB_ICONINFORMATION);
     }
     m_bShowing = 1;

@@ -43,8 +43,16 @@ public:
     // The value field of a row (0-based); null outside the rows.
     CWindowsUI_TextEdit* GetValueField(int index) const;
 
+    // Copies the trade, fills the dialog, centres it, shows what could not be read over the
+    // dialog's owner and runs the dialog modally. 0 when not created or without a trade.
+    int Show(const TradeInfoRecord* trade);
+    // The products of the trade numbered tradeNo of the merchant, from the month of the trade shown;
+    // a failed read is kept for the message the dialog shows (ProductFailure).
+    int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
+
 protected:
-    explicit CTradeInfoDialog(int fieldCount);
+    // fieldCount value fields; productsWithX as ReadTradeProductText takes it.
+    CTradeInfoDialog(int fieldCount, int productsWithX);
 
     // The dialog's frame; 1 when it was made.
     int CreateFrame(int id, const std::wstring& caption, CWindowsUI_Window* owner, int width, int height);
@@ -57,11 +65,12 @@ protected:
     // Destroys the window and forgets its fields.
     void DestroyFrame();
 
-    // Copies the trade, fills the dialog, centres it, shows what could not be read over
-    // messageOwner and runs the dialog modally. 0 when not created or without a trade.
-    int ShowTrade(const TradeInfoRecord* trade, CWindowsUI_Window* messageOwner);
+    // The window the messages of Show are shown over.
+    virtual CWindowsUI_Window* GetMessageOwner() const = 0;
     // Fills the dialog from m_Trade; what could not be read, as the message to show (empty for none).
     virtual std::wstring FillDialog() = 0;
+    // "读取交易产品失败!" and the database's text when the last product read failed; else empty.
+    std::wstring GetProductFailure() const;
 
     int m_bCreated = 0;
     int m_bShowing = 0;
@@ -69,4 +78,7 @@ protected:
     TradeInfoRecord m_Trade{};
     std::vector<CWindowsUI_Label*> m_Labels;
     std::vector<CWindowsUI_TextEdit*> m_Values;
+    int m_nProductsWithX = 0;
+    int m_bProductFailed = 0;
+    std::wstring m_ProductError;
 };

@@ -186,15 +186,10 @@ int CTradeRecordWindow::CreateControls() {
     m_pTitleLabel->FitToText();
     CentreOnRow(m_pTitleLabel->GetHwnd(), kBannerHeight / 2);
 
-    m_pTradeList = manager->CreateListView(m_pWindow, id++, L"VistaListView", 0, kColumn1Label, kListTop,
-                                           kWidth - 2 * kColumn1Label, kListBottom - kListTop);
+    m_pTradeList = AddRecordList(m_pWindow, id++, 0, kColumn1Label, kListTop, kWidth - 2 * kColumn1Label,
+                                 kListBottom - kListTop);
     if (m_pTradeList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pTradeList);
-    m_pTradeList->SetHeaderDragDrop(1);
-    m_pTradeList->SetFullRowSelect(1);
-    m_pTradeList->SetBorder(1);
-    m_pTradeList->SetGridLines(1);
     m_pTradeList->SetOnDoubleClick(OnTradeDoubleClick, this);
     int column = 0;
     for (int i = 0; i < int(sizeof(kColumns) / sizeof(kColumns[0])); ++i)
@@ -207,16 +202,17 @@ int CTradeRecordWindow::CreateControls() {
     m_pMerchantCombo = AddCombo(m_pWindow, id++, kColumn1Field, kRow1, kFieldWidth, 100, 100);
     m_pProductLabel = AddRowLabel(m_pWindow, id++, kProductLabel, kColumn2Label, centre1);
     m_pProductCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow1, kFieldWidth, 100, 100);
-    m_pBeginLabel = AddRowLabel(m_pWindow, id++, kBeginLabel, kColumn3Label, centre1);
-    m_pBeginEdit = AddEdit(m_pWindow, id++, kColumn3Field, kRow1, kTimeWidth, kRowHeight, 40);
-    MakeValueField(m_pBeginEdit);
-    m_pBeginButton = AddButton(m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, kRow1, kPickWidth,
-                               kRowHeight, OnPickBeginTime, this);
-    m_pEndLabel = AddRowLabel(m_pWindow, id++, kEndLabel, kColumn3Label, centre2);
-    m_pEndEdit = AddEdit(m_pWindow, id++, kColumn3Field, kRow2, kTimeWidth, kRowHeight, 40);
-    MakeValueField(m_pEndEdit);
-    m_pEndButton = AddButton(m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, kRow2, kPickWidth,
-                             kRowHeight, OnPickEndTime, this);
+    // A time row: its label, the time as a value field and the button that picks it.
+    auto timeRow = [&](const wchar_t* text, int top, CWindowsUI_Label*& label, CWindowsUI_TextEdit*& edit,
+                       CWindowsUI_Button*& pick, int (*onPick)(CWindowsUI_Button*, void*)) {
+        label = AddRowLabel(m_pWindow, id++, text, kColumn3Label, top + kRowHeight / 2);
+        edit = AddEdit(m_pWindow, id++, kColumn3Field, top, kTimeWidth, kRowHeight, 40);
+        MakeValueField(edit);
+        pick = AddButton(m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, top, kPickWidth, kRowHeight,
+                         onPick, this);
+    };
+    timeRow(kBeginLabel, kRow1, m_pBeginLabel, m_pBeginEdit, m_pBeginButton, OnPickBeginTime);
+    timeRow(kEndLabel, kRow2, m_pEndLabel, m_pEndEdit, m_pEndButton, OnPickEndTime);
     m_pSortFieldLabel = AddRowLabel(m_pWindow, id++, kSortFieldLabel, kColumn1Label, centre2);
     m_pSortFieldCombo = AddCombo(m_pWindow, id++, kColumn1Field, kRow2, kFieldWidth, 100, 100);
     m_pSortModeLabel = AddRowLabel(m_pWindow, id++, kSortModeLabel, kColumn2Label, centre2);

@@ -112,15 +112,10 @@ int CTradeSettleWindow::CreateControls() {
         return 0;
     int first = 0;
     m_pImages->AddBitmap(LoadBitmapResource(ConsoleModule(), kRowPicture), &first);
-    m_pRuleList = ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 20, 156, 605, 290);
+    m_pRuleList = AddRecordList(m_pWindow, id++, LVS_REPORT, 20, 156, 605, 290);
     if (m_pRuleList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRuleList);
     m_pRuleList->SetImageList(m_pImages, 1);
-    m_pRuleList->SetBorder(1);
-    m_pRuleList->SetHeaderDragDrop(1);
-    m_pRuleList->SetFullRowSelect(1);
-    m_pRuleList->SetGridLines(1);
     int index = 0;
     for (const Column& column : kColumns) {
         int added = 0;

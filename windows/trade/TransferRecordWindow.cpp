@@ -149,7 +149,6 @@ int CTransferRecordWindow::Init(IMainWindowInterface* mainWindow) {
 }
 
 int CTransferRecordWindow::CreateControls() {
-    CWindowsUICtrl* manager = ConsoleSkin();
     m_pWindow = CreateConsoleWindow(kBaseId, kCaption, m_pMainWindow->GetWindow(), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
@@ -159,15 +158,9 @@ int CTransferRecordWindow::CreateControls() {
     if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pPicture, &m_pHeading))
         return 0;
 
-    m_pRecordList = manager->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 0, kBannerHeight,
-                                            kWidth, kListHeight);
+    m_pRecordList = AddRecordList(m_pWindow, id++, LVS_REPORT, 0, kBannerHeight, kWidth, kListHeight);
     if (m_pRecordList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRecordList);
-    m_pRecordList->SetHeaderDragDrop(1);
-    m_pRecordList->SetFullRowSelect(1);
-    m_pRecordList->SetBorder(1);
-    m_pRecordList->SetGridLines(1);
     int column = 0;
     for (const ColumnText& text : kColumns) {
         int index = 0;

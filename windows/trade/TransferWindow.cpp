@@ -207,15 +207,9 @@ int CTransferWindow::CreateControls() {
     if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pPicture, &m_pHeading))
         return 0;
 
-    m_pTaskList = manager->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 0, kBannerHeight,
-                                          kWidth, kListHeight);
+    m_pTaskList = AddRecordList(m_pWindow, id++, LVS_REPORT, 0, kBannerHeight, kWidth, kListHeight);
     if (m_pTaskList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pTaskList);
-    m_pTaskList->SetHeaderDragDrop(1);
-    m_pTaskList->SetFullRowSelect(1);
-    m_pTaskList->SetBorder(1);
-    m_pTaskList->SetGridLines(1);
     int column = 0;
     for (const wchar_t* title : kColumns) {
         int index = 0;
