@@ -8,7 +8,6 @@
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/NumberText.h"
 #include "model/PaymentEnums.h"
-#include "ui/UIServices.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_ListView.h"
@@ -37,7 +36,6 @@ const Column kColumns[] = {{L"编号", 80},        {L"分润者标识", 80}, {L"
                            {L"分润者姓名", 80},  {L"分润者账户", 80}, {L"分润者金额", 80},
                            {L"分润者描述", 100}, {L"分润者状态", 80}};
 const wchar_t* const kReadFailed = L"读取交易分润信息失败!\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 constexpr int kWindowId = 14101;
 constexpr int kControlBase = 34000;

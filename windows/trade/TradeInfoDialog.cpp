@@ -3,11 +3,11 @@
 #include "console/core/WindowControls.h"
 #include "foundation/ClipBoardCtrl.h"
 #include "ui/UIServices.h"
-#include "windows/trade/TradeFieldTexts.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
+#include "windows/trade/TradeFieldTexts.h"
 
 #include <algorithm>
 

@@ -47,7 +47,7 @@ public:
     // dialog's owner and runs the dialog modally. 0 when not created or without a trade.
     int Show(const TradeInfoRecord* trade);
     // The products of the trade numbered tradeNo of the merchant, from the month of the trade shown;
-    // a failed read is kept for the message the dialog shows (ProductFailure).
+    // a failed read is kept for the message the dialog shows (GetProductFailure).
     int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
 
 protected:
