@@ -290,3 +290,24 @@ CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int 
     list->SetGridLines(1);
     return list;
 }
+
+#include "ui/WindowsUI_TextArea.h"
+
+CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
+                                 int extraStyle, int valueField) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return nullptr;
+    CWindowsUI_TextArea* area =
+        skin->CreateTextArea(parent, id, L"VistaTextArea", L"", x, y, width, height, extraStyle);
+    if (area == nullptr)
+        return nullptr;
+    parent->AddControl(area);
+    area->SetFont(skin->GetFontType(kFormFont));
+    area->SetBorder(1);
+    if (valueField) {
+        area->SetReadOnly(1);
+        area->SetBackColor(kValueFieldColour);
+    }
+    return area;
+}

@@ -99,3 +99,9 @@ class CWindowsUI_ListView;
 // A bordered list view with grid lines, whole-row selection and movable column headers.
 CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int extraStyle, int x, int y,
                                    int width, int height);
+
+class CWindowsUI_TextArea;
+// A bordered text area in 宋体16 with the toolkit's extra style; valueField 1 makes it read-only
+// on kValueFieldColour.
+CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
+                                 int extraStyle = 0, int valueField = 0);

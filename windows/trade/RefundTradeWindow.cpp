@@ -94,13 +94,10 @@ int CRefundTradeWindow::CreateControls() {
     const int reasonY = kTop + kFieldCount * kRowStep;
     m_pReasonLabel = AddRowLabel(m_pWindow, id++, kReasonLabel, kFieldColumn.labelX,
                                  reasonY + kFieldColumn.fieldHeight / 2);
-    m_pReasonArea = ConsoleSkin()->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kFieldColumn.fieldX,
-                                                  reasonY, kFieldColumn.fieldWidth, kReasonHeight, 0);
+    m_pReasonArea =
+        AddTextArea(m_pWindow, id++, kFieldColumn.fieldX, reasonY, kFieldColumn.fieldWidth, kReasonHeight);
     if (m_pReasonLabel == nullptr || m_pReasonArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pReasonArea);
-    m_pReasonArea->SetBorder(1);
-    m_pReasonArea->SetFont(ConsoleSkin()->GetFontType(L"宋体16"));
     m_pSubmitButton =
         AddButton(m_pWindow, kButtonId, kSubmitButton, (kWidth - kButtonWidth) / 2,
                   reasonY + kReasonHeight + 14, kButtonWidth, kButtonHeight, OnSubmitRefund, this);

@@ -71,7 +71,6 @@ int CSettleConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
 }
 
 int CSettleConditionDlg::CreateControls() {
-    CWindowsUICtrl* ui = m_pManager;
     m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwnerWindow, kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
@@ -80,15 +79,9 @@ int CSettleConditionDlg::CreateControls() {
     int id = kWindowId + 1;
     if (!(m_pProductsLabel = AddLabel(m_pWindow, id++, kProductsLabel, 15, 12)))
         return 0;
-    m_pProductsArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 15, 34, 410, 66,
-                                         WS_VSCROLL | ES_AUTOVSCROLL);
+    m_pProductsArea = AddTextArea(m_pWindow, id++, 15, 34, 410, 66, WS_VSCROLL | ES_AUTOVSCROLL, 1);
     if (m_pProductsArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pProductsArea);
-    m_pProductsArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pProductsArea->SetBorder(1);
-    m_pProductsArea->SetReadOnly(1);
-    m_pProductsArea->SetBackColor(kValueFieldColour);
     if (!(m_pProductLabel = AddLabel(m_pWindow, id++, kProductLabel, 15, 116)) ||
         !(m_pProductCombo = AddCombo(m_pWindow, id++, 95, 112, 190, 100)) ||
         !(m_pAddProduct = AddButton(m_pWindow, id++, kAdd, 295, 110, 62, 29)) ||

@@ -141,15 +141,9 @@ int CTradeSettleEditDialog::CreateControls() {
     m_pMethodCombo->AddItem(kWeChatPay, 2);
     m_pMethodCombo->AddItem(kAliPay, 1);
     m_pMethodCombo->SetSelection(-1);
-    m_pConditionArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 20, 230, 450, 118,
-                                          WS_VSCROLL | ES_AUTOVSCROLL);
+    m_pConditionArea = AddTextArea(m_pWindow, id++, 20, 230, 450, 118, WS_VSCROLL | ES_AUTOVSCROLL, 1);
     if (m_pConditionArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pConditionArea);
-    m_pConditionArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pConditionArea->SetBorder(1);
-    m_pConditionArea->SetReadOnly(1);
-    m_pConditionArea->SetBackColor(kValueFieldColour);
     if (!(m_pEditCondition = AddButton(m_pWindow, id++, kEditCondition, 350, 354, 120, 30)) ||
         !(m_pRecverLabel = AddLabel(m_pWindow, id++, kRecverLabel, 20, 366)))
         return 0;
