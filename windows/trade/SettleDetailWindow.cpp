@@ -124,6 +124,22 @@ void CSettleDetailWindow::ShowReadFailure(const std::wstring& error) {
     m_ReadFailures += error.empty() ? std::wstring(L"\n") : error + L"\n";
 }
 
+template <class Table> int CSettleDetailWindow::OpenMonthTable(Table& table, CDataBaseCtrl*& connection) {
+    int year = 0;
+    int month = 0;
+    if (!GetTradeMonth(year, month))
+        return 0;
+    std::wstring tableName, subName;
+    Table::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
+    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
+    connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    if (!table.Open(connection, tableName, subName)) {
+        ShowReadFailure(GetDataBaseErrorText(connection));
+        return 0;
+    }
+    return 1;
+}
+
 int CSettleDetailWindow::ShowSettleInfo() {
     std::wstring products;
     GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
@@ -133,19 +149,10 @@ int CSettleDetailWindow::ShowSettleInfo() {
     values.resize(kLeftColumnFields);
     SetFieldTexts(values);
 
-    int year = 0;
-    int month = 0;
-    if (!GetTradeMonth(year, month))
-        return 1;
-    std::wstring tableName, subName;
-    CSettleInfoTable_X::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CDataBaseCtrl* connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    CDataBaseCtrl* connection = nullptr;
     CSettleInfoTable_X table;
-    if (!table.Open(connection, tableName, subName)) {
-        ShowReadFailure(GetDataBaseErrorText(connection));
+    if (!OpenMonthTable(table, connection))
         return 1;
-    }
     std::wstring tradeToken, settleNo, settleToken;
     int payMethod = 0;
     int expire = 0;
@@ -163,19 +170,10 @@ int CSettleDetailWindow::ShowSettleInfo() {
 }
 
 int CSettleDetailWindow::LoadRecverList(const std::wstring& tradeNo) {
-    int year = 0;
-    int month = 0;
-    if (!GetTradeMonth(year, month))
-        return 1;
-    std::wstring tableName, subName;
-    CSettleRecverTable_X::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CDataBaseCtrl* connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    CDataBaseCtrl* connection = nullptr;
     CSettleRecverTable_X table;
-    if (!table.Open(connection, tableName, subName)) {
-        ShowReadFailure(GetDataBaseErrorText(connection));
+    if (!OpenMonthTable(table, connection))
         return 1;
-    }
     std::vector<SettleRecverRecord*> rows;
     if (!table.SelectBySettle(m_Trade.MerchantID, tradeNo, L"", &rows)) {
         ShowReadFailure(GetDataBaseErrorText(connection));

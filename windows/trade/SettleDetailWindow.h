@@ -4,6 +4,7 @@
 
 #include <string>
 
+class CDataBaseCtrl;
 class CWindowsUI_ListView;
 class CWindowsUI_Window;
 
@@ -37,6 +38,9 @@ private:
     std::wstring FillDialog() override;
     // The month of the trade's start; 0 when its start time cannot be read.
     int GetTradeMonth(int& year, int& month) const;
+    // Opens the table of that kind for the month the trade began in; 0 when that month cannot be
+    // read or the table cannot be opened (that failure kept for the message).
+    template <class Table> int OpenMonthTable(Table& table, CDataBaseCtrl*& connection);
     // Shows a database failure of the dialog's reads with its error text.
     void ShowReadFailure(const std::wstring& error);
 
