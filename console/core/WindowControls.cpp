@@ -271,3 +271,43 @@ std::wstring FindRefusedCharacter(const std::wstring& text, const std::wstring& 
 std::wstring RefusedCharacterText(const std::wstring& fieldName, const std::wstring& character) {
     return fieldName + L"不允许使用字符:" + character;
 }
+
+#include "ui/WindowsUI_ListView.h"
+
+CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int extraStyle, int x, int y,
+                                   int width, int height) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return nullptr;
+    CWindowsUI_ListView* list =
+        skin->CreateListView(parent, id, L"VistaListView", extraStyle, x, y, width, height);
+    if (list == nullptr)
+        return nullptr;
+    parent->AddControl(list);
+    list->SetHeaderDragDrop(1);
+    list->SetFullRowSelect(1);
+    list->SetBorder(1);
+    list->SetGridLines(1);
+    return list;
+}
+
+#include "ui/WindowsUI_TextArea.h"
+
+CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
+                                 int extraStyle, int valueField) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return nullptr;
+    CWindowsUI_TextArea* area =
+        skin->CreateTextArea(parent, id, L"VistaTextArea", L"", x, y, width, height, extraStyle);
+    if (area == nullptr)
+        return nullptr;
+    parent->AddControl(area);
+    area->SetFont(skin->GetFontType(kFormFont));
+    area->SetBorder(1);
+    if (valueField) {
+        area->SetReadOnly(1);
+        area->SetBackColor(kValueFieldColour);
+    }
+    return area;
+}

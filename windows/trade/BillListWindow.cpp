@@ -4,6 +4,7 @@
 #include "console/core/DateTimeWindow.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/TessmorService.h"
+#include "console/core/WindowControls.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
@@ -16,7 +17,6 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/trade/TradeWindowControls.h"
 
 #include <string>
 
@@ -72,15 +72,6 @@ constexpr int kRowHeight = 26;
 constexpr int kFirstRow = 120;
 constexpr int kRowStep = 44;
 
-// The item data of the selected entry; 0 with no selection.
-int SelectedData(CWindowsUI_ComboBox* combo, intptr_t& data) {
-    const int index = combo->GetSelection();
-    if (index < 0)
-        return 0;
-    std::wstring text;
-    return combo->GetItem(index, text, data);
-}
-
 } // namespace
 
 CBillListWindow::CBillListWindow() : m_Now([](SYSTEMTIME& now) { GetNowTime(now); }) {}
@@ -101,38 +92,33 @@ int CBillListWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CBillListWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
     int id = kWindowId + 1;
-    m_pIntroLabel = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", kIntroduction, kLabelX, 20, 390, 90);
+    m_pIntroLabel = AddLabel(m_pWindow, id++, kIntroduction, kLabelX, 20);
     if (m_pIntroLabel == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pIntroLabel);
-    m_pIntroLabel->SetAlign(0);
-    m_pIntroLabel->SetTransparent(1);
-    m_pIntroLabel->FitToText();
 
     auto rowCentre = [](int row) { return kFirstRow + row * kRowStep + kRowHeight / 2; };
     auto rowTop = [](int row) { return kFirstRow + row * kRowStep; };
-    m_pMerchantLabel = CreateTradeLabel(manager, m_pWindow, id++, kMerchantLabel, kLabelX, rowCentre(0));
-    m_pMerchantCombo = CreateTradeCombo(manager, m_pWindow, id++, kFieldX, rowTop(0), kComboWidth, 100);
-    m_pChannelLabel = CreateTradeLabel(manager, m_pWindow, id++, kChannelLabel, kLabelX, rowCentre(1));
-    m_pChannelCombo = CreateTradeCombo(manager, m_pWindow, id++, kFieldX, rowTop(1), kComboWidth, 100);
-    m_pDateLabel = CreateTradeLabel(manager, m_pWindow, id++, kDateLabel, kLabelX, rowCentre(2));
-    m_pDateEdit =
-        CreateTradeEdit(manager, m_pWindow, id++, kFieldX, rowTop(2), kEditWidth, kRowHeight, 1, 40);
-    m_pDateButton = CreateTradeButton(manager, m_pWindow, id++, kDateButton, kFieldX + kEditWidth + 6,
-                                      rowTop(2), kButtonWidth, kRowHeight, OnPickBillDate, this);
-    m_pPathLabel = CreateTradeLabel(manager, m_pWindow, id++, kPathLabel, kLabelX, rowCentre(3));
-    m_pPathEdit =
-        CreateTradeEdit(manager, m_pWindow, id++, kFieldX, rowTop(3), kEditWidth, kRowHeight, 1, 40);
-    m_pPathButton = CreateTradeButton(manager, m_pWindow, id++, kPathButton, kFieldX + kEditWidth + 6,
-                                      rowTop(3), kButtonWidth, kRowHeight, OnPickSavePath, this);
-    m_pExportButton = CreateTradeButton(manager, m_pWindow, id++, kExportButton, (kWidth - 120) / 2,
-                                        rowTop(4) + 16, 120, 30, OnExport, this);
+    m_pMerchantLabel = AddRowLabel(m_pWindow, id++, kMerchantLabel, kLabelX, rowCentre(0));
+    m_pMerchantCombo = AddCombo(m_pWindow, id++, kFieldX, rowTop(0), kComboWidth, 100, 100);
+    m_pChannelLabel = AddRowLabel(m_pWindow, id++, kChannelLabel, kLabelX, rowCentre(1));
+    m_pChannelCombo = AddCombo(m_pWindow, id++, kFieldX, rowTop(1), kComboWidth, 100, 100);
+    m_pDateLabel = AddRowLabel(m_pWindow, id++, kDateLabel, kLabelX, rowCentre(2));
+    m_pDateEdit = AddEdit(m_pWindow, id++, kFieldX, rowTop(2), kEditWidth, kRowHeight, 40);
+    MakeValueField(m_pDateEdit);
+    m_pDateButton = AddButton(m_pWindow, id++, kDateButton, kFieldX + kEditWidth + 6, rowTop(2), kButtonWidth,
+                              kRowHeight, OnPickBillDate, this);
+    m_pPathLabel = AddRowLabel(m_pWindow, id++, kPathLabel, kLabelX, rowCentre(3));
+    m_pPathEdit = AddEdit(m_pWindow, id++, kFieldX, rowTop(3), kEditWidth, kRowHeight, 40);
+    MakeValueField(m_pPathEdit);
+    m_pPathButton = AddButton(m_pWindow, id++, kPathButton, kFieldX + kEditWidth + 6, rowTop(3), kButtonWidth,
+                              kRowHeight, OnPickSavePath, this);
+    m_pExportButton = AddButton(m_pWindow, id++, kExportButton, (kWidth - 120) / 2, rowTop(4) + 16, 120, 30,
+                                OnExport, this);
     if (!m_pMerchantLabel || !m_pMerchantCombo || !m_pChannelLabel || !m_pChannelCombo || !m_pDateLabel ||
         !m_pDateEdit || !m_pDateButton || !m_pPathLabel || !m_pPathEdit || !m_pPathButton || !m_pExportButton)
         return 0;
@@ -143,7 +129,7 @@ int CBillListWindow::CreateControls() {
 }
 
 int CBillListWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -205,12 +191,13 @@ int CBillListWindow::OnPickSavePath(CWindowsUI_Button*, void* context) {
 
 int CBillListWindow::CheckInput() {
     HWND owner = m_pWindow->GetHwnd();
-    intptr_t data = 0;
-    if (!SelectedData(m_pMerchantCombo, data) || data == 0) {
+    int found = 0;
+    if (SelectedComboData(m_pMerchantCombo, found) == 0 || !found) {
         UIMessageBox(owner, kNoMerchant, kCheckCaption, MB_OK);
         return 0;
     }
-    if (!SelectedData(m_pChannelCombo, data)) {
+    SelectedComboData(m_pChannelCombo, found);
+    if (!found) {
         UIMessageBox(owner, kNoChannel, kCheckCaption, MB_OK);
         return 0;
     }
@@ -246,11 +233,10 @@ int CBillListWindow::OnExport(CWindowsUI_Button*, void* context) {
         UIMessageBox(owner, kServiceStopped, kMessageCaption, info);
         return 1;
     }
-    intptr_t data = 0;
-    SelectedData(self->m_pMerchantCombo, data);
-    const std::wstring merchantId = reinterpret_cast<CMerchantInfo*>(data)->GetMerchantID();
-    SelectedData(self->m_pChannelCombo, data);
-    const int method = int(data);
+    int found = 0;
+    const std::wstring merchantId =
+        reinterpret_cast<CMerchantInfo*>(SelectedComboData(self->m_pMerchantCombo, found))->GetMerchantID();
+    const int method = int(SelectedComboData(self->m_pChannelCombo, found));
     SYSTEMTIME day{};
     ParseDateTime(self->m_pDateEdit->GetText() + kDayStart, 0, day);
     const std::wstring path = self->m_pPathEdit->GetText();

@@ -119,21 +119,11 @@ const std::vector<std::wstring>& GetTradeExportTitles() {
 }
 
 std::vector<std::wstring> GetTradeExportCells(const TradeInfoRecord& trade) {
-    return {UIntToText(unsigned(trade.ID)),
-            GetTradeMerchantName(trade.MerchantID),
-            trade.TradeName,
-            trade.TradeNo,
-            GetPayMethodText(ZYKPay_PayMethod(trade.TradePayMethod)),
-            GetPayModeText(ZYKPay_PayMode(trade.TradePayMode)),
-            DoubleToText(trade.TradeAmount, 4),
-            trade.TradeBeginTime,
-            GetTradeEndTimeText(trade),
-            GetTradeListStatusText(trade.TradeStatus),
-            GetTradePaidText(trade, L"0.00"),
-            trade.TradeGuestMobile,
-            trade.TradeGuestAddress,
-            trade.TradeGuestRemarks,
-            trade.TradeClientIP,
-            trade.TradeLink,
-            trade.TradeToken};
+    std::vector<std::wstring> cells = GetTradeNameTexts(trade);
+    cells.insert(cells.end(),
+                 {DoubleToText(trade.TradeAmount, 4), trade.TradeBeginTime, GetTradeEndTimeText(trade),
+                  GetTradeListStatusText(trade.TradeStatus), GetTradePaidText(trade, L"0.00"),
+                  trade.TradeGuestMobile, trade.TradeGuestAddress, trade.TradeGuestRemarks,
+                  trade.TradeClientIP, trade.TradeLink, trade.TradeToken});
+    return cells;
 }

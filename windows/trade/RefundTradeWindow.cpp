@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorService.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseEngine.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -14,11 +15,9 @@
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextArea.h"
-#include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TradeFieldTexts.h"
 #include "windows/trade/TradeRecordWindow.h"
-#include "windows/trade/TradeWindowControls.h"
 
 #include <cmath>
 
@@ -34,7 +33,6 @@ const wchar_t* const kFieldLabels[CRefundTradeWindow::kFieldCount] = {
     L"实付金额:", L"客户手机:", L"客户地址:", L"付款链接:"};
 const wchar_t* const kReasonLabel = L"退款描述:";
 const wchar_t* const kSubmitButton = L"提交退款申请";
-const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
 const wchar_t* const kNotFinished = L"此交易还未完成,无法进行退款操作!";
 const wchar_t* const kNoReason = L"请输入退款操作原因!";
 const wchar_t* const kReasonNotCarried = L"退款操作原因含有无法识别的字符,请修改后再提交!";
@@ -52,10 +50,7 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 680;
 constexpr int kTop = 10;
 constexpr int kRowStep = 31;
-constexpr int kEditHeight = 26;
-constexpr int kLabelX = 14;
-constexpr int kEditX = 96;
-constexpr int kEditWidth = 290;
+constexpr ValueFieldColumn kFieldColumn = {14, 96, 290, 26};
 constexpr int kReasonHeight = 80;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 30;
@@ -72,7 +67,7 @@ bool IsUnansweredFailure(const std::wstring& error) {
 
 } // namespace
 
-CRefundTradeWindow::CRefundTradeWindow() = default;
+CRefundTradeWindow::CRefundTradeWindow() : CTradeInfoDialog(kFieldCount, 0) {}
 
 CRefundTradeWindow::~CRefundTradeWindow() = default;
 
@@ -90,45 +85,27 @@ int CRefundTradeWindow::Init(CTradeRecordWindow* owner) {
 }
 
 int CRefundTradeWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
     int id = kFieldBase;
-    for (int i = 0; i < kFieldCount; ++i) {
-        const int y = kTop + i * kRowStep;
-        m_pLabels[i] =
-            CreateTradeLabel(manager, m_pWindow, id++, kFieldLabels[i], kLabelX, y + kEditHeight / 2);
-        m_pValues[i] = CreateTradeEdit(manager, m_pWindow, id++, kEditX, y, kEditWidth, kEditHeight, 1, 0);
-        if (m_pLabels[i] == nullptr || m_pValues[i] == nullptr)
-            return 0;
-    }
+    if (!AddFieldRows(id, kFieldLabels, 0, kFieldCount, kFieldColumn, kTop, kRowStep))
+        return 0;
     const int reasonY = kTop + kFieldCount * kRowStep;
-    m_pReasonLabel =
-        CreateTradeLabel(manager, m_pWindow, id++, kReasonLabel, kLabelX, reasonY + kEditHeight / 2);
-    m_pReasonArea = manager->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", kEditX, reasonY,
-                                            kEditWidth, kReasonHeight, 0);
+    m_pReasonLabel = AddRowLabel(m_pWindow, id++, kReasonLabel, kFieldColumn.labelX,
+                                 reasonY + kFieldColumn.fieldHeight / 2);
+    m_pReasonArea =
+        AddTextArea(m_pWindow, id++, kFieldColumn.fieldX, reasonY, kFieldColumn.fieldWidth, kReasonHeight);
     if (m_pReasonLabel == nullptr || m_pReasonArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pReasonArea);
-    m_pReasonArea->SetBorder(1);
-    m_pReasonArea->SetFont(manager->GetFontType(L"宋体16"));
     m_pSubmitButton =
-        CreateTradeButton(manager, m_pWindow, kButtonId, kSubmitButton, (kWidth - kButtonWidth) / 2,
-                          reasonY + kReasonHeight + 14, kButtonWidth, kButtonHeight, OnSubmitRefund, this);
+        AddButton(m_pWindow, kButtonId, kSubmitButton, (kWidth - kButtonWidth) / 2,
+                  reasonY + kReasonHeight + 14, kButtonWidth, kButtonHeight, OnSubmitRefund, this);
     return m_pSubmitButton != nullptr;
 }
 
 int CRefundTradeWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    if (m_pWindow != nullptr && manager != nullptr)
-        manager->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
-    for (int i = 0; i < kFieldCount; ++i) {
-        m_pLabels[i] = nullptr;
-        m_pValues[i] = nullptr;
-    }
+    DestroyFrame();
     m_pReasonLabel = nullptr;
     m_pReasonArea = nullptr;
     m_pSubmitButton = nullptr;
@@ -142,69 +119,28 @@ int CRefundTradeWindow::Uninit() {
     return 1;
 }
 
-int CRefundTradeWindow::Show(const TradeInfoRecord* trade) {
-    if (!m_bCreated || trade == nullptr)
-        return 0;
-    // Shown already: raised, and the trade it shows stays.
-    if (m_bShowing) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    // The dialog keeps its own copy of the trade it refunds.
-    m_Trade = *trade;
+CWindowsUI_Window* CRefundTradeWindow::GetMessageOwner() const {
+    return m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr;
+}
+
+std::wstring CRefundTradeWindow::FillDialog() {
     ShowTradeInfo();
-    m_pWindow->CenterOnScreen();
-    if (m_bProductFailed) {
-        UIMessageBox(m_pOwner->GetWindow() != nullptr ? m_pOwner->GetWindow()->GetHwnd() : nullptr,
-                     kProductsFailed + m_ProductError, kMessageCaption, MB_OK | MB_ICONINFORMATION);
-    }
-    m_bShowing = 1;
-    m_pWindow->Show(1);
-    m_bShowing = 0;
-    return 1;
-}
-
-CWindowsUI_TextEdit* CRefundTradeWindow::GetValueField(int index) const {
-    return index >= 0 && index < kFieldCount ? m_pValues[index] : nullptr;
-}
-
-int CRefundTradeWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                         std::wstring& text) {
-    m_ProductError.clear();
-    m_bProductFailed = !ReadTradeProductText(m_Trade, merchantId, tradeNo, 0, text, m_ProductError);
-    return 1;
+    return GetProductFailure();
 }
 
 int CRefundTradeWindow::ShowTradeInfo() {
     std::wstring products;
     GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
-    const std::wstring values[kFieldCount] = {UIntToText(unsigned(m_Trade.ID)),
-                                              GetTradeMerchantName(m_Trade.MerchantID),
-                                              m_Trade.TradeName,
-                                              m_Trade.TradeNo,
-                                              GetPayMethodText(ZYKPay_PayMethod(m_Trade.TradePayMethod)),
-                                              GetPayModeText(ZYKPay_PayMode(m_Trade.TradePayMode)),
-                                              products,
-                                              DoubleToText(m_Trade.TradeAmount, 2),
-                                              GetCurrencyText(ZYKPay_Currency(m_Trade.TradeCurrency)),
-                                              m_Trade.TradeBeginTime,
-                                              GetTradeEndTimeText(m_Trade),
-                                              GetTradeDialogStatusText(m_Trade.TradeStatus),
-                                              GetTradePaidText(m_Trade, L"0"),
-                                              m_Trade.TradeGuestMobile,
-                                              m_Trade.TradeClientIP,
-                                              m_Trade.TradeLink};
-    for (int i = 0; i < kFieldCount; ++i)
-        m_pValues[i]->SetText(values[i]);
+    std::vector<std::wstring> values = GetTradeDialogTexts(m_Trade, products);
+    values.push_back(m_Trade.TradeClientIP);
+    values.push_back(m_Trade.TradeLink);
+    SetFieldTexts(values);
     m_pReasonArea->SetText(L"");
     return 1;
 }
 
 int CRefundTradeWindow::ClearTradeInfo() {
-    for (CWindowsUI_TextEdit* value : m_pValues) {
-        if (value != nullptr)
-            value->SetText(L"");
-    }
+    ClearFieldTexts();
     if (m_pReasonArea != nullptr)
         m_pReasonArea->SetText(L"");
     return 1;

@@ -16,7 +16,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/ApplicationObjects.h"
-#include "windows/trade/SettleWindowParts.h"
+#include "console/core/WindowControls.h"
 
 #include <QWidget>
 
@@ -60,7 +60,7 @@ int CSettleConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
     if (m_bCreated)
         return 0;
     m_pOwnerWindow = ownerWindow;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwnerWindow = nullptr;
@@ -71,42 +71,30 @@ int CSettleConditionDlg::Init(CWindowsUI_Window* ownerWindow) {
 }
 
 int CSettleConditionDlg::CreateControls() {
-    using namespace settleui;
-    CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwnerWindow, 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwnerWindow, kWidth, kHeight);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(WindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!(m_pProductsLabel = AddLabel(ui, m_pWindow, id++, kProductsLabel, 15, 12)))
+    if (!(m_pProductsLabel = AddLabel(m_pWindow, id++, kProductsLabel, 15, 12)))
         return 0;
-    m_pProductsArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 15, 34, 410, 66,
-                                         WS_VSCROLL | ES_AUTOVSCROLL);
+    m_pProductsArea = AddTextArea(m_pWindow, id++, 15, 34, 410, 66, WS_VSCROLL | ES_AUTOVSCROLL, 1);
     if (m_pProductsArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pProductsArea);
-    m_pProductsArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pProductsArea->SetBorder(1);
-    m_pProductsArea->SetReadOnly(1);
-    m_pProductsArea->SetBackColor(kReadOnlyBack);
-    if (!(m_pProductLabel = AddLabel(ui, m_pWindow, id++, kProductLabel, 15, 116)) ||
-        !(m_pProductCombo = AddCombo(ui, m_pWindow, id++, 95, 112, 190)) ||
-        !(m_pAddProduct = AddButton(ui, m_pWindow, id++, kAdd, 295, 110, 62, 29)) ||
-        !(m_pClearProducts = AddButton(ui, m_pWindow, id++, kClear, 363, 110, 62, 29)))
+    if (!(m_pProductLabel = AddLabel(m_pWindow, id++, kProductLabel, 15, 116)) ||
+        !(m_pProductCombo = AddCombo(m_pWindow, id++, 95, 112, 190, 100)) ||
+        !(m_pAddProduct = AddButton(m_pWindow, id++, kAdd, 295, 110, 62, 29)) ||
+        !(m_pClearProducts = AddButton(m_pWindow, id++, kClear, 363, 110, 62, 29)))
         return 0;
-    if (!(m_pAmountsLabel = AddLabel(ui, m_pWindow, id++, kAmountsLabel, 15, 156)) ||
-        !(m_pAmountsEdit = AddReadOnlyEdit(ui, m_pWindow, id++, 15, 178, 410, 0)) ||
-        !(m_pAmountLabel = AddLabel(ui, m_pWindow, id++, kAmountLabel, 15, 222)) ||
-        !(m_pCompareCombo = AddCombo(ui, m_pWindow, id++, 95, 218, 100)) ||
-        !(m_pAmountEdit = AddEdit(ui, m_pWindow, id++, 200, 218, 85, 10)) ||
-        !(m_pAddAmount = AddButton(ui, m_pWindow, id++, kAdd, 295, 216, 62, 29)) ||
-        !(m_pClearAmounts = AddButton(ui, m_pWindow, id++, kClear, 363, 216, 62, 29)) ||
-        !(m_pConfirm = AddButton(ui, m_pWindow, id++, kConfirm, 160, 280, 120, 34)))
+    if (!(m_pAmountsLabel = AddLabel(m_pWindow, id++, kAmountsLabel, 15, 156)) ||
+        !MakeValueField(m_pAmountsEdit = AddEdit(m_pWindow, id++, 15, 178, 410, 25)) ||
+        !(m_pAmountLabel = AddLabel(m_pWindow, id++, kAmountLabel, 15, 222)) ||
+        !(m_pCompareCombo = AddCombo(m_pWindow, id++, 95, 218, 100, 100)) ||
+        !(m_pAmountEdit = AddEdit(m_pWindow, id++, 200, 218, 85, 25, 10)) ||
+        !(m_pAddAmount = AddButton(m_pWindow, id++, kAdd, 295, 216, 62, 29)) ||
+        !(m_pClearAmounts = AddButton(m_pWindow, id++, kClear, 363, 216, 62, 29)) ||
+        !(m_pConfirm = AddButton(m_pWindow, id++, kConfirm, 160, 280, 120, 34)))
         return 0;
     for (int kind = CompareMode_NULL; kind <= CompareMode_Greater; ++kind)
         m_pCompareCombo->AddItem(GetCompareModeText(kind), kind);
@@ -228,7 +216,7 @@ int CSettleConditionDlg::RefreshTexts() {
 int CSettleConditionDlg::OnAddProduct(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CSettleConditionDlg*>(context);
     int found = 0;
-    auto* product = reinterpret_cast<CProductInfo*>(settleui::SelectedData(self->m_pProductCombo, found));
+    auto* product = reinterpret_cast<CProductInfo*>(SelectedComboData(self->m_pProductCombo, found));
     if (!found || product == nullptr) {
         UIMessageBox(self->m_pWindow->GetHwnd(), kNoProduct, kMessageCaption, MB_OK | MB_ICONINFORMATION);
         return 1;
@@ -251,7 +239,7 @@ int CSettleConditionDlg::OnClearProducts(CWindowsUI_Button*, void* context) {
 int CSettleConditionDlg::OnAddAmount(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CSettleConditionDlg*>(context);
     int found = 0;
-    const auto kind = static_cast<CompareMode>(settleui::SelectedData(self->m_pCompareCombo, found));
+    const auto kind = static_cast<CompareMode>(SelectedComboData(self->m_pCompareCombo, found));
     if (!found) {
         UIMessageBox(self->m_pWindow->GetHwnd(), kNoCompare, kMessageCaption, MB_OK | MB_ICONINFORMATION);
         return 1;

@@ -1,21 +1,19 @@
 #include "windows/trade/SettleDetailWindow.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseEngine.h"
 #include "database/SettleInfoTable_X.h"
 #include "database/SettleRecverTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/NumberText.h"
 #include "model/PaymentEnums.h"
-#include "ui/UIServices.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
-#include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TradeFieldTexts.h"
-#include "windows/trade/TradeWindowControls.h"
 
 #include <cstdlib>
 #include <vector>
@@ -38,7 +36,6 @@ const Column kColumns[] = {{L"编号", 80},        {L"分润者标识", 80}, {L"
                            {L"分润者姓名", 80},  {L"分润者账户", 80}, {L"分润者金额", 80},
                            {L"分润者描述", 100}, {L"分润者状态", 80}};
 const wchar_t* const kReadFailed = L"读取交易分润信息失败!\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 constexpr int kWindowId = 14101;
 constexpr int kControlBase = 34000;
@@ -47,18 +44,13 @@ constexpr int kHeight = 510;
 constexpr int kLeftColumnFields = 9;
 constexpr int kRowStep = 30;
 constexpr int kTop = 12;
-constexpr int kEditHeight = 24;
-constexpr int kLeftLabelX = 12;
-constexpr int kLeftEditX = 92;
-constexpr int kLeftEditWidth = 260;
-constexpr int kRightLabelX = 372;
-constexpr int kRightEditX = 452;
-constexpr int kRightEditWidth = 264;
+constexpr ValueFieldColumn kLeftColumn = {12, 92, 260, 24};
+constexpr ValueFieldColumn kRightColumn = {372, 452, 264, 24};
 constexpr int kListTop = kTop + kLeftColumnFields * kRowStep + 6;
 
 } // namespace
 
-CSettleDetailWindow::CSettleDetailWindow() = default;
+CSettleDetailWindow::CSettleDetailWindow() : CTradeInfoDialog(kFieldCount, 1) {}
 
 CSettleDetailWindow::~CSettleDetailWindow() = default;
 
@@ -76,32 +68,18 @@ int CSettleDetailWindow::Init(CWindowsUI_Window* owner) {
 }
 
 int CSettleDetailWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner, kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(kWindowId, kCaption, m_pOwner, kWidth, kHeight))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
     int id = kControlBase + 2;
-    for (int i = 0; i < kFieldCount; ++i) {
-        const bool left = i < kLeftColumnFields;
-        const int row = left ? i : i - kLeftColumnFields;
-        const int y = kTop + row * kRowStep;
-        m_pLabels[i] = CreateTradeLabel(manager, m_pWindow, id++, kFieldLabels[i],
-                                        left ? kLeftLabelX : kRightLabelX, y + kEditHeight / 2);
-        m_pValues[i] = CreateTradeEdit(manager, m_pWindow, id++, left ? kLeftEditX : kRightEditX, y,
-                                       left ? kLeftEditWidth : kRightEditWidth, kEditHeight, 1, 0);
-        if (m_pLabels[i] == nullptr || m_pValues[i] == nullptr)
-            return 0;
-    }
-    m_pRecverList = manager->CreateListView(m_pWindow, id++, L"VistaListView", 0, kLeftLabelX, kListTop,
-                                            kWidth - 2 * kLeftLabelX, kHeight - kListTop - 12);
+    if (!AddFieldRows(id, kFieldLabels, 0, kLeftColumnFields, kLeftColumn, kTop, kRowStep) ||
+        !AddFieldRows(id, kFieldLabels, kLeftColumnFields, kFieldCount - kLeftColumnFields, kRightColumn,
+                      kTop, kRowStep))
+        return 0;
+    m_pRecverList = AddRecordList(m_pWindow, id++, 0, kLeftColumn.labelX, kListTop,
+                                  kWidth - 2 * kLeftColumn.labelX, kHeight - kListTop - 12);
     if (m_pRecverList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRecverList);
-    m_pRecverList->SetHeaderDragDrop(1);
-    m_pRecverList->SetFullRowSelect(1);
-    m_pRecverList->SetBorder(1);
-    m_pRecverList->SetGridLines(1);
     int index = 0;
     for (int i = 0; i < int(sizeof(kColumns) / sizeof(kColumns[0])); ++i)
         m_pRecverList->InsertColumn(i, kColumns[i].title, kColumns[i].width, i, index);
@@ -109,14 +87,7 @@ int CSettleDetailWindow::CreateControls() {
 }
 
 int CSettleDetailWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    if (m_pWindow != nullptr && manager != nullptr)
-        manager->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
-    for (int i = 0; i < kFieldCount; ++i) {
-        m_pLabels[i] = nullptr;
-        m_pValues[i] = nullptr;
-    }
+    DestroyFrame();
     m_pRecverList = nullptr;
     return 1;
 }
@@ -128,32 +99,15 @@ int CSettleDetailWindow::Uninit() {
     return 1;
 }
 
-int CSettleDetailWindow::Show(const TradeInfoRecord* trade) {
-    if (!m_bCreated || trade == nullptr)
-        return 0;
-    // Shown already: raised, and the trade it shows stays.
-    if (m_bShowing) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    // The dialog keeps its own copy: the list that holds the record may change meanwhile.
-    m_Trade = *trade;
+CWindowsUI_Window* CSettleDetailWindow::GetMessageOwner() const {
+    return m_pOwner;
+}
+
+std::wstring CSettleDetailWindow::FillDialog() {
     m_ReadFailures.clear();
     ShowSettleInfo();
     LoadRecverList(m_Trade.TradeNo);
-    m_pWindow->CenterOnScreen();
-    if (!m_ReadFailures.empty()) {
-        UIMessageBox(m_pOwner != nullptr ? m_pOwner->GetHwnd() : nullptr, kReadFailed + m_ReadFailures,
-                     kMessageCaption, MB_OK | MB_ICONINFORMATION);
-    }
-    m_bShowing = 1;
-    m_pWindow->Show(1);
-    m_bShowing = 0;
-    return 1;
-}
-
-CWindowsUI_TextEdit* CSettleDetailWindow::GetValueField(int index) const {
-    return index >= 0 && index < kFieldCount ? m_pValues[index] : nullptr;
+    return m_ReadFailures.empty() ? std::wstring() : kReadFailed + m_ReadFailures;
 }
 
 int CSettleDetailWindow::GetTradeMonth(int& year, int& month) const {
@@ -170,47 +124,35 @@ void CSettleDetailWindow::ShowReadFailure(const std::wstring& error) {
     m_ReadFailures += error.empty() ? std::wstring(L"\n") : error + L"\n";
 }
 
-int CSettleDetailWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                          std::wstring& text) {
-    TradeInfoRecord trade = m_Trade;
-    trade.MerchantID[merchantId.copy(trade.MerchantID, sizeof(trade.MerchantID) / sizeof(wchar_t) - 1)] = 0;
-    trade.TradeNo[tradeNo.copy(trade.TradeNo, sizeof(trade.TradeNo) / sizeof(wchar_t) - 1)] = 0;
+template <class Table> int CSettleDetailWindow::OpenMonthTable(Table& table, CDataBaseCtrl*& connection) {
+    int year = 0;
+    int month = 0;
+    if (!GetTradeMonth(year, month))
+        return 0;
+    std::wstring tableName, subName;
+    Table::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
     CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    std::wstring error;
-    if (!ReadTradeProductText(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, trade, 1, text, error))
-        ShowReadFailure(error);
+    connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    if (!table.Open(connection, tableName, subName)) {
+        ShowReadFailure(GetDataBaseErrorText(connection));
+        return 0;
+    }
     return 1;
 }
 
 int CSettleDetailWindow::ShowSettleInfo() {
     std::wstring products;
     GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
-    const std::wstring values[kLeftColumnFields] = {
-        UIntToText(unsigned(m_Trade.ID)),
-        GetTradeMerchantName(m_Trade.MerchantID),
-        m_Trade.TradeName,
-        m_Trade.TradeNo,
-        GetPayMethodText(ZYKPay_PayMethod(m_Trade.TradePayMethod)),
-        GetPayModeText(ZYKPay_PayMode(m_Trade.TradePayMode)),
-        products,
-        DoubleToText(m_Trade.TradeAmount, 2),
-        GetCurrencyText(ZYKPay_Currency(m_Trade.TradeCurrency))};
-    for (int i = 0; i < kLeftColumnFields; ++i)
-        m_pValues[i]->SetText(values[i]);
+    if (m_bProductFailed)
+        ShowReadFailure(m_ProductError);
+    std::vector<std::wstring> values = GetTradeDialogTexts(m_Trade, products);
+    values.resize(kLeftColumnFields);
+    SetFieldTexts(values);
 
-    int year = 0;
-    int month = 0;
-    if (!GetTradeMonth(year, month))
-        return 1;
-    std::wstring tableName, subName;
-    CSettleInfoTable_X::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CDataBaseCtrl* connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    CDataBaseCtrl* connection = nullptr;
     CSettleInfoTable_X table;
-    if (!table.Open(connection, tableName, subName)) {
-        ShowReadFailure(GetDataBaseErrorText(connection));
+    if (!OpenMonthTable(table, connection))
         return 1;
-    }
     std::wstring tradeToken, settleNo, settleToken;
     int payMethod = 0;
     int expire = 0;
@@ -219,30 +161,19 @@ int CSettleDetailWindow::ShowSettleInfo() {
     SYSTEMTIME ended{};
     if (table.SelectByTrade(m_Trade.MerchantID, m_Trade.TradeNo, tradeToken, payMethod, settleNo, begun,
                             ended, expire, settleToken, status)) {
-        m_pValues[9]->SetText(settleNo);
-        m_pValues[10]->SetText(FormatDateTime(begun, 0));
-        m_pValues[11]->SetText(FormatDateTime(ended, 0));
-        m_pValues[12]->SetText(settleToken);
-        m_pValues[13]->SetText(GetSettleStatusText(ZYKPay_SettleStatus(status)));
+        SetFieldTexts({settleNo, FormatDateTime(begun, 0), FormatDateTime(ended, 0), settleToken,
+                       GetSettleStatusText(ZYKPay_SettleStatus(status))},
+                      kLeftColumnFields);
     }
     table.Close();
     return 1;
 }
 
 int CSettleDetailWindow::LoadRecverList(const std::wstring& tradeNo) {
-    int year = 0;
-    int month = 0;
-    if (!GetTradeMonth(year, month))
-        return 1;
-    std::wstring tableName, subName;
-    CSettleRecverTable_X::MakeTableName(m_Trade.MerchantID, year, month, tableName, subName);
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CDataBaseCtrl* connection = engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+    CDataBaseCtrl* connection = nullptr;
     CSettleRecverTable_X table;
-    if (!table.Open(connection, tableName, subName)) {
-        ShowReadFailure(GetDataBaseErrorText(connection));
+    if (!OpenMonthTable(table, connection))
         return 1;
-    }
     std::vector<SettleRecverRecord*> rows;
     if (!table.SelectBySettle(m_Trade.MerchantID, tradeNo, L"", &rows)) {
         ShowReadFailure(GetDataBaseErrorText(connection));
@@ -258,7 +189,7 @@ int CSettleDetailWindow::LoadRecverList(const std::wstring& tradeNo) {
         SetRecverItem(*row);
         free(row);
     }
-    m_pValues[14]->SetText(DoubleToText(total, 2));
+    m_Values[14]->SetText(DoubleToText(total, 2));
     table.Close();
     return 1;
 }
@@ -279,10 +210,7 @@ int CSettleDetailWindow::SetRecverItem(const SettleRecverRecord& recver) {
 }
 
 int CSettleDetailWindow::ClearSettleInfo() {
-    for (CWindowsUI_TextEdit* value : m_pValues) {
-        if (value != nullptr)
-            value->SetText(L"");
-    }
+    ClearFieldTexts();
     return 1;
 }
 

@@ -1,34 +1,27 @@
 #pragma once
 
-#include "database/MonthRecords.h"
+#include "windows/trade/TradeInfoDialog.h"
 
 #include <string>
 
-class CWindowsUI_Label;
+class CDataBaseCtrl;
 class CWindowsUI_ListView;
-class CWindowsUI_TextEdit;
 class CWindowsUI_Window;
 
 // The dialog "交易分润信息": the profit-sharing detail of one trade, read-only: the trade's main
 // fields, its profit-sharing record, the amount shared successfully and its receivers.
-class CSettleDetailWindow {
+class CSettleDetailWindow : public CTradeInfoDialog {
 public:
     static constexpr int kFieldCount = 15;
 
     CSettleDetailWindow();
-    virtual ~CSettleDetailWindow();
-    CSettleDetailWindow(const CSettleDetailWindow&) = delete;
-    CSettleDetailWindow& operator=(const CSettleDetailWindow&) = delete;
+    ~CSettleDetailWindow() override;
 
     int Init(CWindowsUI_Window* owner);
-    // Copies the trade, fills the fields and the receivers and runs modally; 0 when not created.
-    int Show(const TradeInfoRecord* trade);
     int Uninit();
     int DestroyWindow();
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
 
     int ShowSettleInfo();
-    int GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo, std::wstring& text);
     int LoadRecverList(const std::wstring& tradeNo);
     int SetRecverItem(const SettleRecverRecord& recver);
     int ClearSettleInfo();
@@ -36,24 +29,22 @@ public:
 
     static int OnClose(CWindowsUI_Window* window, void* context);
 
-    // For tests: the value field of a row (0-based) and the receiver list.
-    CWindowsUI_TextEdit* GetValueField(int index) const;
+    // For tests: the receiver list.
     CWindowsUI_ListView* GetRecverList() const { return m_pRecverList; }
 
 private:
     int CreateControls();
+    CWindowsUI_Window* GetMessageOwner() const override;
+    std::wstring FillDialog() override;
     // The month of the trade's start; 0 when its start time cannot be read.
     int GetTradeMonth(int& year, int& month) const;
+    // Opens the table of that kind for the month the trade began in; 0 when that month cannot be
+    // read or the table cannot be opened (that failure kept for the message).
+    template <class Table> int OpenMonthTable(Table& table, CDataBaseCtrl*& connection);
     // Shows a database failure of the dialog's reads with its error text.
     void ShowReadFailure(const std::wstring& error);
 
-    int m_bCreated = 0;
-    int m_bShowing = 0;
     CWindowsUI_Window* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
-    TradeInfoRecord m_Trade{};
     std::wstring m_ReadFailures;
-    CWindowsUI_Label* m_pLabels[kFieldCount] = {};
-    CWindowsUI_TextEdit* m_pValues[kFieldCount] = {};
     CWindowsUI_ListView* m_pRecverList = nullptr;
 };

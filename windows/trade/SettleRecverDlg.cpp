@@ -1,6 +1,7 @@
 #include "windows/trade/SettleRecverDlg.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -13,7 +14,6 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/trade/SettleWindowParts.h"
 
 #include <cwchar>
 
@@ -72,7 +72,7 @@ int CSettleRecverDlg::Init(CWindowsUI_Window* ownerWindow) {
     if (m_bCreated)
         return 0;
     m_pOwnerWindow = ownerWindow;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwnerWindow = nullptr;
@@ -83,26 +83,21 @@ int CSettleRecverDlg::Init(CWindowsUI_Window* ownerWindow) {
 }
 
 int CSettleRecverDlg::CreateControls() {
-    using namespace settleui;
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwnerWindow, 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwnerWindow, kWidth, kHeight);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(WindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    if (!(m_pNameLabel = AddLabel(ui, m_pWindow, id++, kNameLabel, 20, 16)) ||
-        !(m_pNameEdit = AddEdit(ui, m_pWindow, id++, 140, 12, 230, 0)) ||
-        !(m_pAccountLabel = AddLabel(ui, m_pWindow, id++, kAccountLabel, 20, 50)) ||
-        !(m_pAccountEdit = AddEdit(ui, m_pWindow, id++, 140, 46, 230, 0)) ||
-        !(m_pModeLabel = AddLabel(ui, m_pWindow, id++, kModeLabel, 20, 84)) ||
-        !(m_pModeCombo = AddCombo(ui, m_pWindow, id++, 140, 80, 230)) ||
-        !(m_pValueLabel = AddLabel(ui, m_pWindow, id++, kValueLabel, 20, 118)) ||
-        !(m_pValueEdit = AddEdit(ui, m_pWindow, id++, 140, 114, 230, 0)))
+    if (!(m_pNameLabel = AddLabel(m_pWindow, id++, kNameLabel, 20, 16)) ||
+        !(m_pNameEdit = AddEdit(m_pWindow, id++, 140, 12, 230, 25)) ||
+        !(m_pAccountLabel = AddLabel(m_pWindow, id++, kAccountLabel, 20, 50)) ||
+        !(m_pAccountEdit = AddEdit(m_pWindow, id++, 140, 46, 230, 25)) ||
+        !(m_pModeLabel = AddLabel(m_pWindow, id++, kModeLabel, 20, 84)) ||
+        !(m_pModeCombo = AddCombo(m_pWindow, id++, 140, 80, 230, 100)) ||
+        !(m_pValueLabel = AddLabel(m_pWindow, id++, kValueLabel, 20, 118)) ||
+        !(m_pValueEdit = AddEdit(m_pWindow, id++, 140, 114, 230, 25)))
         return 0;
     m_pModeCombo->AddItem(kPercent, 0);
     m_pModeCombo->AddItem(kFixed, 1);
@@ -113,8 +108,8 @@ int CSettleRecverDlg::CreateControls() {
     m_pWindow->AddControl(m_pHint);
     m_pHint->SetAlign(0);
     m_pHint->SetTransparent(1);
-    m_pHint->SetTextColor(kRed);
-    if (!(m_pConfirm = AddButton(ui, m_pWindow, id++, kConfirm, 280, 196, 90, 32)))
+    m_pHint->SetTextColor(kWindowRed);
+    if (!(m_pConfirm = AddButton(m_pWindow, id++, kConfirm, 280, 196, 90, 32)))
         return 0;
     m_pConfirm->SetOnClick(OnConfirm, this);
     return 1;
@@ -182,7 +177,6 @@ int CSettleRecverDlg::Message(const std::wstring& text) {
 }
 
 int CSettleRecverDlg::CheckInput() {
-    using namespace settleui;
     const std::wstring name = m_pNameEdit->GetText();
     if (name.empty())
         return Message(kNoName), 0;
@@ -198,12 +192,12 @@ int CSettleRecverDlg::CheckInput() {
     if (!IsNumberText(value, 1))
         return Message(kBadValue), 0;
     // What the receiver text and its record can carry: nothing is cut or split on the way.
-    if (const std::wstring c = FindRefusedChar(name, kRefusedChars); !c.empty())
-        return Message(RefusedCharText(kNameField, c)), 0;
+    if (const std::wstring c = FindRefusedCharacter(name, kRefusedChars); !c.empty())
+        return Message(RefusedCharacterText(kNameField, c)), 0;
     if (name.size() > static_cast<size_t>(kMaxTextLength))
         return Message(kNameTooLong), 0;
-    if (const std::wstring c = FindRefusedChar(account, kRefusedChars); !c.empty())
-        return Message(RefusedCharText(kAccountField, c)), 0;
+    if (const std::wstring c = FindRefusedCharacter(account, kRefusedChars); !c.empty())
+        return Message(RefusedCharacterText(kAccountField, c)), 0;
     if (account.size() > static_cast<size_t>(kMaxTextLength))
         return Message(kAccountTooLong), 0;
     const double amount = TextToDouble(value);

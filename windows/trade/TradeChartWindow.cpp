@@ -4,6 +4,7 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
 #include "database/SQLText.h"
@@ -81,26 +82,12 @@ const ComboItem kViews[] = {{L"3D柱状图(CTRL键旋转)", 0},
 constexpr int kWindowId = 16001;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 730;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 constexpr int kInitialChartType = 2;
 
 // The chart type of a view item's data.
 int ChartTypeOf(int data) {
     static const int kTypes[] = {0, 1, 2, 3, 13, 14};
     return data >= 0 && data <= 5 ? kTypes[data] : -1;
-}
-
-HICON WindowIcon() {
-    CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
-    return env != nullptr ? env->GetAppIcon() : HICON();
-}
-
-intptr_t SelectedData(CWindowsUI_ComboBox* combo, int& found) {
-    std::wstring text;
-    intptr_t data = 0;
-    const int index = combo->GetSelection();
-    found = index >= 0 && combo->GetItem(index, text, data) ? 1 : 0;
-    return data;
 }
 
 } // namespace
@@ -115,7 +102,7 @@ int CTradeChartWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -127,13 +114,9 @@ int CTradeChartWindow::Init(IMainWindowInterface* owner) {
 
 int CTradeChartWindow::CreateControls() {
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight, 1);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(WindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
 
     // Without the chart the window still opens; queries then say why nothing is drawn.
@@ -146,45 +129,17 @@ int CTradeChartWindow::CreateControls() {
 
     int id = kWindowId + 1;
     auto label = [&](CWindowsUI_Label*& target, const wchar_t* text, int x, int y) {
-        target = ui->CreateLabel(m_pWindow, id++, L"VistaLabel", text, x, y, 100, 20);
-        if (target == nullptr)
-            return false;
-        m_pWindow->AddControl(target);
-        target->SetAlign(0);
-        target->SetTransparent(1);
-        target->FitToText();
-        return true;
+        return (target = AddLabel(m_pWindow, id++, text, x, y)) != nullptr;
     };
     auto combo = [&](CWindowsUI_ComboBox*& target, int x, int y, int width) {
-        target = ui->CreateComboBox(m_pWindow, id++, L"VistaComboBox", x, y, width, 100);
-        if (target == nullptr)
-            return false;
-        m_pWindow->AddControl(target);
-        target->SetFont(ui->GetFontType(L"宋体16"));
-        target->SetBorder(1);
-        target->SetDropHeight(100);
-        return true;
+        return (target = AddCombo(m_pWindow, id++, x, y, width, 100)) != nullptr;
     };
     auto field = [&](CWindowsUI_TextEdit*& target, int x, int y, int width) {
-        target = ui->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", x, y, width, 25);
-        if (target == nullptr)
-            return false;
-        m_pWindow->AddControl(target);
-        target->SetFont(ui->GetFontType(L"宋体16"));
-        target->SetBorder(1);
-        target->SetReadOnly(1);
-        target->SetBackColor(kReadOnlyBack);
-        target->SetMaxLength(40);
-        return true;
+        return MakeValueField(target = AddEdit(m_pWindow, id++, x, y, width, 25, 40)) != 0;
     };
     auto button = [&](CWindowsUI_Button*& target, const wchar_t* text, int x, int y, int width, int height,
                       WINDOWSUI_BUTTON_CLICKPROC click) {
-        target = ui->CreateButton(m_pWindow, id++, L"BlueButton", text, x, y, width, height);
-        if (target == nullptr)
-            return false;
-        m_pWindow->AddControl(target);
-        target->SetOnClick(click, this);
-        return true;
+        return (target = AddButton(m_pWindow, id++, text, x, y, width, height, click, this)) != nullptr;
     };
 
     if (!label(m_pMerchantLabel, kMerchantLabel, 20, 418) || !combo(m_pMerchantCombo, 20, 440, 230))
@@ -374,16 +329,16 @@ CProductInfo* CTradeChartWindow::SelectedListProduct() {
 int CTradeChartWindow::ValidateInput(std::wstring& merchantId, int& figure, int& unit, SYSTEMTIME& start,
                                      SYSTEMTIME& end, int& days) {
     int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedData(m_pMerchantCombo, found));
+    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
     if (!found || merchant == nullptr)
         return Message(kNoMerchant), 0;
     merchantId = merchant->GetMerchantID();
     if (m_SelectedProducts.Size() == 0)
         return Message(kNoProduct), 0;
-    figure = static_cast<int>(SelectedData(m_pFigureCombo, found));
+    figure = static_cast<int>(SelectedComboData(m_pFigureCombo, found));
     if (!found)
         return Message(kNoFigure), 0;
-    unit = static_cast<int>(SelectedData(m_pUnitCombo, found));
+    unit = static_cast<int>(SelectedComboData(m_pUnitCombo, found));
     if (!found)
         return Message(kNoUnit), 0;
     const std::wstring startText = m_pStartEdit->GetText();
@@ -401,7 +356,7 @@ int CTradeChartWindow::ValidateInput(std::wstring& merchantId, int& figure, int&
         return Message(kBadWeekRange), 0;
     if (unit == CTradeChartQuery::Unit_Day && (days < 1 || days > 31))
         return Message(kBadDayRange), 0;
-    SelectedData(m_pViewCombo, found);
+    SelectedComboData(m_pViewCombo, found);
     if (!found)
         return Message(kNoView), 0;
     return 1;
@@ -480,7 +435,7 @@ int CTradeChartWindow::StartQuery() {
 int CTradeChartWindow::OnMerchantChange(CWindowsUI_ComboBox*, void* context) {
     auto* self = static_cast<CTradeChartWindow*>(context);
     int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedData(self->m_pMerchantCombo, found));
+    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(self->m_pMerchantCombo, found));
     if (!found || merchant == nullptr)
         return 1;
     self->ClearProductList();
@@ -492,7 +447,7 @@ int CTradeChartWindow::OnMerchantChange(CWindowsUI_ComboBox*, void* context) {
 int CTradeChartWindow::OnViewChange(CWindowsUI_ComboBox*, void* context) {
     auto* self = static_cast<CTradeChartWindow*>(context);
     int found = 0;
-    const int data = static_cast<int>(SelectedData(self->m_pViewCombo, found));
+    const int data = static_cast<int>(SelectedComboData(self->m_pViewCombo, found));
     if (!found || self->m_pChart == nullptr)
         return 1;
     const int type = ChartTypeOf(data);

@@ -2,20 +2,18 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorService.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseEngine.h"
-#include "foundation/ClipBoardCtrl.h"
 #include "foundation/NumberText.h"
 #include "model/PaymentEnums.h"
 #include "ui/UIServices.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Button.h"
-#include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/SettleDetailWindow.h"
 #include "windows/trade/TradeFieldTexts.h"
-#include "windows/trade/TradeWindowControls.h"
 
 #include <QWidget>
 
@@ -35,8 +33,6 @@ const wchar_t* const kCopyLabels[CTradeDetailWindow::kFieldCount] = {
 const wchar_t* const kSettleButton = L"查看分润信息";
 const wchar_t* const kCopyButton = L"复制交易信息";
 const wchar_t* const kVerifyButton = L"验证交易结果";
-const wchar_t* const kProductsFailed = L"读取交易产品失败!\n";
-const wchar_t* const kCopied = L"已复制";
 const wchar_t* const kVerifyFailed = L"验证交易状态失败!";
 const wchar_t* const kStateSame = L"交易状态正确无误!\n";
 const wchar_t* const kStateDifferent = L"交易状态有所不同!\n";
@@ -50,16 +46,13 @@ constexpr int kWidth = 450;
 constexpr int kHeight = 750;
 constexpr int kTop = 10;
 constexpr int kRowStep = 32;
-constexpr int kEditHeight = 26;
-constexpr int kLabelX = 14;
-constexpr int kEditX = 96;
-constexpr int kEditWidth = 340;
+constexpr ValueFieldColumn kFieldColumn = {14, 96, 340, 26};
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 30;
 
 } // namespace
 
-CTradeDetailWindow::CTradeDetailWindow() = default;
+CTradeDetailWindow::CTradeDetailWindow() : CTradeInfoDialog(kFieldCount, 1) {}
 
 CTradeDetailWindow::~CTradeDetailWindow() = default;
 
@@ -79,40 +72,25 @@ int CTradeDetailWindow::Init(CWindowsUI_Window* owner) {
 }
 
 int CTradeDetailWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner, kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(kWindowId, kCaption, m_pOwner, kWidth, kHeight))
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
     int id = kWindowId + 1;
-    for (int i = 0; i < kFieldCount; ++i) {
-        const int y = kTop + i * kRowStep;
-        m_pLabels[i] =
-            CreateTradeLabel(manager, m_pWindow, id++, kFieldLabels[i], kLabelX, y + kEditHeight / 2);
-        m_pValues[i] = CreateTradeEdit(manager, m_pWindow, id++, kEditX, y, kEditWidth, kEditHeight, 1, 0);
-        if (m_pLabels[i] == nullptr || m_pValues[i] == nullptr)
-            return 0;
-    }
+    if (!AddFieldRows(id, kFieldLabels, 0, kFieldCount, kFieldColumn, kTop, kRowStep))
+        return 0;
     const int buttonY = kTop + kFieldCount * kRowStep + 8;
     const int gap = (kWidth - 3 * kButtonWidth) / 4;
-    m_pSettleButton = CreateTradeButton(manager, m_pWindow, id++, kSettleButton, gap, buttonY, kButtonWidth,
-                                        kButtonHeight, OnShowSettle, this);
-    m_pCopyButton = CreateTradeButton(manager, m_pWindow, id++, kCopyButton, 2 * gap + kButtonWidth, buttonY,
-                                      kButtonWidth, kButtonHeight, OnCopyTrade, this);
-    m_pVerifyButton = CreateTradeButton(manager, m_pWindow, id++, kVerifyButton, 3 * gap + 2 * kButtonWidth,
-                                        buttonY, kButtonWidth, kButtonHeight, OnVerifyTrade, this);
+    m_pSettleButton = AddButton(m_pWindow, id++, kSettleButton, gap, buttonY, kButtonWidth, kButtonHeight,
+                                OnShowSettle, this);
+    m_pCopyButton = AddButton(m_pWindow, id++, kCopyButton, 2 * gap + kButtonWidth, buttonY, kButtonWidth,
+                              kButtonHeight, OnCopyTrade, this);
+    m_pVerifyButton = AddButton(m_pWindow, id++, kVerifyButton, 3 * gap + 2 * kButtonWidth, buttonY,
+                                kButtonWidth, kButtonHeight, OnVerifyTrade, this);
     return m_pSettleButton != nullptr && m_pCopyButton != nullptr && m_pVerifyButton != nullptr;
 }
 
 int CTradeDetailWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    if (m_pWindow != nullptr && manager != nullptr)
-        manager->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
-    for (int i = 0; i < kFieldCount; ++i) {
-        m_pLabels[i] = nullptr;
-        m_pValues[i] = nullptr;
-    }
+    DestroyFrame();
     m_pSettleButton = nullptr;
     m_pCopyButton = nullptr;
     m_pVerifyButton = nullptr;
@@ -131,73 +109,29 @@ int CTradeDetailWindow::Uninit() {
     return 1;
 }
 
-int CTradeDetailWindow::Show(const TradeInfoRecord* trade) {
-    if (!m_bCreated || trade == nullptr)
-        return 0;
-    // Shown already: raised, and the trade it shows stays.
-    if (m_bShowing) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    // The dialog keeps its own copy: the list that holds the record may free it meanwhile.
-    m_Trade = *trade;
+CWindowsUI_Window* CTradeDetailWindow::GetMessageOwner() const {
+    return m_pOwner;
+}
+
+std::wstring CTradeDetailWindow::FillDialog() {
     ShowTradeInfo();
-    m_pWindow->CenterOnScreen();
-    if (m_bProductFailed) {
-        UIMessageBox(m_pOwner != nullptr ? m_pOwner->GetHwnd() : nullptr, kProductsFailed + m_ProductError,
-                     kMessageCaption, MB_OK | MB_ICONINFORMATION);
-    }
-    m_bShowing = 1;
-    m_pWindow->Show(1);
-    m_bShowing = 0;
-    return 1;
-}
-
-CWindowsUI_TextEdit* CTradeDetailWindow::GetValueField(int index) const {
-    return index >= 0 && index < kFieldCount ? m_pValues[index] : nullptr;
-}
-
-int CTradeDetailWindow::GetTradeProducts(const std::wstring& merchantId, const std::wstring& tradeNo,
-                                         std::wstring& text) {
-    m_ProductError.clear();
-    m_bProductFailed = !ReadTradeProductText(m_Trade, merchantId, tradeNo, 1, text, m_ProductError);
-    return 1;
+    return GetProductFailure();
 }
 
 int CTradeDetailWindow::ShowTradeInfo() {
     std::wstring products;
     GetTradeProducts(m_Trade.MerchantID, m_Trade.TradeNo, products);
-    const std::wstring values[kFieldCount] = {UIntToText(unsigned(m_Trade.ID)),
-                                              GetTradeMerchantName(m_Trade.MerchantID),
-                                              m_Trade.TradeName,
-                                              m_Trade.TradeNo,
-                                              GetPayMethodText(ZYKPay_PayMethod(m_Trade.TradePayMethod)),
-                                              GetPayModeText(ZYKPay_PayMode(m_Trade.TradePayMode)),
-                                              products,
-                                              DoubleToText(m_Trade.TradeAmount, 2),
-                                              GetCurrencyText(ZYKPay_Currency(m_Trade.TradeCurrency)),
-                                              m_Trade.TradeBeginTime,
-                                              GetTradeEndTimeText(m_Trade),
-                                              GetTradeDialogStatusText(m_Trade.TradeStatus),
-                                              GetTradePaidText(m_Trade, L"0"),
-                                              m_Trade.TradeGuestMobile,
-                                              m_Trade.TradeGuestAddress,
-                                              m_Trade.TradeGuestRemarks,
-                                              m_Trade.TradeBuyer,
-                                              m_Trade.TradeToken,
-                                              m_Trade.TradeClientIP,
-                                              m_Trade.TradeLink,
-                                              m_Trade.TradeCustomParam};
-    for (int i = 0; i < kFieldCount; ++i)
-        m_pValues[i]->SetText(values[i]);
+    std::vector<std::wstring> values = GetTradeDialogTexts(m_Trade, products);
+    for (const wchar_t* more :
+         {m_Trade.TradeGuestAddress, m_Trade.TradeGuestRemarks, m_Trade.TradeBuyer, m_Trade.TradeToken,
+          m_Trade.TradeClientIP, m_Trade.TradeLink, m_Trade.TradeCustomParam})
+        values.push_back(more);
+    SetFieldTexts(values);
     return 1;
 }
 
 int CTradeDetailWindow::ClearTradeInfo() {
-    for (CWindowsUI_TextEdit* value : m_pValues) {
-        if (value != nullptr)
-            value->SetText(L"");
-    }
+    ClearFieldTexts();
     return 1;
 }
 
@@ -210,16 +144,7 @@ int CTradeDetailWindow::OnShowSettle(CWindowsUI_Button*, void* context) {
 
 int CTradeDetailWindow::OnCopyTrade(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CTradeDetailWindow*>(context);
-    std::wstring text;
-    for (int i = 0; i < kFieldCount; ++i)
-        text += std::wstring(kCopyLabels[i]) + self->m_pValues[i]->GetText() + L"\n";
-    CClipBoardCtrl clipboard;
-    if (clipboard.Init(nullptr) && clipboard.Open()) {
-        clipboard.SetText(text);
-        clipboard.Close();
-        UIMessageBox(self->m_pWindow->GetHwnd(), kCopied, kMessageCaption, MB_OK);
-    }
-    clipboard.Uninit();
+    CopyValueFields(self->m_pWindow, kCopyLabels, self->m_Values.data(), kFieldCount);
     return 1;
 }
 

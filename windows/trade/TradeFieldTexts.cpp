@@ -46,6 +46,24 @@ std::wstring GetTradePaidText(const TradeInfoRecord& trade, const wchar_t* zeroT
     return DoubleToText(trade.TotalAmount, 2);
 }
 
+std::vector<std::wstring> GetTradeNameTexts(const TradeInfoRecord& trade) {
+    return {UIntToText(unsigned(trade.ID)),
+            GetTradeMerchantName(trade.MerchantID),
+            trade.TradeName,
+            trade.TradeNo,
+            GetPayMethodText(ZYKPay_PayMethod(trade.TradePayMethod)),
+            GetPayModeText(ZYKPay_PayMode(trade.TradePayMode))};
+}
+
+std::vector<std::wstring> GetTradeDialogTexts(const TradeInfoRecord& trade, const std::wstring& products) {
+    std::vector<std::wstring> texts = GetTradeNameTexts(trade);
+    texts.insert(texts.end(), {products, DoubleToText(trade.TradeAmount, 2),
+                               GetCurrencyText(ZYKPay_Currency(trade.TradeCurrency)), trade.TradeBeginTime,
+                               GetTradeEndTimeText(trade), GetTradeDialogStatusText(trade.TradeStatus),
+                               GetTradePaidText(trade, L"0"), trade.TradeGuestMobile});
+    return texts;
+}
+
 int ReadTradeProductText(CDataBaseCtrl* connection, const TradeInfoRecord& trade, int withX,
                          std::wstring& text, std::wstring& error) {
     text.clear();

@@ -3,6 +3,7 @@
 #include "database/MonthRecords.h"
 
 #include <string>
+#include <vector>
 
 class CDataBaseCtrl;
 
@@ -22,6 +23,14 @@ std::wstring GetTradeListStatusText(int status);
 std::wstring GetTradeDialogStatusText(int status);
 // The amount received: zeroText for a refunded trade (23), else TotalAmount with two decimals.
 std::wstring GetTradePaidText(const TradeInfoRecord& trade, const wchar_t* zeroText);
+
+// What names a trade, as the dialogs and the export begin with it: record number, merchant name,
+// trade name, trade number, pay method and pay mode.
+std::vector<std::wstring> GetTradeNameTexts(const TradeInfoRecord& trade);
+// The rows every trade dialog begins with, in order: record number, merchant name, trade name, trade
+// number, pay method, pay mode, products, amount, currency, start time, end time, state, amount paid
+// ("0" for a refunded trade) and the guest's mobile.
+std::vector<std::wstring> GetTradeDialogTexts(const TradeInfoRecord& trade, const std::wstring& products);
 
 // The trade's products from the product table of the month in which the trade began, grouped per
 // product: "name(xN),name(xN)" with withX 1, "name(N),..." with 0. 1 with the text (empty when the

@@ -3,6 +3,7 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseEngine.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/InputValidators.h"
@@ -26,7 +27,6 @@
 #include "windows/trade/RefundTradeWindow.h"
 #include "windows/trade/TradeDetailWindow.h"
 #include "windows/trade/TradeFieldTexts.h"
-#include "windows/trade/TradeWindowControls.h"
 
 #include <cstdlib>
 #include <vector>
@@ -117,7 +117,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 730;
 constexpr unsigned kBannerPicture = 140;
 constexpr int kBannerHeight = 70;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr int kRowHeight = 26;
 constexpr int kRow1 = 84;
 constexpr int kRow2 = 118;
@@ -139,15 +138,6 @@ constexpr int kButtonHeight = 28;
 void AddItems(CWindowsUI_ComboBox* combo, const Item* items, size_t count) {
     for (size_t i = 0; i < count; ++i)
         combo->AddItem(items[i].text, items[i].data);
-}
-
-// The item data of the selected entry; 0 with no selection.
-int SelectedData(CWindowsUI_ComboBox* combo, intptr_t& data) {
-    const int index = combo->GetSelection();
-    if (index < 0)
-        return 0;
-    std::wstring text;
-    return combo->GetItem(index, text, data);
 }
 
 } // namespace
@@ -175,8 +165,8 @@ int CTradeRecordWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CTradeRecordWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
-    m_pWindow = CreateTradeDialog(manager, kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
+    CWindowsUICtrl* manager = ConsoleSkin();
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -188,23 +178,18 @@ int CTradeRecordWindow::CreateControls() {
     m_pWindow->AddControl(m_pBanner);
     m_pBanner->SetBorder(0);
     m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
-    m_pTitleLabel = CreateTradeLabel(manager, m_pWindow, id++, kTitle, 20, kBannerHeight / 2);
+    m_pTitleLabel = AddRowLabel(m_pWindow, id++, kTitle, 20, kBannerHeight / 2);
     if (m_pTitleLabel == nullptr)
         return 0;
     m_pTitleLabel->SetFont(manager->GetFontType(L"宋体24B"));
-    m_pTitleLabel->SetTextColor(kWhite);
+    m_pTitleLabel->SetTextColor(kWindowWhite);
     m_pTitleLabel->FitToText();
-    m_pTitleLabel->GetHwnd()->move(20, kBannerHeight / 2 - m_pTitleLabel->GetHwnd()->height() / 2);
+    CentreOnRow(m_pTitleLabel->GetHwnd(), kBannerHeight / 2);
 
-    m_pTradeList = manager->CreateListView(m_pWindow, id++, L"VistaListView", 0, kColumn1Label, kListTop,
-                                           kWidth - 2 * kColumn1Label, kListBottom - kListTop);
+    m_pTradeList = AddRecordList(m_pWindow, id++, 0, kColumn1Label, kListTop, kWidth - 2 * kColumn1Label,
+                                 kListBottom - kListTop);
     if (m_pTradeList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pTradeList);
-    m_pTradeList->SetHeaderDragDrop(1);
-    m_pTradeList->SetFullRowSelect(1);
-    m_pTradeList->SetBorder(1);
-    m_pTradeList->SetGridLines(1);
     m_pTradeList->SetOnDoubleClick(OnTradeDoubleClick, this);
     int column = 0;
     for (int i = 0; i < int(sizeof(kColumns) / sizeof(kColumns[0])); ++i)
@@ -213,53 +198,51 @@ int CTradeRecordWindow::CreateControls() {
     const int centre1 = kRow1 + kRowHeight / 2;
     const int centre2 = kRow2 + kRowHeight / 2;
     const int centre3 = kRow3 + kRowHeight / 2;
-    m_pMerchantLabel = CreateTradeLabel(manager, m_pWindow, id++, kMerchantLabel, kColumn1Label, centre1);
-    m_pMerchantCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn1Field, kRow1, kFieldWidth, 100);
-    m_pProductLabel = CreateTradeLabel(manager, m_pWindow, id++, kProductLabel, kColumn2Label, centre1);
-    m_pProductCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow1, kFieldWidth, 100);
-    m_pBeginLabel = CreateTradeLabel(manager, m_pWindow, id++, kBeginLabel, kColumn3Label, centre1);
-    m_pBeginEdit =
-        CreateTradeEdit(manager, m_pWindow, id++, kColumn3Field, kRow1, kTimeWidth, kRowHeight, 1, 40);
-    m_pBeginButton = CreateTradeButton(manager, m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, kRow1,
-                                       kPickWidth, kRowHeight, OnPickBeginTime, this);
-    m_pEndLabel = CreateTradeLabel(manager, m_pWindow, id++, kEndLabel, kColumn3Label, centre2);
-    m_pEndEdit =
-        CreateTradeEdit(manager, m_pWindow, id++, kColumn3Field, kRow2, kTimeWidth, kRowHeight, 1, 40);
-    m_pEndButton = CreateTradeButton(manager, m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, kRow2,
-                                     kPickWidth, kRowHeight, OnPickEndTime, this);
-    m_pSortFieldLabel = CreateTradeLabel(manager, m_pWindow, id++, kSortFieldLabel, kColumn1Label, centre2);
-    m_pSortFieldCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn1Field, kRow2, kFieldWidth, 100);
-    m_pSortModeLabel = CreateTradeLabel(manager, m_pWindow, id++, kSortModeLabel, kColumn2Label, centre2);
-    m_pSortModeCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow2, kFieldWidth, 100);
-    m_pConditionLabel = CreateTradeLabel(manager, m_pWindow, id++, kConditionLabel, kColumn1Label, centre3);
-    m_pConditionCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn1Field, kRow3, kFieldWidth, 200);
-    m_pKeywordLabel = CreateTradeLabel(manager, m_pWindow, id++, kKeywordLabel, kColumn2Label, centre3);
-    m_pKeywordEdit =
-        CreateTradeEdit(manager, m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, kRowHeight, 0, 100);
-    m_pPayMethodCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100);
-    m_pPayModeCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100);
-    m_pStatusCombo = CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100);
-    m_pCompareCombo =
-        CreateTradeCombo(manager, m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth / 2 - 2, 100);
-    m_pAmountEdit = CreateTradeEdit(manager, m_pWindow, id++, kColumn2Field + kFieldWidth / 2 + 2, kRow3,
-                                    kFieldWidth / 2 - 2, kRowHeight, 0, 100);
-    m_pSearchButton = CreateTradeButton(manager, m_pWindow, id++, kSearchButton, kColumn3Label, kRow3 - 1, 90,
-                                        kButtonHeight, OnSearch, this);
-    m_pSaveButton = CreateTradeButton(manager, m_pWindow, id++, kSaveButton, kColumn3Label + 96, kRow3 - 1,
-                                      120, kButtonHeight, OnExportTradeList, this);
-    m_pRefundButton = CreateTradeButton(manager, m_pWindow, id++, kRefundButton, kColumn3Label + 222,
-                                        kRow3 - 1, 122, kButtonHeight, OnRefund, this);
+    m_pMerchantLabel = AddRowLabel(m_pWindow, id++, kMerchantLabel, kColumn1Label, centre1);
+    m_pMerchantCombo = AddCombo(m_pWindow, id++, kColumn1Field, kRow1, kFieldWidth, 100, 100);
+    m_pProductLabel = AddRowLabel(m_pWindow, id++, kProductLabel, kColumn2Label, centre1);
+    m_pProductCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow1, kFieldWidth, 100, 100);
+    // A time row: its label, the time as a value field and the button that picks it.
+    auto timeRow = [&](const wchar_t* text, int top, CWindowsUI_Label*& label, CWindowsUI_TextEdit*& edit,
+                       CWindowsUI_Button*& pick, int (*onPick)(CWindowsUI_Button*, void*)) {
+        label = AddRowLabel(m_pWindow, id++, text, kColumn3Label, top + kRowHeight / 2);
+        edit = AddEdit(m_pWindow, id++, kColumn3Field, top, kTimeWidth, kRowHeight, 40);
+        MakeValueField(edit);
+        pick = AddButton(m_pWindow, id++, kPick, kColumn3Field + kTimeWidth + 6, top, kPickWidth, kRowHeight,
+                         onPick, this);
+    };
+    timeRow(kBeginLabel, kRow1, m_pBeginLabel, m_pBeginEdit, m_pBeginButton, OnPickBeginTime);
+    timeRow(kEndLabel, kRow2, m_pEndLabel, m_pEndEdit, m_pEndButton, OnPickEndTime);
+    m_pSortFieldLabel = AddRowLabel(m_pWindow, id++, kSortFieldLabel, kColumn1Label, centre2);
+    m_pSortFieldCombo = AddCombo(m_pWindow, id++, kColumn1Field, kRow2, kFieldWidth, 100, 100);
+    m_pSortModeLabel = AddRowLabel(m_pWindow, id++, kSortModeLabel, kColumn2Label, centre2);
+    m_pSortModeCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow2, kFieldWidth, 100, 100);
+    m_pConditionLabel = AddRowLabel(m_pWindow, id++, kConditionLabel, kColumn1Label, centre3);
+    m_pConditionCombo = AddCombo(m_pWindow, id++, kColumn1Field, kRow3, kFieldWidth, 200, 200);
+    m_pKeywordLabel = AddRowLabel(m_pWindow, id++, kKeywordLabel, kColumn2Label, centre3);
+    m_pKeywordEdit = AddEdit(m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, kRowHeight, 100);
+    m_pPayMethodCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100, 100);
+    m_pPayModeCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100, 100);
+    m_pStatusCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth, 100, 100);
+    m_pCompareCombo = AddCombo(m_pWindow, id++, kColumn2Field, kRow3, kFieldWidth / 2 - 2, 100, 100);
+    m_pAmountEdit = AddEdit(m_pWindow, id++, kColumn2Field + kFieldWidth / 2 + 2, kRow3, kFieldWidth / 2 - 2,
+                            kRowHeight, 100);
+    m_pSearchButton = AddButton(m_pWindow, id++, kSearchButton, kColumn3Label, kRow3 - 1, 90, kButtonHeight,
+                                OnSearch, this);
+    m_pSaveButton = AddButton(m_pWindow, id++, kSaveButton, kColumn3Label + 96, kRow3 - 1, 120, kButtonHeight,
+                              OnExportTradeList, this);
+    m_pRefundButton = AddButton(m_pWindow, id++, kRefundButton, kColumn3Label + 222, kRow3 - 1, 122,
+                                kButtonHeight, OnRefund, this);
     const int bottomCentre = kBottomRow + kButtonHeight / 2;
-    m_pTotalLabel = CreateTradeLabel(manager, m_pWindow, id++, std::wstring(kTotalPrefix) + L"0",
-                                     kColumn1Label, bottomCentre);
-    m_pPageLabel =
-        CreateTradeLabel(manager, m_pWindow, id++, std::wstring(kPagePrefix) + L"0/0", 220, bottomCentre);
+    m_pTotalLabel =
+        AddRowLabel(m_pWindow, id++, std::wstring(kTotalPrefix) + L"0", kColumn1Label, bottomCentre);
+    m_pPageLabel = AddRowLabel(m_pWindow, id++, std::wstring(kPagePrefix) + L"0/0", 220, bottomCentre);
     const wchar_t* const pageButtons[] = {kFirstButton, kPrevButton, kNextButton, kLastButton};
     int (*const handlers[])(CWindowsUI_Button*, void*) = {OnFirstPage, OnPrevPage, OnNextPage, OnLastPage};
     CWindowsUI_Button** buttons[] = {&m_pFirstButton, &m_pPrevButton, &m_pNextButton, &m_pLastButton};
     for (int i = 0; i < 4; ++i) {
-        *buttons[i] = CreateTradeButton(manager, m_pWindow, id++, pageButtons[i], 664 + i * 86, kBottomRow,
-                                        80, kButtonHeight, handlers[i], this);
+        *buttons[i] = AddButton(m_pWindow, id++, pageButtons[i], 664 + i * 86, kBottomRow, 80, kButtonHeight,
+                                handlers[i], this);
         if (*buttons[i] == nullptr)
             return 0;
     }
@@ -298,12 +281,12 @@ int CTradeRecordWindow::CreateControls() {
     m_pCompareCombo->SetSelection(-1);
     OnConditionChanged(m_pConditionCombo, this);
     // The title is drawn over the picture, which the window stacks above the later controls.
-    m_pTitleLabel->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitleLabel);
     return 1;
 }
 
 int CTradeRecordWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetTradeSkinManager();
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -351,9 +334,11 @@ void CTradeRecordWindow::ShowMessage(const std::wstring& text) {
 }
 
 int CTradeRecordWindow::OnMerchantChanged(CWindowsUI_ComboBox* combo, void* context) {
+    int found = 0;
     auto* self = static_cast<CTradeRecordWindow*>(context);
     intptr_t data = 0;
-    if (!SelectedData(combo, data) || data == 0)
+    data = SelectedComboData(combo, found);
+    if (!found || data == 0)
         return 1;
     self->ClearProductList();
     self->FillProductList(reinterpret_cast<CMerchantInfo*>(data));
@@ -395,6 +380,7 @@ int CTradeRecordWindow::OnPickEndTime(CWindowsUI_Button*, void* context) {
 }
 
 int CTradeRecordWindow::OnConditionChanged(CWindowsUI_ComboBox* combo, void* context) {
+    int found = 0;
     auto* self = static_cast<CTradeRecordWindow*>(context);
     self->m_pKeywordEdit->SetVisible(0);
     self->m_pPayMethodCombo->SetVisible(0);
@@ -403,7 +389,8 @@ int CTradeRecordWindow::OnConditionChanged(CWindowsUI_ComboBox* combo, void* con
     self->m_pStatusCombo->SetVisible(0);
     self->m_pAmountEdit->SetVisible(0);
     intptr_t kind = 0;
-    if (!SelectedData(combo, kind))
+    kind = SelectedComboData(combo, found);
+    if (!found)
         kind = TradeSearchKind_All;
     switch (kind) {
     case TradeSearchKind_PayMethod:
@@ -427,13 +414,16 @@ int CTradeRecordWindow::OnConditionChanged(CWindowsUI_ComboBox* combo, void* con
 }
 
 int CTradeRecordWindow::CheckQueryInput() {
+    int found = 0;
     intptr_t data = 0;
-    if (!SelectedData(m_pMerchantCombo, data) || data == 0) {
+    data = SelectedComboData(m_pMerchantCombo, found);
+    if (!found || data == 0) {
         ShowMessage(kNoMerchant);
         return 0;
     }
     m_Query.merchantId = reinterpret_cast<CMerchantInfo*>(data)->GetMerchantID();
-    if (!SelectedData(m_pProductCombo, data)) {
+    data = SelectedComboData(m_pProductCombo, found);
+    if (!found) {
         ShowMessage(kNoProduct);
         return 0;
     }
@@ -463,7 +453,8 @@ int CTradeRecordWindow::CheckQueryInput() {
     }
     m_Query.beginTime = begin;
     m_Query.endTime = end;
-    if (!SelectedData(m_pSortFieldCombo, data)) {
+    data = SelectedComboData(m_pSortFieldCombo, found);
+    if (!found) {
         ShowMessage(kNoSortField);
         return 0;
     }
@@ -475,7 +466,8 @@ int CTradeRecordWindow::CheckQueryInput() {
     }
     m_Query.ascending = sortMode == 0 ? 1 : 0;
     intptr_t kind = 0;
-    if (!SelectedData(m_pConditionCombo, kind)) {
+    kind = SelectedComboData(m_pConditionCombo, found);
+    if (!found) {
         ShowMessage(kNoCondition);
         return 0;
     }
@@ -488,14 +480,16 @@ int CTradeRecordWindow::CheckQueryInput() {
         }
         break;
     case TradeSearchKind_PayMethod:
-        if (!SelectedData(m_pPayMethodCombo, data)) {
+        data = SelectedComboData(m_pPayMethodCombo, found);
+        if (!found) {
             ShowMessage(kNoPayMethod);
             return 0;
         }
         m_Query.payMethod = int(data);
         break;
     case TradeSearchKind_PayMode:
-        if (!SelectedData(m_pPayModeCombo, data)) {
+        data = SelectedComboData(m_pPayModeCombo, found);
+        if (!found) {
             ShowMessage(kNoPayMode);
             return 0;
         }
@@ -550,7 +544,8 @@ int CTradeRecordWindow::CheckQueryInput() {
         }
         break;
     case TradeSearchKind_Status:
-        if (!SelectedData(m_pStatusCombo, data)) {
+        data = SelectedComboData(m_pStatusCombo, found);
+        if (!found) {
             ShowMessage(kNoStatus);
             return 0;
         }
@@ -755,7 +750,7 @@ int CTradeRecordWindow::ClearFilters() {
         edit->SetText(L"");
     OnConditionChanged(m_pConditionCombo, this);
     // The title is drawn over the picture, which the window stacks above the later controls.
-    m_pTitleLabel->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitleLabel);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "windows/trade/TradeSettleEditDialog.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -21,7 +22,6 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/SettleConditionDlg.h"
 #include "windows/trade/SettleRecverDlg.h"
-#include "windows/trade/SettleWindowParts.h"
 #include "windows/trade/TradeSettleWindow.h"
 
 #include <QListWidget>
@@ -97,7 +97,7 @@ int CTradeSettleEditDialog::Init(CTradeSettleWindow* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -114,15 +114,10 @@ int CTradeSettleEditDialog::Init(CTradeSettleWindow* owner) {
 }
 
 int CTradeSettleEditDialog::CreateControls() {
-    using namespace settleui;
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(WindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
@@ -130,33 +125,27 @@ int CTradeSettleEditDialog::CreateControls() {
     if (m_pPicture == nullptr)
         return 0;
     m_pWindow->AddControl(m_pPicture);
-    m_pPicture->LoadFromResource(WindowModule(), kPictureResource);
-    if (!(m_pMerchantIdLabel = AddLabel(ui, m_pWindow, id++, kMerchantIdLabel, 100, 20)) ||
-        !(m_pMerchantIdEdit = AddReadOnlyEdit(ui, m_pWindow, id++, 180, 16, 290, 40)) ||
-        !(m_pMerchantNameLabel = AddLabel(ui, m_pWindow, id++, kMerchantNameLabel, 100, 54)) ||
-        !(m_pMerchantNameEdit = AddReadOnlyEdit(ui, m_pWindow, id++, 180, 50, 290, 40)) ||
-        !(m_pNameLabel = AddLabel(ui, m_pWindow, id++, kNameLabel, 20, 100)) ||
-        !(m_pNameEdit = AddEdit(ui, m_pWindow, id++, 130, 96, 340, 50)) ||
-        !(m_pDescLabel = AddLabel(ui, m_pWindow, id++, kDescLabel, 20, 136)) ||
-        !(m_pDescEdit = AddEdit(ui, m_pWindow, id++, 130, 132, 340, 80)) ||
-        !(m_pMethodLabel = AddLabel(ui, m_pWindow, id++, kMethodLabel, 20, 172)) ||
-        !(m_pMethodCombo = AddCombo(ui, m_pWindow, id++, 130, 168, 200)) ||
-        !(m_pConditionLabel = AddLabel(ui, m_pWindow, id++, kConditionLabel, 20, 208)))
+    m_pPicture->LoadFromResource(ConsoleModule(), kPictureResource);
+    if (!(m_pMerchantIdLabel = AddLabel(m_pWindow, id++, kMerchantIdLabel, 100, 20)) ||
+        !MakeValueField(m_pMerchantIdEdit = AddEdit(m_pWindow, id++, 180, 16, 290, 25, 40)) ||
+        !(m_pMerchantNameLabel = AddLabel(m_pWindow, id++, kMerchantNameLabel, 100, 54)) ||
+        !MakeValueField(m_pMerchantNameEdit = AddEdit(m_pWindow, id++, 180, 50, 290, 25, 40)) ||
+        !(m_pNameLabel = AddLabel(m_pWindow, id++, kNameLabel, 20, 100)) ||
+        !(m_pNameEdit = AddEdit(m_pWindow, id++, 130, 96, 340, 25, 50)) ||
+        !(m_pDescLabel = AddLabel(m_pWindow, id++, kDescLabel, 20, 136)) ||
+        !(m_pDescEdit = AddEdit(m_pWindow, id++, 130, 132, 340, 25, 80)) ||
+        !(m_pMethodLabel = AddLabel(m_pWindow, id++, kMethodLabel, 20, 172)) ||
+        !(m_pMethodCombo = AddCombo(m_pWindow, id++, 130, 168, 200, 100)) ||
+        !(m_pConditionLabel = AddLabel(m_pWindow, id++, kConditionLabel, 20, 208)))
         return 0;
     m_pMethodCombo->AddItem(kWeChatPay, 2);
     m_pMethodCombo->AddItem(kAliPay, 1);
     m_pMethodCombo->SetSelection(-1);
-    m_pConditionArea = ui->CreateTextArea(m_pWindow, id++, L"VistaTextArea", L"", 20, 230, 450, 118,
-                                          WS_VSCROLL | ES_AUTOVSCROLL);
+    m_pConditionArea = AddTextArea(m_pWindow, id++, 20, 230, 450, 118, WS_VSCROLL | ES_AUTOVSCROLL, 1);
     if (m_pConditionArea == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pConditionArea);
-    m_pConditionArea->SetFont(ui->GetFontType(L"宋体16"));
-    m_pConditionArea->SetBorder(1);
-    m_pConditionArea->SetReadOnly(1);
-    m_pConditionArea->SetBackColor(kReadOnlyBack);
-    if (!(m_pEditCondition = AddButton(ui, m_pWindow, id++, kEditCondition, 350, 354, 120, 30)) ||
-        !(m_pRecverLabel = AddLabel(ui, m_pWindow, id++, kRecverLabel, 20, 366)))
+    if (!(m_pEditCondition = AddButton(m_pWindow, id++, kEditCondition, 350, 354, 120, 30)) ||
+        !(m_pRecverLabel = AddLabel(m_pWindow, id++, kRecverLabel, 20, 366)))
         return 0;
     m_pEditCondition->SetOnClick(OnEditCondition, this);
     m_pRecverList = ui->CreateListBox(m_pWindow, id++, L"VistaListBox", 20, 390, 450, 128);
@@ -165,9 +154,9 @@ int CTradeSettleEditDialog::CreateControls() {
     m_pWindow->AddControl(m_pRecverList);
     m_pRecverList->SetFont(ui->GetFontType(L"宋体16"));
     m_pRecverList->SetBorder(1);
-    if (!(m_pAddRecver = AddButton(ui, m_pWindow, id++, kAddRecver, 240, 524, 110, 30)) ||
-        !(m_pRemoveRecver = AddButton(ui, m_pWindow, id++, kRemoveRecver, 360, 524, 110, 30)) ||
-        !(m_pStatusLabel = AddLabel(ui, m_pWindow, id++, kStatusLabel, 20, 570)))
+    if (!(m_pAddRecver = AddButton(m_pWindow, id++, kAddRecver, 240, 524, 110, 30)) ||
+        !(m_pRemoveRecver = AddButton(m_pWindow, id++, kRemoveRecver, 360, 524, 110, 30)) ||
+        !(m_pStatusLabel = AddLabel(m_pWindow, id++, kStatusLabel, 20, 570)))
         return 0;
     m_pAddRecver->SetOnClick(OnAddRecver, this);
     m_pRemoveRecver->SetOnClick(OnRemoveRecver, this);
@@ -185,15 +174,15 @@ int CTradeSettleEditDialog::CreateControls() {
     }
     m_pEnabled->SetCheck(1);
     m_pDisabled->SetCheck(0);
-    if (!(m_pAddButton = AddButton(ui, m_pWindow, id++, kAddRule, 350, 600, 120, 34)) ||
-        !(m_pModifyButton = AddButton(ui, m_pWindow, id++, kModifyRule, 350, 600, 120, 34)) ||
-        !(m_pServiceNotice = AddLabel(ui, m_pWindow, id++, kServiceNotice, 20, 608)))
+    if (!(m_pAddButton = AddButton(m_pWindow, id++, kAddRule, 350, 600, 120, 34)) ||
+        !(m_pModifyButton = AddButton(m_pWindow, id++, kModifyRule, 350, 600, 120, 34)) ||
+        !(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 20, 608)))
         return 0;
     m_pAddButton->SetOnClick(OnAddRule, this);
     m_pModifyButton->SetOnClick(OnModifyRule, this);
     m_pAddButton->SetVisible(0);
     m_pModifyButton->SetVisible(0);
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     return 1;
 }
@@ -300,7 +289,7 @@ int CTradeSettleEditDialog::LoadFields() {
         m_pEnabled->SetCheck(enabled);
         m_pDisabled->SetCheck(!enabled);
     }
-    const int locked = settleui::IsServiceRunning();
+    const int locked = IsPaymentServiceRunning();
     m_pServiceNotice->SetVisible(locked);
     if (locked) {
         m_pAddButton->SetVisible(0);
@@ -331,15 +320,15 @@ int CTradeSettleEditDialog::CheckInput() {
     std::wstring keyword;
     if (FindSqlKeyword(name, keyword))
         return Message(kNameKeyword + keyword), 0;
-    if (const std::wstring c = settleui::FindRefusedChar(name, L""); !c.empty())
-        return Message(settleui::RefusedCharText(kNameField, c)), 0;
+    if (const std::wstring c = FindRefusedCharacter(name, L""); !c.empty())
+        return Message(RefusedCharacterText(kNameField, c)), 0;
     const std::wstring desc = m_pDescEdit->GetText();
     if (desc.empty())
         return Message(kNoDesc), 0;
-    if (const std::wstring c = settleui::FindRefusedChar(desc, L""); !c.empty())
-        return Message(settleui::RefusedCharText(kDescField, c)), 0;
+    if (const std::wstring c = FindRefusedCharacter(desc, L""); !c.empty())
+        return Message(RefusedCharacterText(kDescField, c)), 0;
     int found = 0;
-    const int method = static_cast<int>(settleui::SelectedData(m_pMethodCombo, found));
+    const int method = static_cast<int>(SelectedComboData(m_pMethodCombo, found));
     if (!found)
         return Message(kNoMethod), 0;
     if (m_pConditionArea->GetText().empty())
@@ -396,7 +385,7 @@ int CTradeSettleEditDialog::OnEditCondition(CWindowsUI_Button*, void* context) {
 int CTradeSettleEditDialog::OnAddRecver(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CTradeSettleEditDialog*>(context);
     int found = 0;
-    const int method = static_cast<int>(settleui::SelectedData(self->m_pMethodCombo, found));
+    const int method = static_cast<int>(SelectedComboData(self->m_pMethodCombo, found));
     if (!found) {
         UIMessageBox(self->m_pWindow->GetHwnd(), kChooseMethodFirst, kMessageCaption, MB_OK);
         return 1;
@@ -453,7 +442,7 @@ int CTradeSettleEditDialog::OnAddRule(CWindowsUI_Button*, void* context) {
     if (!self->GatherTexts(condition, receivers))
         return 1;
     int found = 0;
-    const int method = static_cast<int>(settleui::SelectedData(self->m_pMethodCombo, found));
+    const int method = static_cast<int>(SelectedComboData(self->m_pMethodCombo, found));
     CTradeSettleInfo* rule = nullptr;
     std::wstring error;
     if (!self->m_pMerchant->AddTradeSettle(self->m_pNameEdit->GetText(), self->m_pDescEdit->GetText(),
@@ -475,7 +464,7 @@ int CTradeSettleEditDialog::OnModifyRule(CWindowsUI_Button*, void* context) {
     if (!self->GatherTexts(condition, receivers))
         return 1;
     int found = 0;
-    const int method = static_cast<int>(settleui::SelectedData(self->m_pMethodCombo, found));
+    const int method = static_cast<int>(SelectedComboData(self->m_pMethodCombo, found));
     std::wstring error;
     if (!self->m_pRule->ModifyTradeSettle(self->m_pNameEdit->GetText(), self->m_pDescEdit->GetText(),
                                           condition, method, receivers, self->m_pEnabled->GetCheck() ? 1 : 0,

@@ -2,6 +2,7 @@
 
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "model/MerchantInfo.h"
 #include "model/PaymentEnums.h"
 #include "model/TradeSettleInfo.h"
@@ -19,7 +20,6 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/SettleConditionDlg.h"
 #include "windows/trade/SettleRecverDlg.h"
-#include "windows/trade/SettleWindowParts.h"
 #include "windows/trade/TradeSettleEditDialog.h"
 
 #include <QWidget>
@@ -59,10 +59,7 @@ const Column kColumns[] = {{L"标识", 52},      {L"分润名称", 80},  {L"支�
 constexpr int kWindowId = 33001;
 constexpr int kWidth = 650;
 constexpr int kHeight = 540;
-constexpr unsigned kBannerPicture = 140;
 constexpr unsigned kRowPicture = 300;
-constexpr int kBannerHeight = 80;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 
 } // namespace
 
@@ -76,7 +73,7 @@ int CTradeSettleWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated || owner == nullptr)
         return 0;
     m_pOwner = owner;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
+    m_pManager = ConsoleSkin();
     if (m_pManager == nullptr || !CreateControls()) {
         DestroyWindow();
         m_pOwner = nullptr;
@@ -92,43 +89,21 @@ int CTradeSettleWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CTradeSettleWindow::CreateControls() {
-    using namespace settleui;
     CWindowsUICtrl* ui = m_pManager;
-    m_pWindow = ui->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(WindowIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    m_pPicture = ui->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pPicture == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pPicture, &m_pHeading))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(WindowModule(), kBannerPicture);
-    m_pHeading = ui->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, 20, 10, kWidth - 40, 60);
-    if (m_pHeading == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pHeading);
-    m_pHeading->SetFont(ui->GetFontType(L"宋体24B"));
-    m_pHeading->SetTextColor(kWhite);
-    m_pHeading->SetAlign(0);
-    m_pHeading->SetTransparent(1);
-    m_pHeading->FitToText();
-    if (QWidget* widget = m_pHeading->GetHwnd()) {
-        widget->move(widget->x(), (kBannerHeight - widget->height()) / 2);
-        widget->raise();
-    }
 
-    if (!(m_pMerchantLabel = AddLabel(ui, m_pWindow, id++, kMerchantLabel, 20, 98)) ||
-        !(m_pMerchantCombo = AddCombo(ui, m_pWindow, id++, 95, 94, 210)) ||
-        !(m_pMerchantIdLabel = AddLabel(ui, m_pWindow, id++, kMerchantIdLabel, 330, 98)) ||
-        !(m_pMerchantIdEdit = AddReadOnlyEdit(ui, m_pWindow, id++, 405, 94, 220, 40)) ||
-        !(m_pListLabel = AddLabel(ui, m_pWindow, id++, kListLabel, 20, 134)))
+    if (!(m_pMerchantLabel = AddLabel(m_pWindow, id++, kMerchantLabel, 20, 98)) ||
+        !(m_pMerchantCombo = AddCombo(m_pWindow, id++, 95, 94, 210, 100)) ||
+        !(m_pMerchantIdLabel = AddLabel(m_pWindow, id++, kMerchantIdLabel, 330, 98)) ||
+        !MakeValueField(m_pMerchantIdEdit = AddEdit(m_pWindow, id++, 405, 94, 220, 25, 40)) ||
+        !(m_pListLabel = AddLabel(m_pWindow, id++, kListLabel, 20, 134)))
         return 0;
     m_pMerchantCombo->SetSelection(-1);
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
@@ -136,16 +111,11 @@ int CTradeSettleWindow::CreateControls() {
     if (m_pImages == nullptr)
         return 0;
     int first = 0;
-    m_pImages->AddBitmap(LoadBitmapResource(WindowModule(), kRowPicture), &first);
-    m_pRuleList = ui->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 20, 156, 605, 290);
+    m_pImages->AddBitmap(LoadBitmapResource(ConsoleModule(), kRowPicture), &first);
+    m_pRuleList = AddRecordList(m_pWindow, id++, LVS_REPORT, 20, 156, 605, 290);
     if (m_pRuleList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRuleList);
     m_pRuleList->SetImageList(m_pImages, 1);
-    m_pRuleList->SetBorder(1);
-    m_pRuleList->SetHeaderDragDrop(1);
-    m_pRuleList->SetFullRowSelect(1);
-    m_pRuleList->SetGridLines(1);
     int index = 0;
     for (const Column& column : kColumns) {
         int added = 0;
@@ -153,18 +123,18 @@ int CTradeSettleWindow::CreateControls() {
         ++index;
     }
     m_pRuleList->SetOnDoubleClick(OnEditRule, this);
-    if (!(m_pAddButton = AddButton(ui, m_pWindow, id++, kAddRule, 355, 458, 130, 34)) ||
-        !(m_pDeleteButton = AddButton(ui, m_pWindow, id++, kDeleteRule, 495, 458, 130, 34)) ||
-        !(m_pServiceNotice = AddLabel(ui, m_pWindow, id++, kServiceNotice, 20, 466)))
+    if (!(m_pAddButton = AddButton(m_pWindow, id++, kAddRule, 355, 458, 130, 34)) ||
+        !(m_pDeleteButton = AddButton(m_pWindow, id++, kDeleteRule, 495, 458, 130, 34)) ||
+        !(m_pServiceNotice = AddLabel(m_pWindow, id++, kServiceNotice, 20, 466)))
         return 0;
     m_pAddButton->SetOnClick(OnAddRule, this);
     m_pDeleteButton->SetOnClick(OnDeleteRule, this);
-    m_pServiceNotice->SetTextColor(kRed);
+    m_pServiceNotice->SetTextColor(kWindowRed);
     m_pServiceNotice->SetVisible(0);
     // In the place of the delete button, right-aligned to its edge.
     if (QWidget* widget = m_pServiceNotice->GetHwnd())
         widget->move(625 - widget->width(), widget->y());
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
@@ -204,7 +174,7 @@ int CTradeSettleWindow::Show() {
     }
     m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
     m_pMerchantCombo->SetSelection(-1);
-    const int locked = settleui::IsServiceRunning();
+    const int locked = IsPaymentServiceRunning();
     m_pServiceNotice->SetVisible(locked);
     m_pAddButton->SetVisible(!locked);
     m_pDeleteButton->SetVisible(!locked);
@@ -220,7 +190,7 @@ int CTradeSettleWindow::Message(const std::wstring& text) {
 
 CMerchantInfo* CTradeSettleWindow::SelectedMerchant() {
     int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(settleui::SelectedData(m_pMerchantCombo, found));
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
 }
 
 int CTradeSettleWindow::SetRuleItem(CTradeSettleInfo* rule, int row) {

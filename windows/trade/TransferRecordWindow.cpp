@@ -4,6 +4,7 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
 #include "database/TransferInfoTable_X.h"
@@ -97,14 +98,11 @@ const wchar_t* const kReadFailed = L"转账记录读取失败!\n";
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 730;
-constexpr unsigned kBannerPicture = 140;
 constexpr int kBannerHeight = 80;
 constexpr int kListHeight = 420;
 constexpr int kFieldHeight = 24;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
-constexpr ARGB kWhite = 0xFFFFFFFF;
-constexpr ARGB kLightYellow = 0xFFFFFF80;
 
 enum Condition {
     kConditionNone,
@@ -114,15 +112,6 @@ enum Condition {
     kConditionAccount,
     kConditionState
 };
-
-intptr_t SelectedData(CWindowsUI_ComboBox* combo) {
-    const int index = combo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !combo->GetItem(index, text, data))
-        return 0;
-    return data;
-}
 
 // The end time as the list shows it: "----" for a transfer without one.
 std::wstring ListEndTime(const SYSTEMTIME& time) {
@@ -139,7 +128,7 @@ CTransferRecordWindow::~CTransferRecordWindow() {
 }
 
 int CTransferRecordWindow::Init(IMainWindowInterface* mainWindow) {
-    if (m_bCreated || mainWindow == nullptr || GetApplicationObjects().m_pSkinManager == nullptr)
+    if (m_bCreated || mainWindow == nullptr || ConsoleSkin() == nullptr)
         return 0;
     m_pMainWindow = mainWindow;
     if (!CreateControls()) {
@@ -160,51 +149,18 @@ int CTransferRecordWindow::Init(IMainWindowInterface* mainWindow) {
 }
 
 int CTransferRecordWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
-    m_pWindow =
-        manager->CreateWindow(kBaseId, L"", L"", kCaption, m_pMainWindow->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kBaseId, kCaption, m_pMainWindow->GetWindow(), kWidth, kHeight);
+    if (m_pWindow == nullptr)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(0);
     m_pWindow->SetOnClose(OnClose, this);
-    CWindowsUI_FontType* font16 = manager->GetFontType(L"宋体16");
 
     int id = kBaseId + 1;
-    m_pPicture = manager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pPicture == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pPicture, &m_pHeading))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetProgramInstance(), kBannerPicture);
-    m_pHeading = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, 20, 0, 600, 30);
-    if (m_pHeading == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pHeading);
-    m_pHeading->SetAlign(0);
-    m_pHeading->SetTransparent(1);
-    m_pHeading->SetFont(manager->GetFontType(L"宋体24B"));
-    m_pHeading->SetTextColor(kWhite);
-    m_pHeading->FitToText();
-    {
-        int width = 0;
-        int height = 0;
-        GetWindowSize(m_pHeading->GetHwnd(), &width, &height);
-        m_pHeading->GetHwnd()->move(20, kBannerHeight / 2 - height / 2);
-    }
 
-    m_pRecordList = manager->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 0, kBannerHeight,
-                                            kWidth, kListHeight);
+    m_pRecordList = AddRecordList(m_pWindow, id++, LVS_REPORT, 0, kBannerHeight, kWidth, kListHeight);
     if (m_pRecordList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pRecordList);
-    m_pRecordList->SetHeaderDragDrop(1);
-    m_pRecordList->SetFullRowSelect(1);
-    m_pRecordList->SetBorder(1);
-    m_pRecordList->SetGridLines(1);
     int column = 0;
     for (const ColumnText& text : kColumns) {
         int index = 0;
@@ -214,51 +170,18 @@ int CTransferRecordWindow::CreateControls() {
     m_pRecordList->SetOnSelChange(OnRowSelected, this);
     m_pRecordList->SetOnDoubleClick(OnShowDetail, this);
 
-    auto label = [&](const wchar_t* text, int x, int centre) -> CWindowsUI_Label* {
-        CWindowsUI_Label* made = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", text, x, 0, 100, 20);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetAlign(0);
-        made->SetTransparent(1);
-        made->FitToText();
-        int width = 0;
-        int height = 0;
-        GetWindowSize(made->GetHwnd(), &width, &height);
-        made->GetHwnd()->move(x, centre - height / 2);
-        return made;
+    auto label = [&](const wchar_t* text, int x, int centre) {
+        return AddRowLabel(m_pWindow, id++, text, x, centre);
     };
-    auto combo = [&](int x, int centre, int width, int dropHeight) -> CWindowsUI_ComboBox* {
-        CWindowsUI_ComboBox* made = manager->CreateComboBox(m_pWindow, id++, L"VistaComboBox", x,
-                                                            centre - kFieldHeight / 2, width, dropHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetBorder(1);
-        made->SetFont(font16);
-        made->SetDropHeight(dropHeight);
-        return made;
+    auto combo = [&](int x, int centre, int width, int dropHeight) {
+        return AddCombo(m_pWindow, id++, x, centre - kFieldHeight / 2, width, dropHeight, dropHeight);
     };
-    auto edit = [&](int x, int centre, int width, int maxLength) -> CWindowsUI_TextEdit* {
-        CWindowsUI_TextEdit* made = manager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", x,
-                                                            centre - kFieldHeight / 2, width, kFieldHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetBorder(1);
-        made->SetFont(font16);
-        made->SetMaxLength(maxLength);
-        return made;
+    auto edit = [&](int x, int centre, int width, int maxLength) {
+        return AddEdit(m_pWindow, id++, x, centre - kFieldHeight / 2, width, kFieldHeight, maxLength);
     };
-    auto button = [&](const wchar_t* text, int x, int centre, int width,
-                      WINDOWSUI_BUTTON_CLICKPROC fn) -> CWindowsUI_Button* {
-        CWindowsUI_Button* made = manager->CreateButton(m_pWindow, id++, L"BlueButton", text, x,
-                                                        centre - kButtonHeight / 2, width, kButtonHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetOnClick(fn, this);
-        return made;
+    auto button = [&](const wchar_t* text, int x, int centre, int width, WINDOWSUI_BUTTON_CLICKPROC fn) {
+        return AddButton(m_pWindow, id++, text, x, centre - kButtonHeight / 2, width, kButtonHeight, fn,
+                         this);
     };
 
     const int rowA = kBannerHeight + kListHeight + 26;
@@ -270,14 +193,12 @@ int CTransferRecordWindow::CreateControls() {
     m_pMerchantCombo->SetOnSelChange(OnMerchantChange, this);
     if (!label(kStartLabel, 330, rowA) || !(m_pStartEdit = edit(430, rowA, 170, 40)))
         return 0;
-    m_pStartEdit->SetReadOnly(1);
-    m_pStartEdit->SetBackColor(kLightYellow);
+    MakeValueField(m_pStartEdit);
     if (!(m_pStartPicker = button(kPick, 605, rowA, 50, OnPickStartTime)))
         return 0;
     if (!label(kEndLabel, 680, rowA) || !(m_pEndEdit = edit(780, rowA, 170, 40)))
         return 0;
-    m_pEndEdit->SetReadOnly(1);
-    m_pEndEdit->SetBackColor(kLightYellow);
+    MakeValueField(m_pEndEdit);
     if (!(m_pEndPicker = button(kPick, 955, rowA, 50, OnPickEndTime)))
         return 0;
 
@@ -323,13 +244,13 @@ int CTransferRecordWindow::CreateControls() {
         !button(kNextPage, 780, rowD, kButtonWidth, OnNextPage) ||
         !button(kLastPage, 890, rowD, kButtonWidth, OnLastPage))
         return 0;
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     OnConditionChange(m_pConditionCombo, this);
     return 1;
 }
 
 int CTransferRecordWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -435,7 +356,8 @@ int CTransferRecordWindow::ClearRecordList() {
 }
 
 int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedData(m_pMerchantCombo));
+    int found = 0;
+    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
     if (m_pMerchantCombo->GetSelection() < 0 || merchant == nullptr) {
         Message(kNoMerchant);
         return 0;
@@ -465,7 +387,7 @@ int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
         Message(kNoSortField);
         return 0;
     }
-    query.sortItem = static_cast<int>(SelectedData(m_pSortFieldCombo));
+    query.sortItem = static_cast<int>(SelectedComboData(m_pSortFieldCombo, found));
     if (m_pSortModeCombo->GetSelection() < 0) {
         Message(kNoSortMode);
         return 0;
@@ -475,7 +397,7 @@ int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
         Message(kNoCondition);
         return 0;
     }
-    query.condition = static_cast<int>(SelectedData(m_pConditionCombo));
+    query.condition = static_cast<int>(SelectedComboData(m_pConditionCombo, found));
     switch (query.condition) {
     case kConditionNo:
         query.transferNo = m_pKeywordEdit->GetText();
@@ -489,7 +411,7 @@ int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
             Message(kNoPayMethod);
             return 0;
         }
-        query.payMethod = static_cast<int>(SelectedData(m_pPayMethodCombo));
+        query.payMethod = static_cast<int>(SelectedComboData(m_pPayMethodCombo, found));
         break;
     case kConditionAmount: {
         if (m_pComparisonCombo->GetSelection() < 0) {
@@ -501,7 +423,7 @@ int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
             Message(kNoAmount);
             return 0;
         }
-        query.comparison = static_cast<int>(SelectedData(m_pComparisonCombo));
+        query.comparison = static_cast<int>(SelectedComboData(m_pComparisonCombo, found));
         if (query.comparison == 5) {
             const size_t tilde = amount.find(L'~');
             const std::wstring low = amount.substr(0, tilde);
@@ -537,7 +459,7 @@ int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
             Message(kNoState);
             return 0;
         }
-        query.state = static_cast<int>(SelectedData(m_pStateCombo));
+        query.state = static_cast<int>(SelectedComboData(m_pStateCombo, found));
         break;
     default:
         break;
@@ -729,6 +651,7 @@ int CTransferRecordWindow::OnMerchantChange(CWindowsUI_ComboBox* combo, void*) {
 }
 
 int CTransferRecordWindow::OnConditionChange(CWindowsUI_ComboBox*, void* context) {
+    int found = 0;
     auto* self = static_cast<CTransferRecordWindow*>(context);
     self->m_pKeywordEdit->SetVisible(0);
     self->m_pPayMethodCombo->SetVisible(0);
@@ -737,7 +660,7 @@ int CTransferRecordWindow::OnConditionChange(CWindowsUI_ComboBox*, void* context
     self->m_pAmountEdit->SetVisible(0);
     const int condition = self->m_pConditionCombo->GetSelection() < 0
                               ? 0
-                              : static_cast<int>(SelectedData(self->m_pConditionCombo));
+                              : static_cast<int>(SelectedComboData(self->m_pConditionCombo, found));
     switch (condition) {
     case kConditionPayMethod:
         self->m_pPayMethodCombo->SetVisible(1);

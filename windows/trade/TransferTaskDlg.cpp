@@ -3,6 +3,7 @@
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
@@ -73,27 +74,6 @@ constexpr int kFirstRow = 16;
 constexpr int kDropHeight = 100;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
-constexpr ARGB kLightYellow = 0xFFFFFF80;
-constexpr ARGB kBlack = 0xFF000000;
-constexpr ARGB kRed = 0xFFFF0000;
-
-// Moves a control so that its middle lies on the row's middle, keeping its left edge.
-void CentreOnRow(HWND control, int rowCentre) {
-    int width = 0;
-    int height = 0;
-    GetWindowSize(control, &width, &height);
-    control->move(control->x(), rowCentre - height / 2);
-}
-
-// The item data of the selected item; 0 with no selection.
-intptr_t SelectedData(CWindowsUI_ComboBox* combo) {
-    const int index = combo->GetSelection();
-    std::wstring text;
-    intptr_t data = 0;
-    if (index < 0 || !combo->GetItem(index, text, data))
-        return 0;
-    return data;
-}
 
 } // namespace
 
@@ -104,7 +84,7 @@ CTransferTaskDlg::~CTransferTaskDlg() {
 }
 
 int CTransferTaskDlg::Init(CTransferWindow* owner) {
-    if (m_bCreated || owner == nullptr || GetApplicationObjects().m_pSkinManager == nullptr)
+    if (m_bCreated || owner == nullptr || ConsoleSkin() == nullptr)
         return 0;
     m_pOwner = owner;
     if (!CreateControls()) {
@@ -117,54 +97,23 @@ int CTransferTaskDlg::Init(CTransferWindow* owner) {
 }
 
 int CTransferTaskDlg::CreateControls() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
-    m_pWindow =
-        manager->CreateWindow(kBaseId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    CWindowsUICtrl* manager = ConsoleSkin();
+    m_pWindow = CreateConsoleWindow(kBaseId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight, 1);
+    if (m_pWindow == nullptr)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
-    CWindowsUI_FontType* font16 = manager->GetFontType(L"宋体16");
 
     int id = kBaseId + 1;
     int row = kFirstRow + kFieldHeight / 2;
-    auto label = [&](const wchar_t* text, int centre) -> CWindowsUI_Label* {
-        CWindowsUI_Label* made =
-            manager->CreateLabel(m_pWindow, id++, L"VistaLabel", text, kLabelX, 0, 110, 20);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetAlign(0);
-        made->SetTransparent(1);
-        made->FitToText();
-        CentreOnRow(made->GetHwnd(), centre);
-        return made;
+    auto label = [&](const wchar_t* text, int centre) {
+        return AddRowLabel(m_pWindow, id++, text, kLabelX, centre);
     };
-    auto combo = [&](int centre) -> CWindowsUI_ComboBox* {
-        CWindowsUI_ComboBox* made = manager->CreateComboBox(
-            m_pWindow, id++, L"VistaComboBox", kFieldX, centre - kFieldHeight / 2, kFieldWidth, kDropHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetBorder(1);
-        made->SetFont(font16);
-        made->SetDropHeight(kDropHeight);
-        return made;
+    auto combo = [&](int centre) {
+        return AddCombo(m_pWindow, id++, kFieldX, centre - kFieldHeight / 2, kFieldWidth, kDropHeight,
+                        kDropHeight);
     };
-    auto edit = [&](int centre, int width, int maxLength) -> CWindowsUI_TextEdit* {
-        CWindowsUI_TextEdit* made = manager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", kFieldX,
-                                                            centre - kFieldHeight / 2, width, kFieldHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetBorder(1);
-        made->SetFont(font16);
-        made->SetMaxLength(maxLength);
-        return made;
+    auto edit = [&](int centre, int width, int maxLength) {
+        return AddEdit(m_pWindow, id++, kFieldX, centre - kFieldHeight / 2, width, kFieldHeight, maxLength);
     };
 
     if (!(m_pMerchantLabel = label(kMerchantLabel, row)) || !(m_pMerchantCombo = combo(row)))
@@ -189,55 +138,39 @@ int CTransferTaskDlg::CreateControls() {
     if (m_pVerifyName == nullptr)
         return 0;
     m_pWindow->AddControl(m_pVerifyName);
-    m_pVerifyName->SetTextColor(kBlack);
+    m_pVerifyName->SetTextColor(kWindowBlack);
     row += kRowStep;
     if (!(m_pDescLabel = label(kDescLabel, row)) || !(m_pDescEdit = edit(row, kFieldWidth, 40)))
         return 0;
     row += kRowStep;
     if (!(m_pStateLabel = label(kStateLabel, row)) || !(m_pStateEdit = edit(row, kFieldWidth - 110, 40)))
         return 0;
-    m_pStateEdit->SetReadOnly(1);
-    m_pStateEdit->SetBackColor(kLightYellow);
-    m_pResetButton = manager->CreateButton(m_pWindow, id++, L"BlueButton", kResetButton,
-                                           kFieldX + kFieldWidth - kButtonWidth, row - kButtonHeight / 2,
-                                           kButtonWidth, kButtonHeight);
+    MakeValueField(m_pStateEdit);
+    m_pResetButton = AddButton(m_pWindow, id++, kResetButton, kFieldX + kFieldWidth - kButtonWidth,
+                               row - kButtonHeight / 2, kButtonWidth, kButtonHeight, OnResetTask, this);
     if (m_pResetButton == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pResetButton);
-    m_pResetButton->SetOnClick(OnResetTask, this);
     row += kRowStep - 4;
 
-    m_pHintLabel = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", kHint, kLabelX, row, 400, 60);
+    m_pHintLabel = AddLabel(m_pWindow, id++, kHint, kLabelX, row);
     if (m_pHintLabel == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pHintLabel);
-    m_pHintLabel->SetAlign(0);
-    m_pHintLabel->SetTransparent(1);
-    m_pHintLabel->SetTextColor(kRed);
-    m_pHintLabel->FitToText();
+    m_pHintLabel->SetTextColor(kWindowRed);
     int hintWidth = 0;
     int hintHeight = 0;
     GetWindowSize(m_pHintLabel->GetHwnd(), &hintWidth, &hintHeight);
     row += hintHeight + 10;
 
     const int buttonX = (kWidth - kButtonWidth) / 2;
-    m_pAddButton = manager->CreateButton(m_pWindow, id++, L"BlueButton", kAddButton, buttonX, row,
-                                         kButtonWidth, kButtonHeight);
-    if (m_pAddButton == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pAddButton);
-    m_pAddButton->SetOnClick(OnAddTask, this);
-    m_pModifyButton = manager->CreateButton(m_pWindow, id++, L"BlueButton", kModifyButton, buttonX, row,
-                                            kButtonWidth, kButtonHeight);
-    if (m_pModifyButton == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pModifyButton);
-    m_pModifyButton->SetOnClick(OnModifyTask, this);
-    return 1;
+    m_pAddButton =
+        AddButton(m_pWindow, id++, kAddButton, buttonX, row, kButtonWidth, kButtonHeight, OnAddTask, this);
+    m_pModifyButton = AddButton(m_pWindow, id++, kModifyButton, buttonX, row, kButtonWidth, kButtonHeight,
+                                OnModifyTask, this);
+    return m_pAddButton != nullptr && m_pModifyButton != nullptr;
 }
 
 int CTransferTaskDlg::DestroyWindow() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -358,7 +291,8 @@ int CTransferTaskDlg::Message(const wchar_t* text, unsigned type) {
 }
 
 int CTransferTaskDlg::ValidateInput() {
-    if (m_pMerchantCombo->GetSelection() < 0 || SelectedData(m_pMerchantCombo) == 0) {
+    int found = 0;
+    if (m_pMerchantCombo->GetSelection() < 0 || SelectedComboData(m_pMerchantCombo, found) == 0) {
         Message(kNoMerchant, MB_OK);
         return 0;
     }
@@ -379,8 +313,8 @@ int CTransferTaskDlg::ValidateInput() {
         Message(kNoType, MB_OK);
         return 0;
     }
-    if (SelectedData(m_pMethodCombo) == kTransferPayWeChat &&
-        SelectedData(m_pTypeCombo) == kTransferToLoginName) {
+    if (SelectedComboData(m_pMethodCombo, found) == kTransferPayWeChat &&
+        SelectedComboData(m_pTypeCombo, found) == kTransferToLoginName) {
         Message(kWeChatLoginName, MB_OK);
         return 0;
     }
@@ -404,10 +338,11 @@ int CTransferTaskDlg::ValidateInput() {
 }
 
 void CTransferTaskDlg::StoreInputs(TransferTask* task) {
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedData(m_pMerchantCombo));
+    int found = 0;
+    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
     CutTransferText(task->MerchantID, merchant->GetMerchantID());
-    task->TransferPayMethod = static_cast<int>(SelectedData(m_pMethodCombo));
-    task->TransferType = static_cast<int>(SelectedData(m_pTypeCombo));
+    task->TransferPayMethod = static_cast<int>(SelectedComboData(m_pMethodCombo, found));
+    task->TransferType = static_cast<int>(SelectedComboData(m_pTypeCombo, found));
     task->TransferAmount = RoundTransferAmount(TextToDouble(m_pAmountEdit->GetText()));
     CutTransferText(task->TransferDesc, m_pDescEdit->GetText());
     CutTransferText(task->TransferAccount, m_pAccountEdit->GetText());

@@ -4,6 +4,7 @@
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/TessmorService.h"
+#include "console/core/WindowControls.h"
 #include "foundation/InputValidators.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextHelpers.h"
@@ -93,7 +94,6 @@ const wchar_t* const kNoName = L"NULL";
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 550;
-constexpr unsigned kBannerPicture = 140;
 constexpr int kBannerHeight = 80;
 constexpr int kListHeight = 300;
 constexpr int kColumnWidth = 80;
@@ -101,7 +101,6 @@ constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 20;
 constexpr int kMargin = 20;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr unsigned kPassEndMessage = WM_USER + 1;
 // The longest import line taken (bytes, line end excluded); a longer line is refused whole.
 constexpr size_t kImportLineBytes = 1023;
@@ -117,14 +116,6 @@ int SubmissionMayHaveReached(const std::wstring& error) {
             return 1;
     }
     return 0;
-}
-
-// Moves a control so that its middle lies on the row's middle, keeping its left edge.
-void CentreOnRow(HWND control, int rowCentre) {
-    int width = 0;
-    int height = 0;
-    GetWindowSize(control, &width, &height);
-    control->move(control->x(), rowCentre - height / 2);
 }
 
 // One line of the import file as a new task; 0 when the line is refused.
@@ -182,7 +173,7 @@ void CTransferWindow::SetSleepFunction(SleepFunction sleep) {
 }
 
 int CTransferWindow::Init(IMainWindowInterface* mainWindow) {
-    if (m_bCreated || mainWindow == nullptr || GetApplicationObjects().m_pSkinManager == nullptr)
+    if (m_bCreated || mainWindow == nullptr || ConsoleSkin() == nullptr)
         return 0;
     m_pMainWindow = mainWindow;
     if (!CreateControls()) {
@@ -205,47 +196,20 @@ int CTransferWindow::Init(IMainWindowInterface* mainWindow) {
 }
 
 int CTransferWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
-    m_pWindow =
-        manager->CreateWindow(kBaseId, L"", L"", kCaption, m_pMainWindow->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    CWindowsUICtrl* manager = ConsoleSkin();
+    m_pWindow = CreateConsoleWindow(kBaseId, kCaption, m_pMainWindow->GetWindow(), kWidth, kHeight, 1);
+    if (m_pWindow == nullptr)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
     m_pWindow->SetOnUserMessage(OnUserMessage, this);
 
     int id = kBaseId + 1;
-    m_pPicture = manager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pPicture == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pPicture, &m_pHeading))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetProgramInstance(), kBannerPicture);
 
-    m_pHeading = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, kMargin, 0, 600, 30);
-    if (m_pHeading == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pHeading);
-    m_pHeading->SetAlign(0);
-    m_pHeading->SetTransparent(1);
-    m_pHeading->SetFont(manager->GetFontType(L"宋体24B"));
-    m_pHeading->SetTextColor(kWhite);
-    m_pHeading->FitToText();
-    CentreOnRow(m_pHeading->GetHwnd(), kBannerHeight / 2);
-
-    m_pTaskList = manager->CreateListView(m_pWindow, id++, L"VistaListView", LVS_REPORT, 0, kBannerHeight,
-                                          kWidth, kListHeight);
+    m_pTaskList = AddRecordList(m_pWindow, id++, LVS_REPORT, 0, kBannerHeight, kWidth, kListHeight);
     if (m_pTaskList == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pTaskList);
-    m_pTaskList->SetHeaderDragDrop(1);
-    m_pTaskList->SetFullRowSelect(1);
-    m_pTaskList->SetBorder(1);
-    m_pTaskList->SetGridLines(1);
     int column = 0;
     for (const wchar_t* title : kColumns) {
         int index = 0;
@@ -256,14 +220,10 @@ int CTransferWindow::CreateControls() {
 
     const int buttonY = kBannerHeight + kListHeight + 15;
     int x = kMargin;
-    auto button = [&](const wchar_t* text, WINDOWSUI_BUTTON_CLICKPROC fn, int advance) -> CWindowsUI_Button* {
-        CWindowsUI_Button* made = manager->CreateButton(m_pWindow, id++, L"BlueButton", text, x, buttonY,
-                                                        kButtonWidth, kButtonHeight);
-        if (made == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetOnClick(fn, this);
-        if (advance)
+    auto button = [&](const wchar_t* text, WINDOWSUI_BUTTON_CLICKPROC fn, int advance) {
+        CWindowsUI_Button* made =
+            AddButton(m_pWindow, id++, text, x, buttonY, kButtonWidth, kButtonHeight, fn, this);
+        if (made != nullptr && advance)
             x += kButtonWidth + kButtonGap;
         return made;
     };
@@ -293,12 +253,12 @@ int CTransferWindow::CreateControls() {
     m_pProgress->SetVisible(0);
     m_pStopButton->SetVisible(0);
     // The heading is drawn on the picture.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
 int CTransferWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
