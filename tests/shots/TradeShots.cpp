@@ -18,6 +18,7 @@
 #include "windows/trade/TradeRecordWindow.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include <QWidget>
 
@@ -94,6 +95,19 @@ public:
     SeedTradeRow trade;
 };
 
+// The first trade in the trade-detail window or one of its own windows (pick names which).
+template <class Shown>
+void ShootFirstTrade(CUIShot& shot, const std::function<Shown*(CTradeDetailWindow&)>& pick) {
+    TradeShotWorld world;
+    CTradeDetailWindow detail;
+    detail.Init(world.MainToolkitWindow());
+    TradeInfoRecord record = world.FirstTrade();
+    Shown* shown = pick(detail);
+    shot.CaptureWhenShown(shown->GetWindow());
+    shown->Show(&record);
+    detail.Uninit();
+}
+
 } // namespace
 
 UI_SHOT(TradeRecordWindow_Searched) {
@@ -115,24 +129,12 @@ UI_SHOT(TradeRecordWindow_Searched) {
 }
 
 UI_SHOT(TradeDetailWindow_Trade) {
-    TradeShotWorld world;
-    CTradeDetailWindow detail;
-    detail.Init(world.MainToolkitWindow());
-    TradeInfoRecord record = world.FirstTrade();
-    shot.CaptureWhenShown(detail.GetWindow());
-    detail.Show(&record);
-    detail.Uninit();
+    ShootFirstTrade<CTradeDetailWindow>(shot, [](CTradeDetailWindow& detail) { return &detail; });
 }
 
 UI_SHOT(SettleDetailWindow_Receivers) {
-    TradeShotWorld world;
-    CTradeDetailWindow detail;
-    detail.Init(world.MainToolkitWindow());
-    TradeInfoRecord record = world.FirstTrade();
-    CSettleDetailWindow* settle = detail.GetSettleWindow();
-    shot.CaptureWhenShown(settle->GetWindow());
-    settle->Show(&record);
-    detail.Uninit();
+    ShootFirstTrade<CSettleDetailWindow>(shot,
+                                         [](CTradeDetailWindow& detail) { return detail.GetSettleWindow(); });
 }
 
 UI_SHOT(RefundTradeWindow_Reason) {

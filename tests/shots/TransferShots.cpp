@@ -63,6 +63,22 @@ TransferTask* MakeTask(const std::wstring& merchantID, int number, int state) {
     return task;
 }
 
+// The task dialog of the task window in the mode, with a new task or the failed task of that number.
+void ShootTaskDialog(CUIShot& shot, int mode, int number) {
+    CTransferShotWorld world;
+    CTransferWindow window;
+    window.Init(world.MainWindow());
+    CTransferTaskDlg dialog;
+    dialog.Init(&window);
+    TransferTask* task = number != 0 ? MakeTask(world.merchantID, number, 54) : NewTransferTask();
+    int accepted = 0;
+    shot.CaptureWhenShown(dialog.GetWindow());
+    dialog.Show(mode, task, accepted);
+    free(task);
+    dialog.Uninit();
+    window.Uninit();
+}
+
 } // namespace
 
 UI_SHOT(TransferWindow_Tasks) {
@@ -82,32 +98,11 @@ UI_SHOT(TransferWindow_Tasks) {
 }
 
 UI_SHOT(TransferTaskDlg_Add) {
-    CTransferShotWorld world;
-    CTransferWindow window;
-    window.Init(world.MainWindow());
-    CTransferTaskDlg dialog;
-    dialog.Init(&window);
-    TransferTask task{};
-    int accepted = 0;
-    shot.CaptureWhenShown(dialog.GetWindow());
-    dialog.Show(CTransferTaskDlg::kModeAdd, &task, accepted);
-    dialog.Uninit();
-    window.Uninit();
+    ShootTaskDialog(shot, CTransferTaskDlg::kModeAdd, 0);
 }
 
 UI_SHOT(TransferTaskDlg_Modify) {
-    CTransferShotWorld world;
-    CTransferWindow window;
-    window.Init(world.MainWindow());
-    CTransferTaskDlg dialog;
-    dialog.Init(&window);
-    TransferTask* task = MakeTask(world.merchantID, 3, 54);
-    int accepted = 0;
-    shot.CaptureWhenShown(dialog.GetWindow());
-    dialog.Show(CTransferTaskDlg::kModeModify, task, accepted);
-    free(task);
-    dialog.Uninit();
-    window.Uninit();
+    ShootTaskDialog(shot, CTransferTaskDlg::kModeModify, 3);
 }
 
 UI_SHOT(TransferRecordWindow_Page) {
