@@ -65,7 +65,6 @@ public:
     IMainWindowInterface* MainWindow() { return &mainWindow; }
     CWindowsUI_Window* MainToolkitWindow() { return mainWindow.GetWindow(); }
 
-    using CCloudFixture::cloud;
     using CCloudFixture::kAccount;
     using CCloudFixture::kSession;
     using CCloudFixture::kType;
