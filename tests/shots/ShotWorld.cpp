@@ -2,6 +2,7 @@
 
 #include "database/DataBaseCtrl.h"
 #include "database/TradeInfoTable_X.h"
+#include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "standin/StandinTrialData.h"
 #include "tests/support/console/PaymentServiceRunner.h"
@@ -11,12 +12,7 @@
 
 SYSTEMTIME ShotNow() {
     SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 12;
-    now.wDay = 17;
-    now.wHour = 16;
-    now.wMinute = 30;
-    now.wSecond = 5;
+    ParseDateTime(L"2026-12-17 16:30:05", 0, now);
     return now;
 }
 
