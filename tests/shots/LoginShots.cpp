@@ -12,6 +12,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <functional>
 #include <memory>
 
 #include <QWidget>
@@ -37,29 +38,42 @@ struct LoginShotObjects {
     std::unique_ptr<CApplicationObjectsScope> scope;
 };
 
-void ShowLoad(CUIShot& shot, const wchar_t* step, ARGB colour, int progress) {
+// A window of the login steps shown in the middle of the screen (not modally) and pictured: prepare
+// runs before it is shown, fill after (typing needs the window shown).
+template <class Window>
+void ShootShown(CUIShot& shot, const std::function<void(Window&)>& prepare,
+                const std::function<void(Window&)>& fill = {}) {
     LoginShotObjects objects(shot.manager);
-    CLoadWindow window;
+    Window window;
     if (!window.Init())
         return;
-    window.GetTitleLabel()->SetText(CLoginWindow::kJobTitle);
-    window.GetTitleLabel()->FitToText();
-    window.SetStep(step, colour);
-    window.SetProgress(progress);
+    if (prepare)
+        prepare(window);
     window.GetWindow()->CenterOnScreen();
     window.GetWindow()->Show(0);
+    if (fill)
+        fill(window);
     shot.Capture(window.GetWindow());
     window.Uninit();
+}
+
+void ShootLoad(CUIShot& shot, const wchar_t* step, ARGB colour, int progress) {
+    ShootShown<CLoadWindow>(shot, [&](CLoadWindow& window) {
+        window.GetTitleLabel()->SetText(CLoginWindow::kJobTitle);
+        window.GetTitleLabel()->FitToText();
+        window.SetStep(step, colour);
+        window.SetProgress(progress);
+    });
 }
 
 } // namespace
 
 UI_SHOT(LoadWindow_InProgress) {
-    ShowLoad(shot, L"加载用户商户信息", CLoadWindow::kStepColour, 60);
+    ShootLoad(shot, L"加载用户商户信息", CLoadWindow::kStepColour, 60);
 }
 
 UI_SHOT(LoadWindow_Failed) {
-    ShowLoad(
+    ShootLoad(
         shot,
         L"打开用户本地数据失败!\nErrorNumber=2147500037\nErrorMessage=[unixODBC][Driver Manager]Data source "
         L"name not found",
@@ -67,49 +81,32 @@ UI_SHOT(LoadWindow_Failed) {
 }
 
 UI_SHOT(LoginWindow) {
-    LoginShotObjects objects(shot.manager);
-    CLoginWindow window;
-    if (!window.Init())
-        return;
-    window.GetWindow()->CenterOnScreen();
-    window.GetWindow()->Show(0);
-    UITestType(window.GetMobileEdit(), L"13800138000");
-    UITestType(window.GetPasswordEdit(), L"Brisq2024!");
-    shot.Capture(window.GetWindow());
-    window.Uninit();
+    ShootShown<CLoginWindow>(shot, {}, [](CLoginWindow& window) {
+        UITestType(window.GetMobileEdit(), L"13800138000");
+        UITestType(window.GetPasswordEdit(), L"Brisq2024!");
+    });
 }
 
 UI_SHOT(LoginWindow_CountingDown) {
-    LoginShotObjects objects(shot.manager);
-    CLoginWindow window;
-    if (!window.Init())
-        return;
-    window.GetWindow()->CenterOnScreen();
-    window.GetWindow()->Show(0);
-    UITestType(window.GetMobileEdit(), L"13800138000");
-    window.GetSendButton()->SetVisible(0);
-    window.GetCountdownLabel()->SetText(L"已发送(27)");
-    window.GetCountdownLabel()->FitToText();
-    int width = 0;
-    int height = 0;
-    GetWindowSize(window.GetCountdownLabel()->GetHwnd(), &width, &height);
-    window.GetCountdownLabel()->SetSize(width, window.GetSendButton()->GetHwnd()->height());
-    window.GetCountdownLabel()->SetVisible(1);
-    shot.Capture(window.GetWindow());
-    window.Uninit();
+    ShootShown<CLoginWindow>(shot, {}, [](CLoginWindow& window) {
+        UITestType(window.GetMobileEdit(), L"13800138000");
+        window.GetSendButton()->SetVisible(0);
+        window.GetCountdownLabel()->SetText(L"已发送(27)");
+        window.GetCountdownLabel()->FitToText();
+        int width = 0;
+        int height = 0;
+        GetWindowSize(window.GetCountdownLabel()->GetHwnd(), &width, &height);
+        window.GetCountdownLabel()->SetSize(width, window.GetSendButton()->GetHwnd()->height());
+        window.GetCountdownLabel()->SetVisible(1);
+    });
 }
 
 UI_SHOT(RegisterWindow) {
-    LoginShotObjects objects(shot.manager);
-    CRegisterWindow window;
-    if (!window.Init())
-        return;
-    window.RefreshCaptcha();
-    window.GetWindow()->CenterOnScreen();
-    window.GetWindow()->Show(0);
-    UITestType(window.GetMobileEdit(), L"13900139000");
-    UITestType(window.GetNicknameEdit(), L"新商户名称");
-    window.GetBirthdayEdit()->SetText(L"1990-05-06");
-    shot.Capture(window.GetWindow());
-    window.Uninit();
+    ShootShown<CRegisterWindow>(
+        shot, [](CRegisterWindow& window) { window.RefreshCaptcha(); },
+        [](CRegisterWindow& window) {
+            UITestType(window.GetMobileEdit(), L"13900139000");
+            UITestType(window.GetNicknameEdit(), L"新商户名称");
+            window.GetBirthdayEdit()->SetText(L"1990-05-06");
+        });
 }

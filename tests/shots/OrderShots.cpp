@@ -109,11 +109,7 @@ void CaptureWizard(CUIShot& shot, std::function<void(CBrisqQualyWindow&)> step) 
     CBrisqQualyWindow wizard;
     if (!wizard.Init(nullptr))
         return;
-    UITestWhenShown(wizard.GetWindow(), [&] {
-        step(wizard);
-        shot.Capture(wizard.GetWindow());
-        UITestCloseWindow(wizard.GetWindow());
-    });
+    shot.CaptureWhenShown(wizard.GetWindow(), [&] { step(wizard); });
     wizard.Show();
     wizard.Uninit();
 }

@@ -18,10 +18,7 @@ void ShowPicker(CUIShot& shot, int withTime) {
     CDateTimeWindow picker;
     if (!picker.Init(shot.manager, HICON()))
         return;
-    UITestWhenShown(picker.GetWindow(), [&] {
-        shot.Capture(picker.GetWindow());
-        UITestCloseWindow(picker.GetWindow());
-    });
+    shot.CaptureWhenShown(picker.GetWindow());
     SYSTEMTIME chosen{};
     picker.PickDateTime(caller, withTime, chosen);
     picker.Uninit();
@@ -55,10 +52,7 @@ UI_SHOT(LockWindow) {
     CLockWindow lock;
     if (!lock.Init(&owner, &config, shot.manager, HICON()))
         return;
-    UITestWhenShown(lock.GetWindow(), [&] {
-        shot.Capture(lock.GetWindow());
-        UITestCloseWindow(lock.GetWindow());
-    });
+    shot.CaptureWhenShown(lock.GetWindow());
     lock.Show();
     lock.Uninit();
 }

@@ -44,31 +44,27 @@ struct CSettingsShotWorld {
     std::unique_ptr<CApplicationObjectsScope> scope;
 };
 
-// Shows a settings window modally and pictures it from inside its loop.
+// Shows a window that another window owns modally and pictures it from inside its loop.
 template <class Window> void CaptureShown(CUIShot& shot, Window& window, std::function<void()> before = {}) {
-    UITestWhenShown(window.GetWindow(), [&] {
-        if (before)
-            before();
-        shot.Capture(window.GetWindow());
-        UITestCloseWindow(window.GetWindow());
-    });
+    shot.CaptureWhenShown(window.GetWindow(), std::move(before));
     window.Show();
+}
+
+// A settings window that opens on its own (no owner), pictured once the steps have filled it.
+template <class Window>
+void ShootSettingsWindow(CUIShot& shot, const std::function<void(Window&)>& steps = {}) {
+    CSettingsShotWorld world(shot);
+    ShootWindow<Window>(shot, nullptr, steps);
 }
 
 } // namespace
 
 UI_SHOT(EnvSetWindow_SQLite) {
-    CSettingsShotWorld world(shot);
-    CEnvSetWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window);
+    ShootSettingsWindow<CEnvSetWindow>(shot);
 }
 
 UI_SHOT(EnvSetWindow_MySQL) {
-    CSettingsShotWorld world(shot);
-    CEnvSetWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window, [&] {
+    ShootSettingsWindow<CEnvSetWindow>(shot, [](CEnvSetWindow& window) {
         UITestPickItem(UITestFindControl(window.GetWindow(), 34006), 1);
         UITestType(UITestFindControl(window.GetWindow(), 34014), L"127.0.0.1");
         UITestType(UITestFindControl(window.GetWindow(), 34016), L"3306");
@@ -78,10 +74,7 @@ UI_SHOT(EnvSetWindow_MySQL) {
 }
 
 UI_SHOT(SystemConfigWindow) {
-    CSettingsShotWorld world(shot);
-    CSystemConfigWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window, [&] {
+    ShootSettingsWindow<CSystemConfigWindow>(shot, [](CSystemConfigWindow& window) {
         UITestType(UITestFindControl(window.GetWindow(), 34107), L"127.0.0.1");
         UITestType(UITestFindControl(window.GetWindow(), 34109), L"8086");
         UITestPickItem(UITestFindControl(window.GetWindow(), 34111), 0);
@@ -90,10 +83,7 @@ UI_SHOT(SystemConfigWindow) {
 }
 
 UI_SHOT(AccountWindow) {
-    CSettingsShotWorld world(shot);
-    CAccountWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window, [&] {
+    ShootSettingsWindow<CAccountWindow>(shot, [](CAccountWindow& window) {
         UITestFind<CWindowsUI_TextEdit>(window.GetWindow(), 34305)->SetText(L"13800138000");
         UITestType(UITestFindControl(window.GetWindow(), 34309), L"四字昵称");
         UITestFind<CWindowsUI_TextEdit>(window.GetWindow(), 34314)->SetText(L"1990-2-3");
@@ -110,41 +100,26 @@ UI_SHOT(PassEditWindow) {
 }
 
 UI_SHOT(SuggestWindow) {
-    CSettingsShotWorld world(shot);
-    CSuggestWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window, [&] {
+    ShootSettingsWindow<CSuggestWindow>(shot, [](CSuggestWindow& window) {
         UITestType(UITestFindControl(window.GetWindow(), 34507), L"希望增加交易导出格式");
         UITestType(UITestFindControl(window.GetWindow(), 34509), L"交易记录导出希望支持更多格式.");
     });
 }
 
 UI_SHOT(DocumentWindow) {
-    CSettingsShotWorld world(shot);
-    CDocumentWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window);
+    ShootSettingsWindow<CDocumentWindow>(shot);
 }
 
 UI_SHOT(ChooseUSWindow) {
-    CSettingsShotWorld world(shot);
-    CChooseUSWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window);
+    ShootSettingsWindow<CChooseUSWindow>(shot);
 }
 
 UI_SHOT(AboutWindow) {
-    CSettingsShotWorld world(shot);
-    CAboutWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window);
+    ShootSettingsWindow<CAboutWindow>(shot);
 }
 
 UI_SHOT(QualyApplyWindow) {
-    CSettingsShotWorld world(shot);
-    CQualyApplyWindow window;
-    window.Init(nullptr);
-    CaptureShown(shot, window);
+    ShootSettingsWindow<CQualyApplyWindow>(shot);
 }
 
 UI_SHOT(WXPayQualyWindow_FirstStep) {

@@ -42,6 +42,15 @@ CWindowsUI_Window* CUIShot::Own(CWindowsUI_Window* window) {
     return window;
 }
 
+void CUIShot::CaptureWhenShown(CWindowsUI_Window* window, std::function<void()> steps) {
+    UITestWhenShown(window, [this, window, steps = std::move(steps)] {
+        if (steps)
+            steps();
+        Capture(window);
+        UITestCloseWindow(window);
+    });
+}
+
 int UIRegisterShot(const char* name, UIShotFunction function) {
     Shots().push_back({name, function});
     return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     int Capture(QWidget* topLevel);
     // A toolkit window that the shot destroys through the skin manager once it is done.
     CWindowsUI_Window* Own(CWindowsUI_Window* window);
+    // Once the window is shown (inside the loop of the modal Show that follows this call): runs
+    // the steps, takes the picture and closes the window.
+    void CaptureWhenShown(CWindowsUI_Window* window, std::function<void()> steps = {});
 
     QImage image;
 
@@ -44,6 +48,20 @@ struct UIShotEntry {
     std::string name;
     UIShotFunction function;
 };
+
+// The picture of a modal window of that class: built with its owner, shown, pictured once the steps
+// have brought it into its state, closed and released.
+template <class Window, class Owner>
+void ShootWindow(CUIShot& shot, Owner owner, const std::function<void(Window&)>& steps = {}) {
+    Window window;
+    window.Init(owner);
+    shot.CaptureWhenShown(window.GetWindow(), [&] {
+        if (steps)
+            steps(window);
+    });
+    window.Show();
+    window.Uninit();
+}
 
 // Adds a shot to the program's list; returns 1 (for a static initialiser).
 int UIRegisterShot(const char* name, UIShotFunction function);

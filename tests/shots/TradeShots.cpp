@@ -3,9 +3,8 @@
 #include "database/TradeInfoTable_X.h"
 #include "foundation/TextHelpers.h"
 #include "tests/shots/ShotRegistry.h"
-#include "tests/support/console/PaymentServiceStandin.h"
+#include "tests/shots/ShotWorld.h"
 #include "tests/support/console/TradeSeeds.h"
-#include "tests/support/console/WindowFixture.h"
 #include "tests/support/ui/UITestKit.h"
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_ListView.h"
@@ -19,25 +18,21 @@
 #include "windows/trade/TradeRecordWindow.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include <QWidget>
 
 namespace {
 
-// The world of a window test for one picture: merchants on the cloud stand-in, the console's
-// database with a month of trades of the first merchant.
-class TradeShotWorld : public CWindowFixture {
+// Two merchants on the cloud stand-in, the console's database with a month of trades of the first.
+class TradeShotWorld : public CShotWorld {
 public:
     TradeShotWorld() {
-        SetUp();
-        database.Open();
-        objects.m_pDataBaseEngine = &database.engine;
-        objects.m_pSystemConfig = &database.config;
-        objects.m_pTessmorService = &database.service;
-        merchantId = SeedMerchant(L"上海布里斯克旗舰店");
-        SeedMerchant(L"杭州西湖分店");
+        OpenDatabase();
+        merchantId = AddMerchant({.name = L"上海布里斯克旗舰店"});
+        AddMerchant({.name = L"杭州西湖分店"});
         manage.LoadMerchantList();
-        CDataBaseCtrl* db = database.Connection();
+        CDataBaseCtrl* db = Connection();
         const wchar_t* names[] = {L"年卡会员", L"月卡会员", L"咖啡豆礼盒", L"手冲壶套装", L"定制马克杯"};
         for (int i = 1; i <= 26; ++i) {
             SeedTradeRow row;
@@ -76,13 +71,6 @@ public:
             }
         }
     }
-    ~TradeShotWorld() override {
-        database.Close();
-        TearDown();
-    }
-    void TestBody() override {}
-    IMainWindowInterface* MainWindow() { return &mainWindow; }
-    CWindowsUI_Window* MainToolkitWindow() { return mainWindow.GetWindow(); }
 
     // The first trade as the record list holds it.
     TradeInfoRecord FirstTrade() {
@@ -90,7 +78,7 @@ public:
         std::wstring tableName, subName;
         CTradeInfoTable_X::MakeTableName(merchantId, 2024, 3, tableName, subName);
         CTradeInfoTable_X table;
-        if (table.Open(database.Connection(), tableName, subName)) {
+        if (table.Open(Connection(), tableName, subName)) {
             std::vector<TradeInfoRecord*> rows;
             table.SelectPageByTradeNo(merchantId, L"ALL", L"2024-03-01 00:00:00", L"2024-03-31 23:59:59",
                                       trade.tradeNo, L"TradeNo", 1, 0, 1, &rows);
@@ -103,18 +91,28 @@ public:
         return record;
     }
 
-    CPaymentServiceWorld database;
     std::wstring merchantId;
     SeedTradeRow trade;
 };
+
+// The first trade in the trade-detail window or one of its own windows (pick names which).
+template <class Shown>
+void ShootFirstTrade(CUIShot& shot, const std::function<Shown*(CTradeDetailWindow&)>& pick) {
+    TradeShotWorld world;
+    CTradeDetailWindow detail;
+    detail.Init(world.MainToolkitWindow());
+    TradeInfoRecord record = world.FirstTrade();
+    Shown* shown = pick(detail);
+    shot.CaptureWhenShown(shown->GetWindow());
+    shown->Show(&record);
+    detail.Uninit();
+}
 
 } // namespace
 
 UI_SHOT(TradeRecordWindow_Searched) {
     TradeShotWorld world;
-    CTradeRecordWindow window;
-    window.Init(world.MainWindow());
-    UITestWhenShown(window.GetWindow(), [&] {
+    ShootWindow<CTradeRecordWindow>(shot, world.MainWindow(), [](CTradeRecordWindow& window) {
         CWindowsUI_Window* w = window.GetWindow();
         UITestPickItem(UITestFindControl(w, 14006), L"上海布里斯克旗舰店");
         UITestPickItem(UITestFindControl(w, 14008), L"所有产品");
@@ -127,38 +125,16 @@ UI_SHOT(TradeRecordWindow_Searched) {
         UITestType(UITestFindControl(w, 14027), L"10~200");
         UITestClick(UITestFindControl(w, 14028));
         UITestPickItem(window.GetTradeList(), 2);
-        shot.Capture(w);
-        UITestCloseWindow(w);
     });
-    window.Show();
-    window.Uninit();
 }
 
 UI_SHOT(TradeDetailWindow_Trade) {
-    TradeShotWorld world;
-    CTradeDetailWindow detail;
-    detail.Init(world.MainToolkitWindow());
-    TradeInfoRecord record = world.FirstTrade();
-    UITestWhenShown(detail.GetWindow(), [&] {
-        shot.Capture(detail.GetWindow());
-        UITestCloseWindow(detail.GetWindow());
-    });
-    detail.Show(&record);
-    detail.Uninit();
+    ShootFirstTrade<CTradeDetailWindow>(shot, [](CTradeDetailWindow& detail) { return &detail; });
 }
 
 UI_SHOT(SettleDetailWindow_Receivers) {
-    TradeShotWorld world;
-    CTradeDetailWindow detail;
-    detail.Init(world.MainToolkitWindow());
-    TradeInfoRecord record = world.FirstTrade();
-    CSettleDetailWindow* settle = detail.GetSettleWindow();
-    UITestWhenShown(settle->GetWindow(), [&] {
-        shot.Capture(settle->GetWindow());
-        UITestCloseWindow(settle->GetWindow());
-    });
-    settle->Show(&record);
-    detail.Uninit();
+    ShootFirstTrade<CSettleDetailWindow>(shot,
+                                         [](CTradeDetailWindow& detail) { return detail.GetSettleWindow(); });
 }
 
 UI_SHOT(RefundTradeWindow_Reason) {
@@ -167,10 +143,8 @@ UI_SHOT(RefundTradeWindow_Reason) {
     window.Init(world.MainWindow());
     TradeInfoRecord record = world.FirstTrade();
     CRefundTradeWindow* refund = window.GetRefundWindow();
-    UITestWhenShown(refund->GetWindow(), [&] {
+    shot.CaptureWhenShown(refund->GetWindow(), [refund] {
         UITestType(refund->GetReasonArea(), L"顾客收到的礼盒包装破损,协商后全额退款。");
-        shot.Capture(refund->GetWindow());
-        UITestCloseWindow(refund->GetWindow());
     });
     refund->Show(&record);
     window.Uninit();
@@ -178,17 +152,11 @@ UI_SHOT(RefundTradeWindow_Reason) {
 
 UI_SHOT(BillListWindow_Filled) {
     TradeShotWorld world;
-    CBillListWindow window;
-    window.Init(world.MainWindow());
-    UITestWhenShown(window.GetWindow(), [&] {
+    ShootWindow<CBillListWindow>(shot, world.MainWindow(), [](CBillListWindow& window) {
         CWindowsUI_Window* w = window.GetWindow();
         UITestPickItem(UITestFindControl(w, 32004), L"上海布里斯克旗舰店");
         UITestPickItem(UITestFindControl(w, 32006), L"支付宝通道交易");
         UITestFind<CWindowsUI_TextEdit>(w, 32008)->SetText(L"2024-03-09");
         UITestFind<CWindowsUI_TextEdit>(w, 32011)->SetText(L"/home/merchant/对账单");
-        shot.Capture(w);
-        UITestCloseWindow(w);
     });
-    window.Show();
-    window.Uninit();
 }

@@ -1,12 +1,9 @@
 // Pictures of the balance-transfer windows: the task window with tasks in every state, the task
 // dialog in both modes, the transfer record window with a page and the transfer detail dialog.
-#include "console/core/ApplicationObjects.h"
-#include "console/core/MainWindowInterface.h"
 #include "foundation/TextHelpers.h"
 #include "tests/shots/ShotRegistry.h"
+#include "tests/shots/ShotWorld.h"
 #include "tests/support/ui/UITestKit.h"
-#include "ui/WindowsUICtrl.h"
-#include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TransferDetailDlg.h"
 #include "windows/trade/TransferRecordWindow.h"
@@ -19,37 +16,14 @@
 
 namespace {
 
-// The main window as the transfer windows see it: an owner window, no merchant list.
-class CShotMainWindow : public IMainWindowInterface {
+// The merchant the transfers are paid from, on the cloud stand-in and loaded as the start-up job
+// leaves it, so that the lines name it.
+class CTransferShotWorld : public CShotWorld {
 public:
-    explicit CShotMainWindow(CUIShot& shot)
-        : m_pWindow(shot.Own(
-              shot.manager->CreateWindow(1, L"", L"", L"BrisqPayClient", nullptr, 0, 0, 1110, 768))) {}
-    CWindowsUI_Window* GetWindow() override { return m_pWindow; }
-    int FillMerchantList(CWindowsUI_ListBox*, CWindowsUI_ComboBox*, int) override { return 1; }
-    int ClearMerchantList(CWindowsUI_ListBox*, CWindowsUI_ComboBox*) override { return 1; }
-
-private:
-    CWindowsUI_Window* m_pWindow;
-};
-
-// The shared objects a transfer window reads, for one shot.
-class CShotObjects {
-public:
-    explicit CShotObjects(CUIShot& shot) : main(shot) {
-        objects.m_pSkinManager = shot.manager;
-        objects.m_pMainWindow = &main;
-        m_pPrevious = InstallApplicationObjects(&objects);
+    CTransferShotWorld() : merchantID(AddMerchant({.name = L"上海布里斯克旗舰店"})) {
+        manage.LoadMerchantList();
     }
-    ~CShotObjects() { InstallApplicationObjects(m_pPrevious); }
-    CShotObjects(const CShotObjects&) = delete;
-    CShotObjects& operator=(const CShotObjects&) = delete;
-
-    CShotMainWindow main;
-    CApplicationObjects objects;
-
-private:
-    CApplicationObjects* m_pPrevious = nullptr;
+    const std::wstring merchantID;
 };
 
 SYSTEMTIME Time(int hour, int minute) {
@@ -62,10 +36,10 @@ SYSTEMTIME Time(int hour, int minute) {
     return t;
 }
 
-TransferTask* MakeTask(int number, int state) {
+TransferTask* MakeTask(const std::wstring& merchantID, int number, int state) {
     TransferTask* task = NewTransferTask();
     task->ID = static_cast<int>(1000 + number);
-    SetTransferText(task->MerchantID, L"M0000000001");
+    SetTransferText(task->MerchantID, merchantID);
     task->TransferPayMethod = 1 + number % 2;
     task->TransferAmount = 100.5 * number;
     SetTransferText(task->TransferDesc, L"三月货款");
@@ -89,15 +63,31 @@ TransferTask* MakeTask(int number, int state) {
     return task;
 }
 
+// The task dialog of the task window in the mode, with a new task or the failed task of that number.
+void ShootTaskDialog(CUIShot& shot, int mode, int number) {
+    CTransferShotWorld world;
+    CTransferWindow window;
+    window.Init(world.MainWindow());
+    CTransferTaskDlg dialog;
+    dialog.Init(&window);
+    TransferTask* task = number != 0 ? MakeTask(world.merchantID, number, 54) : NewTransferTask();
+    int accepted = 0;
+    shot.CaptureWhenShown(dialog.GetWindow());
+    dialog.Show(mode, task, accepted);
+    free(task);
+    dialog.Uninit();
+    window.Uninit();
+}
+
 } // namespace
 
 UI_SHOT(TransferWindow_Tasks) {
-    CShotObjects objects(shot);
+    CTransferShotWorld world;
     CTransferWindow window;
-    window.Init(&objects.main);
+    window.Init(world.MainWindow());
     int number = 1;
     for (int state : {53, 51, 54, 55, 50, 50})
-        window.AddTaskRow(MakeTask(number++, state));
+        window.AddTaskRow(MakeTask(world.merchantID, number++, state));
     UITestWhenShown(window.GetWindow(), [&] {
         shot.Capture(window.GetWindow());
         window.ReleaseTasks();
@@ -108,65 +98,32 @@ UI_SHOT(TransferWindow_Tasks) {
 }
 
 UI_SHOT(TransferTaskDlg_Add) {
-    CShotObjects objects(shot);
-    CTransferWindow window;
-    window.Init(&objects.main);
-    CTransferTaskDlg dialog;
-    dialog.Init(&window);
-    TransferTask task{};
-    int accepted = 0;
-    UITestWhenShown(dialog.GetWindow(), [&] {
-        shot.Capture(dialog.GetWindow());
-        UITestCloseWindow(dialog.GetWindow());
-    });
-    dialog.Show(CTransferTaskDlg::kModeAdd, &task, accepted);
-    dialog.Uninit();
-    window.Uninit();
+    ShootTaskDialog(shot, CTransferTaskDlg::kModeAdd, 0);
 }
 
 UI_SHOT(TransferTaskDlg_Modify) {
-    CShotObjects objects(shot);
-    CTransferWindow window;
-    window.Init(&objects.main);
-    CTransferTaskDlg dialog;
-    dialog.Init(&window);
-    TransferTask* task = MakeTask(3, 54);
-    int accepted = 0;
-    UITestWhenShown(dialog.GetWindow(), [&] {
-        shot.Capture(dialog.GetWindow());
-        UITestCloseWindow(dialog.GetWindow());
-    });
-    dialog.Show(CTransferTaskDlg::kModeModify, task, accepted);
-    free(task);
-    dialog.Uninit();
-    window.Uninit();
+    ShootTaskDialog(shot, CTransferTaskDlg::kModeModify, 3);
 }
 
 UI_SHOT(TransferRecordWindow_Page) {
-    CShotObjects objects(shot);
+    CTransferShotWorld world;
     CTransferRecordWindow window;
-    window.Init(&objects.main);
+    window.Init(world.MainWindow());
     for (int number = 1; number <= 12; ++number)
-        window.AddRecordRow(MakeTask(number, number == 2 ? 51 : (number == 5 ? 52 : 53)));
-    UITestWhenShown(window.GetWindow(), [&] {
-        shot.Capture(window.GetWindow());
-        UITestCloseWindow(window.GetWindow());
-    });
+        window.AddRecordRow(MakeTask(world.merchantID, number, number == 2 ? 51 : (number == 5 ? 52 : 53)));
+    shot.CaptureWhenShown(window.GetWindow());
     window.Show();
     window.Uninit();
 }
 
 UI_SHOT(TransferDetailDlg_Record) {
-    CShotObjects objects(shot);
+    CTransferShotWorld world;
     CTransferRecordWindow window;
-    window.Init(&objects.main);
+    window.Init(world.MainWindow());
     CTransferDetailDlg dialog;
     dialog.Init(&window);
-    TransferTask* record = MakeTask(2, 51);
-    UITestWhenShown(dialog.GetWindow(), [&] {
-        shot.Capture(dialog.GetWindow());
-        UITestCloseWindow(dialog.GetWindow());
-    });
+    TransferTask* record = MakeTask(world.merchantID, 2, 51);
+    shot.CaptureWhenShown(dialog.GetWindow());
     dialog.Show(record);
     free(record);
     dialog.Uninit();
