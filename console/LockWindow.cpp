@@ -67,6 +67,8 @@ int CLockWindow::Init(ILockOwner* owner, CSystemConfig* config, CWindowsUICtrl* 
 }
 
 int CLockWindow::CreateControls() {
+    // Made with the skin manager and icon the caller gives (the main window gives the installed
+    // ones), so the frame and the banner are made here rather than by the console's window steps.
     m_pWindow =
         m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
     if (!m_pWindow || !m_pWindow->IsCreated())

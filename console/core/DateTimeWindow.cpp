@@ -80,6 +80,8 @@ int CDateTimeWindow::Init(CWindowsUICtrl* manager, const HICON& icon) {
 }
 
 int CDateTimeWindow::CreateControls() {
+    // Made with the skin manager and icon the caller gives, so the frame and the controls are made
+    // here rather than by the console's window steps.
     m_pWindow = m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, nullptr, 0, 0, kWidth, kHeight);
     if (!m_pWindow || !m_pWindow->IsCreated())
         return 0;
