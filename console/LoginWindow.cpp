@@ -2,6 +2,7 @@
 
 #include "console/LoadWindow.h"
 #include "console/RegisterWindow.h"
+#include "console/SmsCodeRequest.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
@@ -392,27 +393,19 @@ void CLoginWindow::OnTimer(uintptr_t, uintptr_t context) {
 
 int CLoginWindow::OnSendVerifyCode(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CLoginWindow*>(context);
-    const std::wstring mobile = self->m_pMobileEdit->GetText();
-    if (mobile.empty()) {
-        self->Message(kMobileEmpty);
-        return 0;
+    std::wstring message;
+    const SmsCodeResult result =
+        RequestSmsCode(self->m_pMobileEdit->GetText(), 1, kMobileEmpty, kMobileFormat, message);
+    if (result != SmsCode_Sent) {
+        self->Message(message);
+        return result == SmsCode_Refused ? 0 : 1;
     }
-    if (!IsMobileText(mobile)) {
-        self->Message(kMobileFormat);
-        return 0;
-    }
-    CNetWorkEngine_AccountAuthServer* engine = GetApplicationObjects().m_pAccountEngine;
-    int code = 0;
-    if (engine != nullptr && engine->SendVerifyCode(mobile, 1, code)) {
-        self->m_bCountdown = 1;
-        self->m_nCountdown = 0;
-        self->m_pSendButton->SetVisible(0);
-        self->m_pCountdownLabel->SetText(kSent);
-        self->FitCountdown();
-        self->m_pCountdownLabel->SetVisible(1);
-    } else {
-        self->Message(engine != nullptr ? engine->GetResultText(code) : std::wstring());
-    }
+    self->m_bCountdown = 1;
+    self->m_nCountdown = 0;
+    self->m_pSendButton->SetVisible(0);
+    self->m_pCountdownLabel->SetText(kSent);
+    self->FitCountdown();
+    self->m_pCountdownLabel->SetVisible(1);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "console/RegisterWindow.h"
 
+#include "console/SmsCodeRequest.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
@@ -332,19 +333,10 @@ int CRegisterWindow::OnClose(CWindowsUI_Window*, void*) {
 
 int CRegisterWindow::OnSendVerifyCode(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CRegisterWindow*>(context);
-    const std::wstring mobile = self->m_pMobileEdit->GetText();
-    if (mobile.empty()) {
-        self->Message(kSendMobileEmpty);
-        return 1;
-    }
-    if (!IsMobileText(mobile)) {
-        self->Message(kSendMobileFormat);
-        return 1;
-    }
-    CNetWorkEngine_AccountAuthServer* engine = GetApplicationObjects().m_pAccountEngine;
-    int code = 0;
-    if (engine == nullptr || !engine->SendVerifyCode(mobile, 0, code)) {
-        self->Message(engine != nullptr ? engine->GetResultText(code) : std::wstring());
+    std::wstring message;
+    if (RequestSmsCode(self->m_pMobileEdit->GetText(), 0, kSendMobileEmpty, kSendMobileFormat, message) !=
+        SmsCode_Sent) {
+        self->Message(message);
         return 1;
     }
     self->m_pSendButton->SetVisible(0);
