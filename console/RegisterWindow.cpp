@@ -231,14 +231,10 @@ int CRegisterWindow::Uninit() {
 int CRegisterWindow::Show() {
     if (!m_bCreated)
         return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    RefreshCaptcha();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    // A window already shown is only raised.
+    if (!UIIsModalLoopRunning(m_pWindow))
+        RefreshCaptcha();
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CRegisterWindow::TakeRegistered() {

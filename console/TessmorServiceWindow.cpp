@@ -270,15 +270,12 @@ int CTessmorServiceWindow::Uninit() {
 int CTessmorServiceWindow::Show() {
     if (!m_bCreated)
         return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
+    // A window already shown is only raised.
+    if (!UIIsModalLoopRunning(m_pWindow)) {
+        m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
+        RefreshState();
     }
-    m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    RefreshState();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CTessmorServiceWindow::OnClose(CWindowsUI_Window*, void* context) {
