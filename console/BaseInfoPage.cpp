@@ -3,6 +3,7 @@
 #include "console/TradeMonthTable.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorService.h"
+#include "console/core/WindowControls.h"
 #include "database/TradeInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
@@ -34,7 +35,6 @@ const wchar_t* const kYuan = L"元";
 const wchar_t* const kStatisticsFailed = L"交易统计失败!";
 
 const ARGB kStateColours[] = {0xFF808080, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000};
-constexpr ARGB kFieldColour = 0xFFFFFF80;
 
 // Control identifiers of the page, in creation order.
 constexpr int kFirstId = 7100;
@@ -57,33 +57,10 @@ void CBaseInfoPage::SetNowFunction(NowFunction now) {
     m_Now = std::move(now);
 }
 
-int CBaseInfoPage::Init(CWindowsUI_Window* parent) {
-    if (m_bCreated || parent == nullptr)
-        return 0;
-    m_pParent = parent;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
-    if (m_pManager == nullptr || !CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
-}
-
 int CBaseInfoPage::CreateControls() {
     int id = kFirstId;
-    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 5, 105, 200, 15);
-    if (m_pTitleLabel == nullptr)
+    if (!AddTitledFrame(id, kTitle, 5, 105, 700, 200))
         return 0;
-    m_pParent->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->FitToText();
-
-    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 5, 120, 700, 200);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pParent->AddControl(m_pGroupBox);
 
     m_pStateField = AddRow(id, kStateLabel, 0, 0);
     m_pMerchantField = AddRow(id, kMerchantLabel, 0, 1);
@@ -98,33 +75,14 @@ int CBaseInfoPage::CreateControls() {
 
 CWindowsUI_TextEdit* CBaseInfoPage::AddRow(int& id, const wchar_t* label, int column, int row) {
     // The label stands level with the field's text.
-    CWindowsUI_Label* caption = m_pManager->CreateLabel(m_pGroupBox, id++, L"VistaLabel", label,
-                                                        kLabelX[column], kRowY[row] + kLabelDrop, 100, 20);
-    if (caption == nullptr)
+    if (AddLabel(m_pGroupBox, id++, label, kLabelX[column], kRowY[row] + kLabelDrop) == nullptr)
         return nullptr;
-    m_pGroupBox->AddControl(caption);
-    caption->SetAlign(0);
-    caption->SetTransparent(1);
-    caption->FitToText();
-
-    CWindowsUI_TextEdit* field = m_pManager->CreateTextEdit(
-        m_pGroupBox, id++, L"VistaTextEdit", L"", kFieldX[column], kRowY[row], kFieldWidth, kFieldHeight);
-    if (field == nullptr)
-        return nullptr;
-    m_pGroupBox->AddControl(field);
-    field->SetBorder(1);
-    field->SetFont(m_pManager->GetFontType(L"宋体16"));
-    field->SetBackColor(kFieldColour);
-    field->SetReadOnly(1);
-    return field;
+    CWindowsUI_TextEdit* field =
+        AddEdit(m_pGroupBox, id++, kFieldX[column], kRowY[row], kFieldWidth, kFieldHeight);
+    return MakeValueField(field) ? field : nullptr;
 }
 
 int CBaseInfoPage::Uninit() {
-    m_bCreated = 0;
-    m_pParent = nullptr;
-    m_pManager = nullptr;
-    m_pTitleLabel = nullptr;
-    m_pGroupBox = nullptr;
     m_pStateField = nullptr;
     m_pMerchantField = nullptr;
     m_pStartTimeField = nullptr;
@@ -132,11 +90,7 @@ int CBaseInfoPage::Uninit() {
     m_pDaySumField = nullptr;
     m_pMonthCountField = nullptr;
     m_pMonthSumField = nullptr;
-    return 1;
-}
-
-int CBaseInfoPage::DestroyWindow() {
-    return 1;
+    return CMainWindowPage::Uninit();
 }
 
 int CBaseInfoPage::Refresh() {

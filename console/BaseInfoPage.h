@@ -1,36 +1,27 @@
 #pragma once
 
+#include "console/MainWindowPage.h"
 #include "foundation/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class CWindowsUICtrl;
-class CWindowsUI_GroupBox;
-class CWindowsUI_Label;
 class CWindowsUI_TextEdit;
-class CWindowsUI_Window;
 
 // The main window's service summary: the payment service's state, merchant and start time, and
 // the merchant's trades of today and of this month, counted and totalled by the database.
-class CBaseInfoPage {
+class CBaseInfoPage : public CMainWindowPage {
 public:
     // Gives the local time now; tests install their own.
     using NowFunction = std::function<void(SYSTEMTIME& now)>;
 
     CBaseInfoPage();
-    ~CBaseInfoPage();
-    CBaseInfoPage(const CBaseInfoPage&) = delete;
-    CBaseInfoPage& operator=(const CBaseInfoPage&) = delete;
+    ~CBaseInfoPage() override;
 
-    // Creates the title, the frame and the fields on the main window's toolkit window; 1, or 0
-    // when they cannot be made.
-    int Init(CWindowsUI_Window* parent);
-    // Forgets the controls, which go with the main window; 1.
-    int Uninit();
-    // Does nothing: the controls belong to the main window. 1.
-    int DestroyWindow();
+    // Init (CMainWindowPage) creates the title, the frame and the fields on the main window's
+    // toolkit window.
+    int Uninit() override;
 
     // The summary of a status report (payment-service controller, merchant manager and database of
     // the application objects): the state, and the totals, read again when the service's merchant
@@ -60,17 +51,12 @@ public:
     CWindowsUI_TextEdit* GetMonthSumField() const { return m_pMonthSumField; }
 
 private:
-    int CreateControls();
+    int CreateControls() override;
     CWindowsUI_TextEdit* AddRow(int& id, const wchar_t* label, int column, int row);
     // day 1: today's totals, else this month's.
     int LoadStatistics(const std::wstring& merchantID, int day);
     void ShowTotals();
 
-    int m_bCreated = 0;
-    CWindowsUI_Window* m_pParent = nullptr;
-    CWindowsUICtrl* m_pManager = nullptr;
-    CWindowsUI_Label* m_pTitleLabel = nullptr;
-    CWindowsUI_GroupBox* m_pGroupBox = nullptr;
     CWindowsUI_TextEdit* m_pStateField = nullptr;
     CWindowsUI_TextEdit* m_pMerchantField = nullptr;
     CWindowsUI_TextEdit* m_pStartTimeField = nullptr;

@@ -1,8 +1,7 @@
 #include "console/LoadWindow.h"
 
-#include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
-#include "ui/UIResources.h"
+#include "console/core/WindowControls.h"
 #include "ui/UIThread.h"
 #include "ui/WindowFunctions.h"
 #include "ui/WindowsUICtrl.h"
@@ -25,10 +24,8 @@ constexpr int kWindowId = 5301;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 250;
-constexpr unsigned kBannerPicture = 140;
+// The banner is wider than the window, which cuts it off at the right.
 constexpr int kBannerWidth = 500;
-constexpr int kBannerHeight = 80;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr int kMargin = 30;
 constexpr int kProgressTop = 110;
 constexpr int kProgressHeight = 20;
@@ -58,36 +55,15 @@ int CLoadWindow::Init() {
 }
 
 int CLoadWindow::CreateControls() {
-    m_pWindow = m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, nullptr, 0, 0, kWidth, kHeight);
-    if (!m_pWindow || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, nullptr, kWidth, kHeight, 1);
+    if (!m_pWindow)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
     m_pWindow->SetSystemMenu(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    // The banner is wider than the window, which cuts it off at the right.
-    m_pPicture =
-        m_pManager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kBannerWidth, kBannerHeight);
-    if (!m_pPicture)
+    if (!AddWindowBanner(m_pWindow, id, kBannerWidth, kTitle, &m_pPicture, &m_pTitleLabel))
         return 0;
-    m_pWindow->AddControl(m_pPicture);
-    m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetProgramInstance(), kBannerPicture);
-
-    m_pTitleLabel = m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", kTitle, 20, 25, 300, 30);
-    if (!m_pTitleLabel)
-        return 0;
-    m_pWindow->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetFont(m_pManager->GetFontType(L"宋体24B"));
-    m_pTitleLabel->SetTextColor(kWhite);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->FitToText();
 
     m_pProgress = m_pManager->CreateProgress(m_pWindow, id++, L"BlueProgress", 100, 0, kMargin, kProgressTop,
                                              kWidth - 2 * kMargin, kProgressHeight);
@@ -104,8 +80,7 @@ int CLoadWindow::CreateControls() {
     m_pStepLabel->SetAlign(0);
     m_pStepLabel->SetTextColor(kStepColour);
     m_StepText = kFirstStep;
-    // The title is drawn on the picture, which the window stacks above the later controls.
-    m_pTitleLabel->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitleLabel);
     return 1;
 }
 

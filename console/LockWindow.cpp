@@ -1,6 +1,7 @@
 #include "console/LockWindow.h"
 
 #include "console/core/LockOwner.h"
+#include "console/core/WindowControls.h"
 #include "model/SystemConfig.h"
 #include "ui/UIResources.h"
 #include "ui/UIServices.h"
@@ -34,8 +35,6 @@ constexpr int kWidth = 350;
 constexpr int kHeight = 250;
 constexpr unsigned kBannerPicture = 140;
 constexpr int kBannerWidth = 500;
-constexpr int kBannerHeight = 80;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr int kPasswordChars = 20;
 constexpr int kFieldLeft = 40;
 constexpr int kFieldRowCentre = 125;
@@ -43,14 +42,6 @@ constexpr int kFieldWidth = 180;
 constexpr int kFieldHeight = 26;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 30;
-
-// Moves a control so that its middle lies on the row's middle, keeping its left edge.
-void CentreOnRow(HWND control, int rowCentre) {
-    int width = 0;
-    int height = 0;
-    GetWindowSize(control, &width, &height);
-    control->move(control->x(), rowCentre - height / 2);
-}
 
 } // namespace
 
@@ -76,6 +67,8 @@ int CLockWindow::Init(ILockOwner* owner, CSystemConfig* config, CWindowsUICtrl* 
 }
 
 int CLockWindow::CreateControls() {
+    // Made with the skin manager and icon the caller gives (the main window gives the installed
+    // ones), so the frame and the banner are made here rather than by the console's window steps.
     m_pWindow =
         m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
     if (!m_pWindow || !m_pWindow->IsCreated())
@@ -88,7 +81,7 @@ int CLockWindow::CreateControls() {
     int id = kWindowId + 1;
     // The banner is wider than the window, which cuts it off at the right.
     m_pPicture =
-        m_pManager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kBannerWidth, kBannerHeight);
+        m_pManager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kBannerWidth, kWindowBannerHeight);
     if (!m_pPicture)
         return 0;
     m_pWindow->AddControl(m_pPicture);
@@ -100,11 +93,11 @@ int CLockWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pTitleLabel);
     m_pTitleLabel->SetFont(m_pManager->GetFontType(L"宋体24B"));
-    m_pTitleLabel->SetTextColor(kWhite);
+    m_pTitleLabel->SetTextColor(kWindowWhite);
     m_pTitleLabel->SetAlign(0);
     m_pTitleLabel->SetTransparent(1);
     m_pTitleLabel->FitToText();
-    CentreOnRow(m_pTitleLabel->GetHwnd(), kBannerHeight / 2);
+    CentreOnRow(m_pTitleLabel->GetHwnd(), kWindowBannerHeight / 2);
 
     m_pPromptLabel = m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", kPrompt, kFieldLeft, 0, 100, 20);
     if (!m_pPromptLabel)
@@ -115,10 +108,7 @@ int CLockWindow::CreateControls() {
     m_pPromptLabel->FitToText();
     CentreOnRow(m_pPromptLabel->GetHwnd(), kFieldRowCentre);
 
-    int promptWidth = 0;
-    int promptHeight = 0;
-    GetWindowSize(m_pPromptLabel->GetHwnd(), &promptWidth, &promptHeight);
-    const int fieldX = kFieldLeft + promptWidth + 6;
+    const int fieldX = RightOf(m_pPromptLabel->GetHwnd()) + 6;
     const int fieldY = kFieldRowCentre - kFieldHeight / 2;
     m_pPasswordEdit = m_pManager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", fieldX, fieldY,
                                                  kFieldWidth, kFieldHeight);
@@ -136,8 +126,7 @@ int CLockWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pUnlockButton);
     m_pUnlockButton->SetOnClick(OnUnlock, this);
-    // The title is drawn on the picture, which the window stacks above the later controls.
-    m_pTitleLabel->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitleLabel);
     return 1;
 }
 
@@ -164,15 +153,7 @@ int CLockWindow::Uninit() {
 }
 
 int CLockWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return m_bCreated ? ShowConsoleWindow(m_pWindow) : 0;
 }
 
 HWND CLockWindow::GetHwnd() {

@@ -2,11 +2,13 @@
 
 #include "console/LoadWindow.h"
 #include "console/RegisterWindow.h"
+#include "console/SmsCodeRequest.h"
 #include "console/core/ApplicationConfigFile.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/TessmorService.h"
 #include "console/core/TessmorUser.h"
+#include "console/core/WindowControls.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
 #include "foundation/ComHelpers.h"
@@ -103,7 +105,6 @@ constexpr int kHeight = 350;
 constexpr unsigned kBannerPicture = 139;
 constexpr int kBannerHeight = 80;
 constexpr COLORREF kWhiteBackground{0x00FFFFFF};
-constexpr ARGB kBlack = 0xFF000000;
 constexpr int kFieldChars = 15;
 constexpr int kVerifyCodeChars = 8;
 constexpr int kLabelLeft = 40;
@@ -154,12 +155,9 @@ int CLoginWindow::Init() {
 int CLoginWindow::CreateControls() {
     CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
     const std::wstring caption = std::wstring(kCaptionPrefix) + L"(V" + env->m_ProductVersion + L")";
-    m_pWindow = m_pManager->CreateWindow(kWindowId, L"", L"", caption, nullptr, 0, 0, kWidth, kHeight);
-    if (!m_pWindow || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, caption, nullptr, kWidth, kHeight);
+    if (!m_pWindow)
         return 0;
-    m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
     m_pWindow->SetBackColor(kWhiteBackground);
     m_pWindow->SetOnClose(OnClose, this);
 
@@ -169,28 +167,13 @@ int CLoginWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pPicture);
     m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetProgramInstance(), kBannerPicture);
+    m_pPicture->LoadFromResource(ConsoleModule(), kBannerPicture);
 
-    const auto label = [&](const wchar_t* text, int x, int y) -> CWindowsUI_Label* {
-        CWindowsUI_Label* made = m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", text, x, y, 100, 20);
-        if (!made)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetAlign(0);
-        made->SetTransparent(1);
-        made->FitToText();
-        return made;
+    const auto label = [&](const wchar_t* text, int x, int y) {
+        return AddLabel(m_pWindow, id++, text, x, y);
     };
-    const auto edit = [&](int y, int maxChars) -> CWindowsUI_TextEdit* {
-        CWindowsUI_TextEdit* made = m_pManager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"",
-                                                               kFieldLeft, y, kFieldWidth, kRowHeight);
-        if (!made)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetMaxLength(maxChars);
-        made->SetBorder(1);
-        made->SetFont(m_pManager->GetFontType(L"宋体16"));
-        return made;
+    const auto edit = [&](int y, int maxChars) {
+        return AddEdit(m_pWindow, id++, kFieldLeft, y, kFieldWidth, kRowHeight, maxChars);
     };
     const int mobileTop = kFirstRowTop;
     const int passwordTop = kFirstRowTop + kRowStep;
@@ -203,19 +186,12 @@ int CLoginWindow::CreateControls() {
         return 0;
     if (!(m_pMobileEdit = edit(mobileTop, kFieldChars)))
         return 0;
-    m_pSendButton = m_pManager->CreateButton(m_pWindow, id++, L"BlueButton", kSendCode, kSendLeft, mobileTop,
-                                             kSendWidth, kRowHeight);
+    m_pSendButton = AddButton(m_pWindow, id++, kSendCode, kSendLeft, mobileTop, kSendWidth, kRowHeight,
+                              OnSendVerifyCode, this);
     if (!m_pSendButton)
         return 0;
-    m_pWindow->AddControl(m_pSendButton);
-    m_pSendButton->SetOnClick(OnSendVerifyCode, this);
-    m_pCountdownLabel = m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", kSent, kSendLeft, mobileTop,
-                                                kSendWidth, kRowHeight);
-    if (!m_pCountdownLabel)
+    if (!(m_pCountdownLabel = label(kSent, kSendLeft, mobileTop)))
         return 0;
-    m_pWindow->AddControl(m_pCountdownLabel);
-    m_pCountdownLabel->SetAlign(0);
-    m_pCountdownLabel->SetTransparent(1);
     FitCountdown();
     m_pCountdownLabel->SetVisible(0);
     if (!(m_pPasswordLabel = label(kPasswordLabel, kLabelLeft, passwordTop + labelOffset)))
@@ -232,23 +208,18 @@ int CLoginWindow::CreateControls() {
     if (!m_pAutoLoginCheck)
         return 0;
     m_pWindow->AddControl(m_pAutoLoginCheck);
-    m_pAutoLoginCheck->SetTextColor(kBlack);
+    m_pAutoLoginCheck->SetTextColor(kWindowBlack);
     m_pAutoLoginCheck->SetCheck(0);
 
     const int buttonTop = codeTop + 2 * kRowStep + 4;
-    m_pRegisterButton = m_pManager->CreateButton(m_pWindow, id++, L"BlueButton", kRegister, kLabelLeft,
-                                                 buttonTop, kButtonWidth, kButtonHeight);
+    m_pRegisterButton = AddButton(m_pWindow, id++, kRegister, kLabelLeft, buttonTop, kButtonWidth,
+                                  kButtonHeight, OnRegister, this);
     if (!m_pRegisterButton)
         return 0;
-    m_pWindow->AddControl(m_pRegisterButton);
-    m_pRegisterButton->SetOnClick(OnRegister, this);
-    m_pLoginButton =
-        m_pManager->CreateButton(m_pWindow, id++, L"BlueButton", kLogin, kWidth - kLabelLeft - kButtonWidth,
-                                 buttonTop, kButtonWidth, kButtonHeight);
+    m_pLoginButton = AddButton(m_pWindow, id++, kLogin, kWidth - kLabelLeft - kButtonWidth, buttonTop,
+                               kButtonWidth, kButtonHeight, OnLogin, this);
     if (!m_pLoginButton)
         return 0;
-    m_pWindow->AddControl(m_pLoginButton);
-    m_pLoginButton->SetOnClick(OnLogin, this);
     return 1;
 }
 
@@ -422,27 +393,19 @@ void CLoginWindow::OnTimer(uintptr_t, uintptr_t context) {
 
 int CLoginWindow::OnSendVerifyCode(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CLoginWindow*>(context);
-    const std::wstring mobile = self->m_pMobileEdit->GetText();
-    if (mobile.empty()) {
-        self->Message(kMobileEmpty);
-        return 0;
+    std::wstring message;
+    const SmsCodeResult result =
+        RequestSmsCode(self->m_pMobileEdit->GetText(), 1, kMobileEmpty, kMobileFormat, message);
+    if (result != SmsCode_Sent) {
+        self->Message(message);
+        return result == SmsCode_Refused ? 0 : 1;
     }
-    if (!IsMobileText(mobile)) {
-        self->Message(kMobileFormat);
-        return 0;
-    }
-    CNetWorkEngine_AccountAuthServer* engine = GetApplicationObjects().m_pAccountEngine;
-    int code = 0;
-    if (engine != nullptr && engine->SendVerifyCode(mobile, 1, code)) {
-        self->m_bCountdown = 1;
-        self->m_nCountdown = 0;
-        self->m_pSendButton->SetVisible(0);
-        self->m_pCountdownLabel->SetText(kSent);
-        self->FitCountdown();
-        self->m_pCountdownLabel->SetVisible(1);
-    } else {
-        self->Message(engine != nullptr ? engine->GetResultText(code) : std::wstring());
-    }
+    self->m_bCountdown = 1;
+    self->m_nCountdown = 0;
+    self->m_pSendButton->SetVisible(0);
+    self->m_pCountdownLabel->SetText(kSent);
+    self->FitCountdown();
+    self->m_pCountdownLabel->SetVisible(1);
     return 1;
 }
 

@@ -122,69 +122,43 @@ const BarButton kBarButtons[] = {
     {L"SuggestButton", CMainWindow::kSuggestWindow},
 };
 
-// The menu bar: menu, item (null: a separator) and command id.
+// The menu bar: menu, item (null: a separator), command id and, for a command that shows an
+// owned window, that window.
 struct MenuItem {
     const wchar_t* menu;
     const wchar_t* text;
     int id;
-};
-const MenuItem kMenuItems[] = {
-    {L"系统", L"新手设置向导", CMainWindow::Command_Wizard},
-    {L"系统", L"账户管理", CMainWindow::Command_Account},
-    {L"系统", L"系统配置", CMainWindow::Command_SystemConfig},
-    {L"系统", L"支付服务", CMainWindow::Command_TessmorService},
-    {L"系统", nullptr, 0},
-    {L"系统", L"锁定系统", CMainWindow::Command_Lock},
-    {L"系统", L"退出", CMainWindow::Command_Exit},
-    {L"商户", L"商户管理", CMainWindow::Command_Merchant},
-    {L"商户", L"支付通道", CMainWindow::Command_PayChannel},
-    {L"产品", L"产品管理", CMainWindow::Command_Product},
-    {L"产品", L"交易联动", CMainWindow::Command_TradeAction},
-    {L"产品", L"促销优惠", CMainWindow::Command_Promotion},
-    {L"产品", nullptr, 0},
-    {L"产品", L"支付入口", CMainWindow::Command_Payment},
-    {L"资金", L"交易分润", CMainWindow::Command_TradeSettle},
-    {L"资金", L"余额转账", CMainWindow::Command_Transfer},
-    {L"资金", L"资金归集", CMainWindow::Command_FundCollect},
-    {L"记录", L"交易记录查询", CMainWindow::Command_TradeRecord},
-    {L"记录", L"交易图表统计", CMainWindow::Command_TradeChart},
-    {L"记录", L"交易对账清单", CMainWindow::Command_BillList},
-    {L"记录", nullptr, 0},
-    {L"记录", L"转账记录查询", CMainWindow::Command_TransferRecord},
-    {L"服务", L"开通Brisq支付", CMainWindow::Command_OpenService},
-    {L"帮助", L"为什么选择Brisq支付", CMainWindow::Command_ChooseUS},
-    {L"帮助", L"接口文档", CMainWindow::Command_Document},
-    {L"帮助", L"意见建议", CMainWindow::Command_Suggest},
-    {L"帮助", L"检查更新", CMainWindow::Command_Update},
-    {L"帮助", L"关于我们", CMainWindow::Command_About},
-};
-
-// The menu commands that show an owned window.
-struct WindowCommand {
-    int id;
     const wchar_t* window;
 };
-const WindowCommand kWindowCommands[] = {
-    {CMainWindow::Command_Wizard, CMainWindow::kWizardWindow},
-    {CMainWindow::Command_Account, CMainWindow::kAccountWindow},
-    {CMainWindow::Command_SystemConfig, CMainWindow::kSystemConfigWindow},
-    {CMainWindow::Command_TessmorService, CMainWindow::kTessmorServiceWindow},
-    {CMainWindow::Command_Merchant, CMainWindow::kMerchantWindow},
-    {CMainWindow::Command_PayChannel, CMainWindow::kPayChannelWindow},
-    {CMainWindow::Command_Product, CMainWindow::kProductWindow},
-    {CMainWindow::Command_TradeAction, CMainWindow::kTradeActionWindow},
-    {CMainWindow::Command_Promotion, CMainWindow::kPromotionWindow},
-    {CMainWindow::Command_Payment, CMainWindow::kPaymentWindow},
-    {CMainWindow::Command_TradeSettle, CMainWindow::kTradeSettleWindow},
-    {CMainWindow::Command_Transfer, CMainWindow::kTransferWindow},
-    {CMainWindow::Command_TradeRecord, CMainWindow::kTradeRecordWindow},
-    {CMainWindow::Command_TradeChart, CMainWindow::kTradeChartWindow},
-    {CMainWindow::Command_BillList, CMainWindow::kBillListWindow},
-    {CMainWindow::Command_TransferRecord, CMainWindow::kTransferRecordWindow},
-    {CMainWindow::Command_ChooseUS, CMainWindow::kChooseUSWindow},
-    {CMainWindow::Command_Document, CMainWindow::kDocumentWindow},
-    {CMainWindow::Command_Suggest, CMainWindow::kSuggestWindow},
-    {CMainWindow::Command_About, CMainWindow::kAboutWindow},
+const MenuItem kMenuItems[] = {
+    {L"系统", L"新手设置向导", CMainWindow::Command_Wizard, CMainWindow::kWizardWindow},
+    {L"系统", L"账户管理", CMainWindow::Command_Account, CMainWindow::kAccountWindow},
+    {L"系统", L"系统配置", CMainWindow::Command_SystemConfig, CMainWindow::kSystemConfigWindow},
+    {L"系统", L"支付服务", CMainWindow::Command_TessmorService, CMainWindow::kTessmorServiceWindow},
+    {L"系统", nullptr, 0, nullptr},
+    {L"系统", L"锁定系统", CMainWindow::Command_Lock, nullptr},
+    {L"系统", L"退出", CMainWindow::Command_Exit, nullptr},
+    {L"商户", L"商户管理", CMainWindow::Command_Merchant, CMainWindow::kMerchantWindow},
+    {L"商户", L"支付通道", CMainWindow::Command_PayChannel, CMainWindow::kPayChannelWindow},
+    {L"产品", L"产品管理", CMainWindow::Command_Product, CMainWindow::kProductWindow},
+    {L"产品", L"交易联动", CMainWindow::Command_TradeAction, CMainWindow::kTradeActionWindow},
+    {L"产品", L"促销优惠", CMainWindow::Command_Promotion, CMainWindow::kPromotionWindow},
+    {L"产品", nullptr, 0, nullptr},
+    {L"产品", L"支付入口", CMainWindow::Command_Payment, CMainWindow::kPaymentWindow},
+    {L"资金", L"交易分润", CMainWindow::Command_TradeSettle, CMainWindow::kTradeSettleWindow},
+    {L"资金", L"余额转账", CMainWindow::Command_Transfer, CMainWindow::kTransferWindow},
+    {L"资金", L"资金归集", CMainWindow::Command_FundCollect, nullptr},
+    {L"记录", L"交易记录查询", CMainWindow::Command_TradeRecord, CMainWindow::kTradeRecordWindow},
+    {L"记录", L"交易图表统计", CMainWindow::Command_TradeChart, CMainWindow::kTradeChartWindow},
+    {L"记录", L"交易对账清单", CMainWindow::Command_BillList, CMainWindow::kBillListWindow},
+    {L"记录", nullptr, 0, nullptr},
+    {L"记录", L"转账记录查询", CMainWindow::Command_TransferRecord, CMainWindow::kTransferRecordWindow},
+    {L"服务", L"开通Brisq支付", CMainWindow::Command_OpenService, nullptr},
+    {L"帮助", L"为什么选择Brisq支付", CMainWindow::Command_ChooseUS, CMainWindow::kChooseUSWindow},
+    {L"帮助", L"接口文档", CMainWindow::Command_Document, CMainWindow::kDocumentWindow},
+    {L"帮助", L"意见建议", CMainWindow::Command_Suggest, CMainWindow::kSuggestWindow},
+    {L"帮助", L"检查更新", CMainWindow::Command_Update, nullptr},
+    {L"帮助", L"关于我们", CMainWindow::Command_About, CMainWindow::kAboutWindow},
 };
 
 // The notification-area icon's pictures: item name, tip, icon resource.
@@ -828,9 +802,9 @@ int CMainWindow::AskOpenService() {
 }
 
 int CMainWindow::RunCommand(int commandId) {
-    for (const WindowCommand& command : kWindowCommands) {
-        if (command.id == commandId) {
-            ShowOwnedWindow(command.window);
+    for (const MenuItem& item : kMenuItems) {
+        if (item.window != nullptr && item.id == commandId) {
+            ShowOwnedWindow(item.window);
             return 1;
         }
     }

@@ -61,33 +61,10 @@ std::wstring CPublishInfoPage::GetNewsAddress() {
     return L"http://" + Utf8ToWide(BRISQ_OPERATOR_WEB_HOST) + kNewsPath;
 }
 
-int CPublishInfoPage::Init(CWindowsUI_Window* parent) {
-    if (m_bCreated || parent == nullptr)
-        return 0;
-    m_pParent = parent;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
-    if (m_pManager == nullptr || !CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
-}
-
 int CPublishInfoPage::CreateControls() {
     int id = kFirstId;
-    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 710, 105, 200, 15);
-    if (m_pTitleLabel == nullptr)
+    if (!AddTitledFrame(id, kTitle, 710, 105, 380, 200))
         return 0;
-    m_pParent->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->FitToText();
-
-    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 710, 120, 380, 200);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pParent->AddControl(m_pGroupBox);
 
     // The address bar, menus, status bar, resizing and script-error boxes of a system browser do
     // not exist in the hosted view; what remains is that no page script runs.
@@ -108,14 +85,5 @@ int CPublishInfoPage::CreateControls() {
 int CPublishInfoPage::Uninit() {
     if (m_pBrowserHost != nullptr || m_pBrowser != nullptr)
         DestroyAxHost(&m_pBrowserHost, &m_pBrowser);
-    m_bCreated = 0;
-    m_pParent = nullptr;
-    m_pManager = nullptr;
-    m_pTitleLabel = nullptr;
-    m_pGroupBox = nullptr;
-    return 1;
-}
-
-int CPublishInfoPage::DestroyWindow() {
-    return 1;
+    return CMainWindowPage::Uninit();
 }

@@ -1,8 +1,10 @@
 #include "console/RegisterWindow.h"
 
+#include "console/SmsCodeRequest.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
+#include "console/core/WindowControls.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/HashHelpers.h"
 #include "foundation/InputValidators.h"
@@ -69,7 +71,6 @@ constexpr int kWindowId = 5101;
 constexpr int kWidth = 400;
 constexpr int kHeight = 460;
 constexpr unsigned kBannerPicture = 140;
-constexpr int kBannerHeight = 80;
 constexpr int kLabelLeft = 30;
 constexpr int kFieldLeft = 115;
 constexpr int kFieldWidth = 200;
@@ -77,8 +78,6 @@ constexpr int kFieldHeight = 24;
 constexpr int kFirstRowTop = 92;
 constexpr int kRowStep = 30;
 constexpr int kSideLeft = 320;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
-constexpr ARGB kCaptchaFrame = 0xFF000000;
 constexpr int kMinNicknameChars = 4;
 constexpr int kMaxNicknameChars = 45;
 
@@ -107,56 +106,36 @@ int CRegisterWindow::Init() {
 }
 
 int CRegisterWindow::CreateControls() {
-    m_pWindow = m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, nullptr, 0, 0, kWidth, kHeight);
-    if (!m_pWindow || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, nullptr, kWidth, kHeight);
+    if (!m_pWindow)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetFixedSize(0);
+    // This window keeps the minimise and maximise boxes the toolkit gives.
+    m_pWindow->SetMinimizeBox(1);
+    m_pWindow->SetMaximizeBox(1);
     m_pWindow->SetOnClose(OnClose, this);
 
     int id = kWindowId + 1;
-    m_pPicture = m_pManager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
+    m_pPicture =
+        m_pManager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kWindowBannerHeight);
     if (!m_pPicture)
         return 0;
     m_pWindow->AddControl(m_pPicture);
     m_pPicture->SetBorder(0);
-    m_pPicture->LoadFromResource(GetProgramInstance(), kBannerPicture);
+    m_pPicture->LoadFromResource(ConsoleModule(), kBannerPicture);
 
     int row = 0;
     const auto rowTop = [&](int index) { return kFirstRowTop + index * kRowStep; };
     const auto label = [&](const wchar_t* text, int y) {
-        CWindowsUI_Label* made =
-            m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", text, kLabelLeft, y + 4, 80, 20);
-        if (!made)
-            return 0;
-        m_pWindow->AddControl(made);
-        made->SetTransparent(1);
-        made->SetAlign(0);
-        made->FitToText();
-        return 1;
+        return AddLabel(m_pWindow, id++, text, kLabelLeft, y + 4) != nullptr;
     };
     const auto field = [&](const wchar_t* caption, int maxChars, int width) -> CWindowsUI_TextEdit* {
         const int y = rowTop(row++);
         if (!label(caption, y))
             return nullptr;
-        CWindowsUI_TextEdit* made = m_pManager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"",
-                                                               kFieldLeft, y, width, kFieldHeight);
-        if (!made)
-            return nullptr;
-        m_pWindow->AddControl(made);
-        made->SetFont(m_pManager->GetFontType(L"宋体16"));
-        made->SetBorder(1);
-        if (maxChars > 0)
-            made->SetMaxLength(maxChars);
-        return made;
+        return AddEdit(m_pWindow, id++, kFieldLeft, y, width, kFieldHeight, maxChars);
     };
-    const auto button = [&](const wchar_t* text, int x, int y, int width, int height) -> CWindowsUI_Button* {
-        CWindowsUI_Button* made =
-            m_pManager->CreateButton(m_pWindow, id++, L"BlueButton", text, x, y, width, height);
-        if (made)
-            m_pWindow->AddControl(made);
-        return made;
+    const auto button = [&](const wchar_t* text, int x, int y, int width, int height) {
+        return AddButton(m_pWindow, id++, text, x, y, width, height);
     };
 
     const int mobileTop = rowTop(row);
@@ -165,14 +144,8 @@ int CRegisterWindow::CreateControls() {
     if (!(m_pSendButton = button(kSendCode, kSideLeft, mobileTop, 70, 25)))
         return 0;
     m_pSendButton->SetOnClick(OnSendVerifyCode, this);
-    m_pSentLabel =
-        m_pManager->CreateLabel(m_pWindow, id++, L"VistaLabel", kSent, kSideLeft, mobileTop + 4, 70, 20);
-    if (!m_pSentLabel)
+    if (!(m_pSentLabel = AddLabel(m_pWindow, id++, kSent, kSideLeft, mobileTop + 4)))
         return 0;
-    m_pWindow->AddControl(m_pSentLabel);
-    m_pSentLabel->SetTransparent(1);
-    m_pSentLabel->SetAlign(0);
-    m_pSentLabel->FitToText();
     m_pSentLabel->SetVisible(0);
     if (!(m_pPasswordEdit = field(kPasswordLabel, 20, kFieldWidth)))
         return 0;
@@ -203,8 +176,7 @@ int CRegisterWindow::CreateControls() {
     const int birthdayTop = rowTop(row);
     if (!(m_pBirthdayEdit = field(kBirthdayLabel, 0, kFieldWidth)))
         return 0;
-    m_pBirthdayEdit->SetReadOnly(1);
-    m_pBirthdayEdit->SetBackColor(kReadOnlyBack);
+    MakeValueField(m_pBirthdayEdit);
     if (!(m_pBirthdayButton = button(kBirthdayButton, kSideLeft, birthdayTop, 50, 25)))
         return 0;
     m_pBirthdayButton->SetOnClick(OnSetBirthday, this);
@@ -221,7 +193,7 @@ int CRegisterWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pCaptchaImage);
     m_pCaptchaImage->SetBorder(1);
-    m_pCaptchaImage->SetBorderColor(kCaptchaFrame);
+    m_pCaptchaImage->SetBorderColor(kWindowBlack);
     m_pCaptchaImage->SetOnClick(OnCaptchaClick, this);
 
     m_pSubmitButton = button(kSubmit, 0, rowTop(row) + 12, 80, 30);
@@ -259,14 +231,10 @@ int CRegisterWindow::Uninit() {
 int CRegisterWindow::Show() {
     if (!m_bCreated)
         return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
-    }
-    RefreshCaptcha();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    // A window already shown is only raised.
+    if (!UIIsModalLoopRunning(m_pWindow))
+        RefreshCaptcha();
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CRegisterWindow::TakeRegistered() {
@@ -361,19 +329,10 @@ int CRegisterWindow::OnClose(CWindowsUI_Window*, void*) {
 
 int CRegisterWindow::OnSendVerifyCode(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CRegisterWindow*>(context);
-    const std::wstring mobile = self->m_pMobileEdit->GetText();
-    if (mobile.empty()) {
-        self->Message(kSendMobileEmpty);
-        return 1;
-    }
-    if (!IsMobileText(mobile)) {
-        self->Message(kSendMobileFormat);
-        return 1;
-    }
-    CNetWorkEngine_AccountAuthServer* engine = GetApplicationObjects().m_pAccountEngine;
-    int code = 0;
-    if (engine == nullptr || !engine->SendVerifyCode(mobile, 0, code)) {
-        self->Message(engine != nullptr ? engine->GetResultText(code) : std::wstring());
+    std::wstring message;
+    if (RequestSmsCode(self->m_pMobileEdit->GetText(), 0, kSendMobileEmpty, kSendMobileFormat, message) !=
+        SmsCode_Sent) {
+        self->Message(message);
         return 1;
     }
     self->m_pSendButton->SetVisible(0);

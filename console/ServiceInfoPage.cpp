@@ -35,33 +35,10 @@ void CServiceInfoPage::SetNowFunction(NowFunction now) {
     m_Now = std::move(now);
 }
 
-int CServiceInfoPage::Init(CWindowsUI_Window* parent) {
-    if (m_bCreated || parent == nullptr)
-        return 0;
-    m_pParent = parent;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
-    if (m_pManager == nullptr || !CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
-}
-
 int CServiceInfoPage::CreateControls() {
     int id = kFirstId;
-    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 710, 330, 200, 15);
-    if (m_pTitleLabel == nullptr)
+    if (!AddTitledFrame(id, kTitle, 710, 330, 380, 320))
         return 0;
-    m_pParent->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->FitToText();
-
-    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 710, 345, 380, 320);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pParent->AddControl(m_pGroupBox);
 
     m_pTextArea = m_pManager->CreateTextArea(m_pGroupBox, id++, L"VistaTextArea", L"", 5, 12, 370, 300,
                                              WS_VSCROLL | ES_AUTOVSCROLL);
@@ -76,17 +53,8 @@ int CServiceInfoPage::CreateControls() {
 }
 
 int CServiceInfoPage::Uninit() {
-    m_bCreated = 0;
-    m_pParent = nullptr;
-    m_pManager = nullptr;
-    m_pTitleLabel = nullptr;
-    m_pGroupBox = nullptr;
     m_pTextArea = nullptr;
-    return 1;
-}
-
-int CServiceInfoPage::DestroyWindow() {
-    return 1;
+    return CMainWindowPage::Uninit();
 }
 
 int CServiceInfoPage::AddLine(const std::wstring& text) {

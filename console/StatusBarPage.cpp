@@ -23,25 +23,10 @@ CStatusBarPage::~CStatusBarPage() {
     Uninit();
 }
 
-int CStatusBarPage::Init(CWindowsUI_Window* parent) {
-    if (m_bCreated || parent == nullptr)
-        return 0;
-    m_pParent = parent;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
-    if (m_pManager == nullptr || !CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
-}
-
 int CStatusBarPage::CreateControls() {
     int id = kFirstId;
-    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 0, 670, 1110, 40);
-    if (m_pGroupBox == nullptr)
+    if (!AddFrame(id, 0, 670, 1110, 40))
         return 0;
-    m_pParent->AddControl(m_pGroupBox);
 
     m_pUserLabel = m_pManager->CreateLabel(m_pGroupBox, id++, L"VistaLabel", kUserText, 3, 9, 720, 28);
     if (m_pUserLabel == nullptr)
@@ -60,17 +45,9 @@ int CStatusBarPage::CreateControls() {
 }
 
 int CStatusBarPage::Uninit() {
-    m_bCreated = 0;
-    m_pParent = nullptr;
-    m_pManager = nullptr;
-    m_pGroupBox = nullptr;
     m_pTimeLabel = nullptr;
     m_pUserLabel = nullptr;
-    return 1;
-}
-
-int CStatusBarPage::DestroyWindow() {
-    return 1;
+    return CMainWindowPage::Uninit();
 }
 
 int CStatusBarPage::SetTimeText(const std::wstring& text) {

@@ -7,6 +7,7 @@
 #include "console/core/MainWindowInterface.h"
 #include "console/core/TessmorService.h"
 #include "console/core/TessmorUser.h"
+#include "console/core/WindowControls.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfo.h"
 #include "model/MerchantInfoManage.h"
@@ -74,10 +75,6 @@ const wchar_t* const kMessageCaption = L"信息";
 constexpr int kWindowId = 5301;
 constexpr int kWidth = 500;
 constexpr int kHeight = 350;
-constexpr unsigned kBannerPicture = 140;
-constexpr int kBannerHeight = 80;
-constexpr ARGB kWhite = 0xFFFFFFFF;
-constexpr ARGB kReadOnlyBack = 0xFFFFFF80;
 constexpr ARGB kStateColours[] = {0xFF808080, 0xFF00FF00, 0xFF00FFFF, 0xFFFF0000};
 constexpr ARGB kStoppedColour = 0xFF808080;
 constexpr int kFieldChars = 40;
@@ -91,14 +88,6 @@ constexpr int kRowStep = 44;
 constexpr int kProgressY = 250;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 32;
-
-// Moves a control so that its middle lies on the row's middle, keeping its left edge.
-void CentreOnRow(HWND control, int rowCentre) {
-    int width = 0;
-    int height = 0;
-    GetWindowSize(control, &width, &height);
-    control->move(control->x(), rowCentre - height / 2);
-}
 
 std::wstring StartTimeText(const SYSTEMTIME& time) {
     return FormatText(64, L"%d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour,
@@ -158,7 +147,7 @@ void CTessmorServiceWindow::Pause(int milliseconds) {
 }
 
 int CTessmorServiceWindow::Init(IMainWindowInterface* owner, IServiceLog* log) {
-    if (m_bCreated || owner == nullptr || GetApplicationObjects().m_pSkinManager == nullptr)
+    if (m_bCreated || owner == nullptr || ConsoleSkin() == nullptr)
         return 0;
     m_pOwner = owner;
     m_pLog = log;
@@ -173,64 +162,31 @@ int CTessmorServiceWindow::Init(IMainWindowInterface* owner, IServiceLog* log) {
 }
 
 int CTessmorServiceWindow::CreateControls() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
-    m_pWindow =
-        manager->CreateWindow(kWindowId, L"", L"", kCaption, m_pOwner->GetWindow(), 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(kWindowId, kCaption, m_pOwner->GetWindow(), kWidth, kHeight, 1);
+    if (m_pWindow == nullptr)
         return 0;
-    if (CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv)
-        m_pWindow->SetIcon(env->GetAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
 
+    CWindowsUICtrl* manager = ConsoleSkin();
     CWindowsUI_FontType* font16 = manager->GetFontType(L"宋体16");
     int id = kWindowId + 1;
-    m_pBanner = manager->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pBanner == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kTitle, &m_pBanner, &m_pTitleLabel))
         return 0;
-    m_pWindow->AddControl(m_pBanner);
-    m_pBanner->SetBorder(0);
-    m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
 
-    m_pTitleLabel = manager->CreateLabel(m_pWindow, id++, L"VistaLabel", kTitle, 20, 0, 400, 30);
-    if (m_pTitleLabel == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetFont(manager->GetFontType(L"宋体24B"));
-    m_pTitleLabel->SetTextColor(kWhite);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->FitToText();
-    CentreOnRow(m_pTitleLabel->GetHwnd(), kBannerHeight / 2);
-
+    // The prompts are in the fields' font.
     auto makePrompt = [&](const wchar_t* text, int rowCentre) -> CWindowsUI_Label* {
-        CWindowsUI_Label* label =
-            manager->CreateLabel(m_pWindow, id++, L"VistaLabel", text, kPromptX, 0, 100, 20);
+        CWindowsUI_Label* label = AddLabel(m_pWindow, id++, text, kPromptX, 0);
         if (label == nullptr)
             return nullptr;
-        m_pWindow->AddControl(label);
         label->SetFont(font16);
-        label->SetAlign(0);
-        label->SetTransparent(1);
         label->FitToText();
         CentreOnRow(label->GetHwnd(), rowCentre);
         return label;
     };
     auto makeField = [&](int rowCentre) -> CWindowsUI_TextEdit* {
-        CWindowsUI_TextEdit* edit =
-            manager->CreateTextEdit(m_pWindow, id++, L"VistaTextEdit", L"", kFieldX,
-                                    rowCentre - kFieldHeight / 2, kFieldWidth, kFieldHeight);
-        if (edit == nullptr)
-            return nullptr;
-        m_pWindow->AddControl(edit);
-        edit->SetFont(font16);
-        edit->SetBorder(1);
-        edit->SetReadOnly(1);
-        edit->SetBackColor(kReadOnlyBack);
-        edit->SetMaxLength(kFieldChars);
-        return edit;
+        CWindowsUI_TextEdit* edit = AddEdit(m_pWindow, id++, kFieldX, rowCentre - kFieldHeight / 2,
+                                            kFieldWidth, kFieldHeight, kFieldChars);
+        return MakeValueField(edit) ? edit : nullptr;
     };
 
     const int merchantRow = kFirstRowCentre;
@@ -238,14 +194,10 @@ int CTessmorServiceWindow::CreateControls() {
     const int timeRow = kFirstRowCentre + 2 * kRowStep;
     if ((m_pMerchantLabel = makePrompt(kMerchantPrompt, merchantRow)) == nullptr)
         return 0;
-    m_pMerchantCombo = manager->CreateComboBox(m_pWindow, id++, L"VistaComboBox", kFieldX,
-                                               merchantRow - kFieldHeight / 2, kFieldWidth, kFieldHeight);
+    m_pMerchantCombo = AddCombo(m_pWindow, id++, kFieldX, merchantRow - kFieldHeight / 2, kFieldWidth,
+                                kFieldHeight, kDropHeight);
     if (m_pMerchantCombo == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pMerchantCombo);
-    m_pMerchantCombo->SetFont(font16);
-    m_pMerchantCombo->SetBorder(1);
-    m_pMerchantCombo->SetDropHeight(kDropHeight);
     if ((m_pStateLabel = makePrompt(kStatePrompt, stateRow)) == nullptr)
         return 0;
     if ((m_pStateEdit = makeField(stateRow)) == nullptr)
@@ -272,26 +224,21 @@ int CTessmorServiceWindow::CreateControls() {
     m_pStepLabel->SetVisible(0);
 
     const int buttonX = (kWidth - kButtonWidth) / 2;
-    m_pStartButton = manager->CreateButton(m_pWindow, id++, L"BlueButton", kStartText, buttonX, kProgressY,
-                                           kButtonWidth, kButtonHeight);
+    m_pStartButton = AddButton(m_pWindow, id++, kStartText, buttonX, kProgressY, kButtonWidth, kButtonHeight,
+                               OnStartClick, this);
     if (m_pStartButton == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pStartButton);
-    m_pStartButton->SetOnClick(OnStartClick, this);
-    m_pStopButton = manager->CreateButton(m_pWindow, id++, L"BlueButton", kStopText, buttonX, kProgressY,
-                                          kButtonWidth, kButtonHeight);
+    m_pStopButton = AddButton(m_pWindow, id++, kStopText, buttonX, kProgressY, kButtonWidth, kButtonHeight,
+                              OnStopClick, this);
     if (m_pStopButton == nullptr)
         return 0;
-    m_pWindow->AddControl(m_pStopButton);
-    m_pStopButton->SetOnClick(OnStopClick, this);
     m_pStopButton->SetVisible(0);
-    // The title is drawn on the picture, which the window stacks above the later controls.
-    m_pTitleLabel->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitleLabel);
     return 1;
 }
 
 int CTessmorServiceWindow::DestroyWindow() {
-    CWindowsUICtrl* manager = GetApplicationObjects().m_pSkinManager;
+    CWindowsUICtrl* manager = ConsoleSkin();
     if (m_pWindow != nullptr && manager != nullptr)
         manager->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -323,15 +270,12 @@ int CTessmorServiceWindow::Uninit() {
 int CTessmorServiceWindow::Show() {
     if (!m_bCreated)
         return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
+    // A window already shown is only raised.
+    if (!UIIsModalLoopRunning(m_pWindow)) {
+        m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
+        RefreshState();
     }
-    m_pOwner->FillMerchantList(nullptr, m_pMerchantCombo, 1);
-    RefreshState();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CTessmorServiceWindow::OnClose(CWindowsUI_Window*, void* context) {

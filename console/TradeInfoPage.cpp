@@ -86,36 +86,21 @@ int CTradeInfoPage::IsTradeNumber(const std::wstring& number) {
 int CTradeInfoPage::Init(CWindowsUI_Window* parent, CBaseInfoPage* summary) {
     if (m_bCreated || parent == nullptr)
         return 0;
-    m_pParent = parent;
     m_pSummary = summary;
-    m_pManager = GetApplicationObjects().m_pSkinManager;
-    if (m_pManager == nullptr || !CreateControls()) {
-        Uninit();
+    if (!CMainWindowPage::Init(parent))
         return 0;
-    }
     if (m_DetailFactory) {
         m_pDetailView = m_DetailFactory();
         if (m_pDetailView != nullptr && !m_pDetailView->Init(parent))
             m_pDetailView.reset();
     }
-    m_bCreated = 1;
     return 1;
 }
 
 int CTradeInfoPage::CreateControls() {
     int id = kFirstId;
-    m_pTitleLabel = m_pManager->CreateLabel(m_pParent, id++, L"VistaLabel", kTitle, 5, 330, 200, 15);
-    if (m_pTitleLabel == nullptr)
+    if (!AddTitledFrame(id, kTitle, 5, 330, 700, 320))
         return 0;
-    m_pParent->AddControl(m_pTitleLabel);
-    m_pTitleLabel->SetAlign(0);
-    m_pTitleLabel->SetTransparent(1);
-    m_pTitleLabel->FitToText();
-
-    m_pGroupBox = m_pManager->CreateGroupBox(m_pParent, id++, L"", L"", 5, 345, 700, 320);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pParent->AddControl(m_pGroupBox);
 
     m_pListView =
         m_pManager->CreateListView(m_pGroupBox, id++, L"VistaListView", LVS_REPORT, 5, 12, 690, 300);
@@ -144,20 +129,12 @@ int CTradeInfoPage::Uninit() {
             m_pDetailView->Uninit();
             m_pDetailView.reset();
         }
-        m_bCreated = 0;
-        m_pParent = nullptr;
-        m_pManager = nullptr;
         m_pSummary = nullptr;
-        m_pTitleLabel = nullptr;
-        m_pGroupBox = nullptr;
         m_pListView = nullptr;
+        CMainWindowPage::Uninit();
     });
     m_strMerchantID.clear();
     m_Shown.clear();
-    return 1;
-}
-
-int CTradeInfoPage::DestroyWindow() {
     return 1;
 }
 

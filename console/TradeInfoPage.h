@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/MainWindowPage.h"
 #include "console/TradeDetailView.h"
 #include "foundation/WinTypes.h"
 
@@ -10,17 +11,13 @@
 #include <vector>
 
 class CBaseInfoPage;
-class CWindowsUICtrl;
-class CWindowsUI_GroupBox;
-class CWindowsUI_Label;
 class CWindowsUI_ListView;
-class CWindowsUI_Window;
 struct TradeInfoRecord;
 
 // The main window's latest trades: today's trades of the service's merchant that the payment
 // service names in its status reports, read from the merchant's monthly table, newest at the top,
 // at most 50 rows; a double click opens the trade in the detail window.
-class CTradeInfoPage {
+class CTradeInfoPage : public CMainWindowPage {
 public:
     static constexpr int kMaxRows = 50;
     // The trade numbers the page takes from the service; any other number is left out.
@@ -31,18 +28,14 @@ public:
 
     // detailFactory makes the detail window the page owns (empty: no detail window).
     explicit CTradeInfoPage(TradeDetailViewFactory detailFactory = {});
-    ~CTradeInfoPage();
-    CTradeInfoPage(const CTradeInfoPage&) = delete;
-    CTradeInfoPage& operator=(const CTradeInfoPage&) = delete;
+    ~CTradeInfoPage() override;
 
     // Creates the title, the frame and the list on the main window's toolkit window, and the
     // detail window with that window as owner; summary: the page that counts the trades found
     // (may be null). 1, or 0 when the controls cannot be made.
     int Init(CWindowsUI_Window* parent, CBaseInfoPage* summary);
     // Frees the rows, tears the detail window down and forgets the controls; 1.
-    int Uninit();
-    // Does nothing: the controls belong to the main window. 1.
-    int DestroyWindow();
+    int Uninit() override;
 
     // The latest-trades update of a status report (any thread): a new merchant empties the list;
     // the numbers not shown yet are looked up in today's trades of the merchant. 1.
@@ -63,21 +56,16 @@ public:
     ITradeDetailView* GetDetailView() const { return m_pDetailView.get(); }
 
 private:
-    int CreateControls();
+    int CreateControls() override;
     static void OnSelChange(CWindowsUI_ListView* list, int item, void* context);
     // Reads the numbers' trades of today and adds them; 1 when the reading ran.
     int QueryAndAdd(const std::wstring& merchantID, const std::vector<std::wstring>& numbers);
     void ReportFailure(const std::wstring& text);
     void ClearRowsOnUIThread();
 
-    int m_bCreated = 0;
-    CWindowsUI_Window* m_pParent = nullptr;
-    CWindowsUICtrl* m_pManager = nullptr;
     CBaseInfoPage* m_pSummary = nullptr;
     TradeDetailViewFactory m_DetailFactory;
     std::unique_ptr<ITradeDetailView> m_pDetailView;
-    CWindowsUI_Label* m_pTitleLabel = nullptr;
-    CWindowsUI_GroupBox* m_pGroupBox = nullptr;
     CWindowsUI_ListView* m_pListView = nullptr;
     // The rows' records, top first (user-interface thread).
     std::vector<TradeInfoRecord*> m_Rows;

@@ -1,5 +1,6 @@
 #include "console/core/DateTimeWindow.h"
 
+#include "console/core/WindowControls.h"
 #include "foundation/DateTimeHelpers.h"
 #include "ui/UIThread.h"
 #include "ui/WindowFunctions.h"
@@ -79,6 +80,8 @@ int CDateTimeWindow::Init(CWindowsUICtrl* manager, const HICON& icon) {
 }
 
 int CDateTimeWindow::CreateControls() {
+    // Made with the skin manager and icon the caller gives, so the frame and the controls are made
+    // here rather than by the console's window steps.
     m_pWindow = m_pManager->CreateWindow(kWindowId, L"", L"", kCaption, nullptr, 0, 0, kWidth, kHeight);
     if (!m_pWindow || !m_pWindow->IsCreated())
         return 0;
@@ -125,12 +128,12 @@ int CDateTimeWindow::CreateControls() {
 // each centred on the row.
 void CDateTimeWindow::PlaceTimeRow() {
     const int rowCentre = kCalendarHeight + (kHeight - kCalendarHeight) / 2;
-    int width = 0;
-    int height = 0;
-    GetWindowSize(m_pTimeLabel->GetHwnd(), &width, &height);
-    m_pTimeLabel->GetHwnd()->move(kMargin, rowCentre - height / 2);
-    int x = kMargin + width + kGap;
+    // The label was made at the left margin.
+    CentreOnRow(m_pTimeLabel->GetHwnd(), rowCentre);
+    int x = RightOf(m_pTimeLabel->GetHwnd()) + kGap;
     for (CWindowsUI_ComboBox* box : {m_pHourBox, m_pMinuteBox, m_pSecondBox}) {
+        int width = 0;
+        int height = 0;
         GetWindowSize(box->GetHwnd(), &width, &height);
         box->GetHwnd()->move(x, rowCentre - height / 2);
         x += kComboWidth + kGap;
