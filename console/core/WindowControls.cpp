@@ -13,6 +13,8 @@
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_ListBox.h"
+#include "ui/WindowsUI_ListView.h"
+#include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 
@@ -272,8 +274,6 @@ std::wstring RefusedCharacterText(const std::wstring& fieldName, const std::wstr
     return fieldName + L"不允许使用字符:" + character;
 }
 
-#include "ui/WindowsUI_ListView.h"
-
 CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int extraStyle, int x, int y,
                                    int width, int height) {
     CWindowsUICtrl* skin = ConsoleSkin();
@@ -291,10 +291,8 @@ CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int 
     return list;
 }
 
-#include "ui/WindowsUI_TextArea.h"
-
 CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
-                                 int extraStyle, int valueField) {
+                                 int extraStyle, int valueField, int formFont) {
     CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr || parent == nullptr)
         return nullptr;
@@ -303,7 +301,8 @@ CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x,
     if (area == nullptr)
         return nullptr;
     parent->AddControl(area);
-    area->SetFont(skin->GetFontType(kFormFont));
+    if (formFont)
+        area->SetFont(skin->GetFontType(kFormFont));
     area->SetBorder(1);
     if (valueField) {
         area->SetReadOnly(1);

@@ -11,6 +11,8 @@ class CWindowsUI_ComboBox;
 class CWindowsUI_Image;
 class CWindowsUI_Label;
 class CWindowsUI_ListBox;
+class CWindowsUI_ListView;
+class CWindowsUI_TextArea;
 class CWindowsUI_TextEdit;
 class CWindowsUI_UICollection;
 class CWindowsUI_Window;
@@ -95,13 +97,11 @@ std::wstring FindRefusedCharacter(const std::wstring& text, const std::wstring& 
 // "<fieldName>不允许使用字符:<character>".
 std::wstring RefusedCharacterText(const std::wstring& fieldName, const std::wstring& character);
 
-class CWindowsUI_ListView;
 // A bordered list view with grid lines, whole-row selection and movable column headers.
 CWindowsUI_ListView* AddRecordList(CWindowsUI_UICollection* parent, int id, int extraStyle, int x, int y,
                                    int width, int height);
 
-class CWindowsUI_TextArea;
-// A bordered text area in 宋体16 with the toolkit's extra style; valueField 1 makes it read-only
-// on kValueFieldColour.
+// A bordered text area with the toolkit's extra style, in 宋体16 unless formFont is 0; valueField 1
+// makes it read-only on kValueFieldColour.
 CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
-                                 int extraStyle = 0, int valueField = 0);
+                                 int extraStyle = 0, int valueField = 0, int formFont = 1);

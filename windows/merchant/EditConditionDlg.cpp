@@ -82,9 +82,8 @@ int CEditConditionDlg::CreateControls() {
 
     if (!(m_pProductsCaption = AddLabel(m_pWindow, id++, kProductsCaption, 15, 12)))
         return 0;
-    if (!(m_pProductsText = AddTextArea(m_pWindow, id++, 15, 32, 400, 60, 1)))
+    if (!(m_pProductsText = AddTextArea(m_pWindow, id++, 15, 32, 400, 60, WS_VSCROLL | ES_AUTOVSCROLL, 1)))
         return 0;
-    MakeValueArea(m_pProductsText);
     if (!(m_pProductLabel = AddLabel(m_pWindow, id++, kProductLabel, 15, 109)) ||
         !combo(m_pProductCombo, 85, 105, 195) ||
         !button(m_pAddProductButton, kAdd, 290, 105, 60, OnAddProduct) ||

@@ -167,7 +167,8 @@ int CMerchantWindow::CreateControls() {
     y += 36;
     if (!row(m_pDescLabel, kDescLabel))
         return 0;
-    if (!(m_pDescArea = AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, 1)))
+    if (!(m_pDescArea =
+              AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, WS_VSCROLL | ES_AUTOVSCROLL)))
         return 0;
     m_pDescArea->SetMaxLength(190);
     y += 61;

@@ -119,50 +119,17 @@ int AddProductRows(CWindowsUI_ListBox* list, CMerchantInfo* merchant, int& loade
     return 1;
 }
 
-CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
-                                 int formFont) {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr || parent == nullptr)
-        return nullptr;
-    CWindowsUI_TextArea* area = skin->CreateTextArea(parent, id, L"VistaTextArea", L"", x, y, width, height,
-                                                     WS_VSCROLL | ES_AUTOVSCROLL);
-    if (area == nullptr)
-        return nullptr;
-    parent->AddControl(area);
-    if (formFont)
-        area->SetFont(skin->GetFontType(kFormFont));
-    area->SetBorder(1);
-    return area;
-}
-
-int MakeValueArea(CWindowsUI_TextArea* area) {
-    if (area == nullptr)
-        return 0;
-    area->SetReadOnly(1);
-    area->SetBackColor(kValueFieldColour);
-    return 1;
-}
-
 CWindowsUI_ListView* AddReportList(CWindowsUI_Window* window, int id, int x, int y, int width, int height,
                                    CWindowsUI_ImageList* icons, const ReportColumn* columns,
                                    int columnCount) {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr || window == nullptr)
-        return nullptr;
-    CWindowsUI_ListView* list =
-        skin->CreateListView(window, id, L"VistaListView", LVS_REPORT, x, y, width, height);
+    CWindowsUI_ListView* list = AddRecordList(window, id, LVS_REPORT, x, y, width, height);
     if (list == nullptr)
         return nullptr;
-    window->AddControl(list);
     list->SetImageList(icons, 1);
     for (int column = 0; column < columnCount; ++column) {
         int added = 0;
         list->InsertColumn(column, columns[column].title, columns[column].width, column, added);
     }
-    list->SetHeaderDragDrop(1);
-    list->SetFullRowSelect(1);
-    list->SetBorder(1);
-    list->SetGridLines(1);
     return list;
 }
 

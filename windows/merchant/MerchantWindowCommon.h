@@ -49,13 +49,6 @@ CWindowsUI_ListBox* AddNameList(CWindowsUI_Window* window, int id, int x, int y,
 // the list (a list it did not give is not a merchant without products).
 int AddProductRows(CWindowsUI_ListBox* list, CMerchantInfo* merchant, int& loaded);
 
-// A bordered text area that scrolls down as it fills; in 宋体16 when formFont is 1.
-CWindowsUI_TextArea* AddTextArea(CWindowsUI_UICollection* parent, int id, int x, int y, int width, int height,
-                                 int formFont);
-// Makes a text area show a value the user cannot change: read-only on kValueFieldColour. 1 when
-// there was an area.
-int MakeValueArea(CWindowsUI_TextArea* area);
-
 // A column of a report list: its title and width.
 struct ReportColumn {
     const wchar_t* title;

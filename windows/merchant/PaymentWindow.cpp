@@ -202,9 +202,8 @@ int CPaymentWindow::CreateControls() {
         return 0;
     m_pNotice->SetTextColor(kWindowRed);
     y += 24;
-    if (!(m_pLinkArea = AddTextArea(m_pWindow, id++, kLabelX, y, 370, 120, 1)))
+    if (!(m_pLinkArea = AddTextArea(m_pWindow, id++, kLabelX, y, 370, 120, WS_VSCROLL | ES_AUTOVSCROLL, 1)))
         return 0;
-    MakeValueArea(m_pLinkArea);
     y += 130;
     CWindowsUI_Button** buttons[] = {&m_pOpenButton, &m_pCopyButton, &m_pQRCodeButton, &m_pMoreButton};
     const wchar_t* texts[] = {kOpen, kCopy, kQRCode, kMore};

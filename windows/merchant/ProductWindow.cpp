@@ -138,7 +138,8 @@ int CProductWindow::CreateControls() {
     }
     if (!(m_pDescLabel = AddLabel(m_pWindow, id++, kDescLabel, kLabelX, y + 4)))
         return 0;
-    if (!(m_pDescArea = AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, 1)))
+    if (!(m_pDescArea =
+              AddTextArea(m_pWindow, id++, kFieldX, y, kFieldWidth, 50, WS_VSCROLL | ES_AUTOVSCROLL)))
         return 0;
     m_pDescArea->SetMaxLength(180);
     y += 61;

@@ -183,9 +183,9 @@ int CPromotionEditDialog::CreateControls() {
     if (AddLabel(m_pWindow, id++, kConditionLabel, kLabelX, y) == nullptr)
         return 0;
     y += 20;
-    if (!(m_pConditionText = AddTextArea(m_pWindow, id++, kLabelX, y, 370, 100, 0)))
+    if (!(m_pConditionText =
+              AddTextArea(m_pWindow, id++, kLabelX, y, 370, 100, WS_VSCROLL | ES_AUTOVSCROLL, 1, 0)))
         return 0;
-    MakeValueArea(m_pConditionText);
     y += 108;
     if (!(m_pConditionButton = AddButton(m_pWindow, id++, kEditCondition, kLabelX + 370 - 100, y, 100, 30,
                                          OnEditCondition, this)))

@@ -77,9 +77,9 @@ int CSmsgActionDialog::CreateKindControls(int& id, int y) {
     y += kRowStep;
     if (AddLabel(m_pWindow, id++, kPreviewLabel, kLabelX, y + 4) == nullptr)
         return 0;
-    if (!(m_pPreviewArea = AddTextArea(m_pWindow, id++, kFieldX, y, 250, 75, 0)))
+    if (!(m_pPreviewArea =
+              AddTextArea(m_pWindow, id++, kFieldX, y, 250, 75, WS_VSCROLL | ES_AUTOVSCROLL, 1, 0)))
         return 0;
-    MakeValueArea(m_pPreviewArea);
     return 1;
 }
 
