@@ -14,6 +14,7 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/MakerContacts.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <string>
@@ -60,11 +61,11 @@ int CAboutWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CAboutWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -81,7 +82,7 @@ int CAboutWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pSloganLabel);
     m_pSloganLabel->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pSloganLabel->SetTextColor(kSettingsOrange);
+    m_pSloganLabel->SetTextColor(kWindowOrange);
     m_pSloganLabel->SetTransparent(1);
     m_pSloganLabel->FitToText();
     m_pSloganLabel->GetHwnd()->move((kWidth - m_pSloganLabel->GetHwnd()->width()) / 2, 220);
@@ -94,10 +95,10 @@ int CAboutWindow::CreateControls() {
             return 0;
         row += 32;
     }
-    if (!(m_pCheckUpdateButton = AddRowButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 275, 80, 25)))
+    if (!(m_pCheckUpdateButton = AddButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 263, 80, 25)))
         return 0;
     m_pCheckUpdateButton->SetOnClick(OnCheckUpdateClick, this);
-    if (!(m_pVisitWebButton = AddRowButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 307, 80, 25)))
+    if (!(m_pVisitWebButton = AddButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 295, 80, 25)))
         return 0;
     m_pVisitWebButton->SetOnClick(OnVisitWebClick, this);
     return 1;
@@ -124,7 +125,7 @@ int CAboutWindow::FillTexts() {
 }
 
 int CAboutWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -145,7 +146,7 @@ int CAboutWindow::Uninit() {
 int CAboutWindow::Show() {
     if (!m_bCreated)
         return 0;
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 // The main window starts the updater on its menu command; the command reaches it as a menu

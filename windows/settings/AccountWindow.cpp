@@ -16,6 +16,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/PassEditWindow.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <QWidget>
@@ -84,33 +85,35 @@ int CAccountWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CAccountWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
     if (!(m_pMobileLabel = AddRowLabel(m_pWindow, id++, kMobileLabel, kLabelX, row)))
         return 0;
-    if (!(m_pMobileEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 15)))
+    if (!(m_pMobileEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                  kSettingsFieldHeight, 15)))
         return 0;
     MakeValueField(m_pMobileEdit);
     row += kRowStep;
     if (!(m_pPasswordLabel = AddRowLabel(m_pWindow, id++, kPasswordLabel, kLabelX, row)))
         return 0;
-    if (!(m_pChangePasswordButton = AddRowButton(m_pWindow, id++, kChangePassword, kFieldX, row, 90, 28)))
+    if (!(m_pChangePasswordButton = AddButton(m_pWindow, id++, kChangePassword, kFieldX, row - 14, 90, 28)))
         return 0;
     m_pChangePasswordButton->SetOnClick(OnChangePasswordClick, this);
     row += kRowStep;
     if (!(m_pNicknameLabel = AddRowLabel(m_pWindow, id++, kNicknameLabel, kLabelX, row)))
         return 0;
-    if (!(m_pNicknameEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 20)))
+    if (!(m_pNicknameEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                    kSettingsFieldHeight, 20)))
         return 0;
     row += kRowStep;
     if (!(m_pGenderLabel = AddRowLabel(m_pWindow, id++, kGenderLabel, kLabelX, row)))
@@ -135,29 +138,31 @@ int CAccountWindow::CreateControls() {
     row += kRowStep;
     if (!(m_pBirthdayLabel = AddRowLabel(m_pWindow, id++, kBirthdayLabel, kLabelX, row)))
         return 0;
-    if (!(m_pBirthdayEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth - 60, 20)))
+    if (!(m_pBirthdayEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2,
+                                    kFieldWidth - 60, kSettingsFieldHeight, 20)))
         return 0;
     MakeValueField(m_pBirthdayEdit);
     if (!(m_pBirthdayButton =
-              AddRowButton(m_pWindow, id++, kPickDate, kFieldX + kFieldWidth - 50, row, 50, 26)))
+              AddButton(m_pWindow, id++, kPickDate, kFieldX + kFieldWidth - 50, row - 13, 50, 26)))
         return 0;
     m_pBirthdayButton->SetOnClick(OnBirthdayClick, this);
     row += kRowStep;
     if (!(m_pEmailLabel = AddRowLabel(m_pWindow, id++, kEmailLabel, kLabelX, row)))
         return 0;
-    if (!(m_pEmailEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 40)))
+    if (!(m_pEmailEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                 kSettingsFieldHeight, 40)))
         return 0;
     row += kRowStep + 10;
-    if (!(m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row, 110, 32)))
+    if (!(m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32)))
         return 0;
     m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
 int CAccountWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -187,7 +192,7 @@ int CAccountWindow::Show() {
         return 0;
     if (!m_pWindow->GetFrameWidget()->isVisible())
         LoadUserInfo();
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CAccountWindow::LoadUserInfo() {

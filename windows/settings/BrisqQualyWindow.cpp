@@ -16,7 +16,7 @@
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/QualyPaymentPage.h"
 #include "windows/settings/ServerDeployPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
 
 #include <cstdlib>
 
@@ -35,8 +35,7 @@ const wchar_t* const kHeading = L"  请您填写的基本信息,让Brisq支付�
 constexpr int kBaseId = 37000;
 constexpr int kWidth = 600;
 constexpr int kHeight = 780;
-constexpr int kBannerHeight = 80;
-constexpr unsigned kBannerPicture = 140;
+constexpr int kHeadingX = 10;
 
 template <class Record> void FreeRecords(std::vector<Record*>& records) {
     for (Record* record : records)
@@ -68,7 +67,7 @@ int CBrisqQualyWindow::Init(CQualyApplyWindow* owner) {
         return 0;
     }
     // Written on the banner, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     m_bCreated = 1;
     return 1;
 }
@@ -78,31 +77,20 @@ CWindowsUI_Window* CBrisqQualyWindow::GetOwnerWindow() const {
 }
 
 int CBrisqQualyWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, GetOwnerWindow(), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, GetOwnerWindow(), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
     m_pWindow->SetOnUserMessage(OnUserMessage, this);
 
-    m_pBanner = skin->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pBanner == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pBanner, &m_pHeading))
         return 0;
-    m_pWindow->AddControl(m_pBanner);
-    m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
-    m_pHeading = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, 10, 0, 500, 30);
-    if (m_pHeading == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pHeading);
-    m_pHeading->SetAlign(0);
-    m_pHeading->SetTransparent(1);
-    m_pHeading->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pHeading->SetTextColor(kSettingsWhite);
-    m_pHeading->FitToText();
-    CentreOnRow(m_pHeading->GetHwnd(), kBannerHeight / 2);
+    // This heading starts nearer the left edge than the other banners' titles.
+    m_pHeading->GetHwnd()->move(kHeadingX, m_pHeading->GetHwnd()->y());
     return 1;
 }
 
@@ -117,7 +105,7 @@ int CBrisqQualyWindow::Uninit() {
     m_pPaymentPage = nullptr;
     m_pServerDeployPage = nullptr;
     m_pCompanyInfoPage = nullptr;
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <algorithm>
@@ -48,11 +49,11 @@ int CChooseUSWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CChooseUSWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -69,8 +70,7 @@ int CChooseUSWindow::CreateControls() {
         const wchar_t* text;
         ARGB colour;
         CWindowsUI_Label** label;
-    } texts[] = {{kSlogan, kSettingsOrange, &m_pSloganLabel},
-                 {kAdvantages, kSettingsBlack, &m_pAdvantageLabel}};
+    } texts[] = {{kSlogan, kWindowOrange, &m_pSloganLabel}, {kAdvantages, kWindowBlack, &m_pAdvantageLabel}};
     for (const auto& entry : texts) {
         *entry.label = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", entry.text, 0, 0, 400, 30);
         if (*entry.label == nullptr)
@@ -95,7 +95,7 @@ int CChooseUSWindow::CreateControls() {
 }
 
 int CChooseUSWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -114,7 +114,7 @@ int CChooseUSWindow::Uninit() {
 int CChooseUSWindow::Show() {
     if (!m_bCreated)
         return 0;
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CChooseUSWindow::OnClose(CWindowsUI_Window*, void*) {

@@ -15,6 +15,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/ServerDeployPage.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <filesystem>
@@ -119,7 +120,7 @@ int CCompanyInfoPage::Init(CBrisqQualyWindow* wizard) {
 }
 
 int CCompanyInfoPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
@@ -142,11 +143,11 @@ int CCompanyInfoPage::CreateControls() {
         const int scanIndex = input - Input_LicenseImage;
         auto makeBrowse = [&] {
             CWindowsUI_Button* button =
-                AddRowButton(m_pGroupBox, id++, kBrowse, kInputX + kPathWidth + 10, row, 60, 25);
+                AddButton(m_pGroupBox, id++, kBrowse, kInputX + kPathWidth + 10, row - 12, 60, 25);
             if (button == nullptr)
                 return false;
             button->SetFont(skin->GetFontType(L"宋体16"));
-            button->SetTextColor(kSettingsBlack);
+            button->SetTextColor(kWindowBlack);
             button->SetOnClick(browseHandlers[scanIndex], this);
             *browseButtons[scanIndex] = button;
             return true;
@@ -154,8 +155,9 @@ int CCompanyInfoPage::CreateControls() {
         // The back side's button comes before its edit.
         if (input == Input_Owner2Image && !makeBrowse())
             return 0;
-        if (!(m_pInputs[input] = AddRowEdit(m_pGroupBox, id++, kInputX, row, scan ? kPathWidth : kInputWidth,
-                                            kMaxLengths[input])))
+        if (!(m_pInputs[input] =
+                  AddEdit(m_pGroupBox, id++, kInputX, row - kSettingsFieldHeight / 2,
+                          scan ? kPathWidth : kInputWidth, kSettingsFieldHeight, kMaxLengths[input])))
             return 0;
         if (scan) {
             MakeValueField(m_pInputs[input]);
@@ -169,7 +171,7 @@ int CCompanyInfoPage::CreateControls() {
         return 0;
     m_pGroupBox->AddControl(m_pNextButton);
     m_pNextButton->SetFont(skin->GetFontType(L"宋体16"));
-    m_pNextButton->SetTextColor(kSettingsBlack);
+    m_pNextButton->SetTextColor(kWindowBlack);
     m_pNextButton->SetOnClick(OnNextClick, this);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/AccountWindow.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <QWidget>
@@ -59,11 +60,11 @@ int CPassEditWindow::Init(CAccountWindow* owner) {
 }
 
 int CPassEditWindow::CreateControls() {
-    if (SettingsSkin() == nullptr)
+    if (ConsoleSkin() == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr,
-                                     kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr,
+                                    kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -80,19 +81,20 @@ int CPassEditWindow::CreateControls() {
     for (const auto& entry : rows) {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, 50, row)))
             return 0;
-        if (!(*entry.edit = AddRowEdit(m_pWindow, id++, 130, row, 170, kPasswordChars)))
+        if (!(*entry.edit = AddEdit(m_pWindow, id++, 130, row - kSettingsFieldHeight / 2, 170,
+                                    kSettingsFieldHeight, kPasswordChars)))
             return 0;
         (*entry.edit)->SetPassword(1);
         row += 38;
     }
-    if (!(m_pChangeButton = AddRowButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row + 8, 100, 30)))
+    if (!(m_pChangeButton = AddButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row - 7, 100, 30)))
         return 0;
     m_pChangeButton->SetOnClick(OnChangeClick, this);
     return 1;
 }
 
 int CPassEditWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -112,7 +114,7 @@ int CPassEditWindow::Uninit() {
 int CPassEditWindow::Show() {
     if (!m_bCreated)
         return 0;
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 void CPassEditWindow::ShowMessage(const std::wstring& text) {

@@ -8,6 +8,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/ALPayQualyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 #include "windows/settings/WXPayQualyWindow.h"
 
@@ -69,15 +70,15 @@ int CQualyApplyWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CQualyApplyWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pBanner, &m_pHeading))
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pBanner, &m_pHeading))
         return 0;
 
     const struct {
@@ -95,8 +96,8 @@ int CQualyApplyWindow::CreateControls() {
     for (const auto& entry : rows) {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, kLabelX, row)))
             return 0;
-        if (!(*entry.button =
-                  AddRowButton(m_pWindow, id++, entry.caption, kButtonX, row, kButtonWidth, kButtonHeight)))
+        if (!(*entry.button = AddButton(m_pWindow, id++, entry.caption, kButtonX, row - kButtonHeight / 2,
+                                        kButtonWidth, kButtonHeight)))
             return 0;
         (*entry.button)->SetOnClick(entry.handler, this);
         row += 55;
@@ -110,12 +111,12 @@ int CQualyApplyWindow::CreateControls() {
     m_pBadge->SetSkinRect(885, 160, kBadgeSize, kBadgeSize);
     m_pBadge->SetEnabled(0);
     // Written on the banner, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
 int CQualyApplyWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -150,7 +151,7 @@ int CQualyApplyWindow::Uninit() {
 int CQualyApplyWindow::Show() {
     if (!m_bCreated)
         return 0;
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CQualyApplyWindow::OnALPayClick(CWindowsUI_Button*, void* context) {

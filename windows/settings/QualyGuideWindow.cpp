@@ -7,7 +7,7 @@
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
 
 #include <QWidget>
 
@@ -46,11 +46,11 @@ int CQualyGuideWindow::InitGuide(CWindowsUI_Window* ownerWindow) {
 }
 
 int CQualyGuideWindow::CreateControls(CWindowsUI_Window* ownerWindow) {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = m_nBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, m_Caption, ownerWindow, kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, m_Caption, ownerWindow, kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -87,7 +87,7 @@ int CQualyGuideWindow::CreateControls(CWindowsUI_Window* ownerWindow) {
             return 0;
         m_pWindow->AddControl(*entry.button);
         (*entry.button)->SetFont(skin->GetFontType(L"宋体16"));
-        (*entry.button)->SetTextColor(kSettingsBlack);
+        (*entry.button)->SetTextColor(kWindowBlack);
         (*entry.button)->SetOnClick(entry.handler, this);
         x += kButtonWidth + 30;
     }
@@ -95,7 +95,7 @@ int CQualyGuideWindow::CreateControls(CWindowsUI_Window* ownerWindow) {
 }
 
 int CQualyGuideWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -127,9 +127,9 @@ int CQualyGuideWindow::Show() {
     if (!m_bCreated)
         return 0;
     if (UIIsModalLoopRunning(m_pWindow))
-        return ShowSettingsWindow(m_pWindow);
+        return ShowConsoleWindow(m_pWindow);
     OnResetClick(nullptr, this);
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CQualyGuideWindow::OnPreviousClick(CWindowsUI_Button*, void* context) {

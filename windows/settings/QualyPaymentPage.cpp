@@ -27,7 +27,7 @@
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/OrderLoadWindow.h"
 #include "windows/settings/ServerDeployPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
 
 #include <chrono>
 #include <cstdio>
@@ -216,7 +216,7 @@ int CQualyPaymentPage::Uninit() {
 }
 
 int CQualyPaymentPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     CWindowsUI_FontType* font16 = skin->GetFontType(L"宋体16");
@@ -270,7 +270,7 @@ int CQualyPaymentPage::CreateControls() {
             return 0;
         m_pGroupBox->AddControl(*entry.button);
         (*entry.button)->SetFont(font16);
-        (*entry.button)->SetTextColor(kSettingsBlack);
+        (*entry.button)->SetTextColor(kWindowBlack);
         (*entry.button)->SetOnClick(entry.handler, this);
         (*entry.button)->SetVisible(entry.visible);
     }

@@ -21,6 +21,7 @@
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/QualyPaymentPage.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <cstdlib>
@@ -131,7 +132,7 @@ int CServerDeployPage::Init(CBrisqQualyWindow* wizard) {
 }
 
 int CServerDeployPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     CWindowsUI_FontType* font16 = skin->GetFontType(L"宋体16");
@@ -175,7 +176,7 @@ int CServerDeployPage::CreateControls() {
             return 0;
         m_pGroupBox->AddControl(*entry.option);
         (*entry.option)->SetGroup(kOptionGroup);
-        (*entry.option)->SetTextColor(kSettingsBlack);
+        (*entry.option)->SetTextColor(kWindowBlack);
         (*entry.option)->SetOnClick(entry.handler, this);
     }
     m_pExpertOption->SetCheck(1);
@@ -183,27 +184,30 @@ int CServerDeployPage::CreateControls() {
     int row = 190;
     if (!(m_pDomainLabel = AddRowLabel(m_pGroupBox, id++, kDomainLabel, kLabelX, row)))
         return 0;
-    if (!(m_pDomainEdit = AddRowEdit(m_pGroupBox, id++, kFieldX, row, 240, 200)))
+    if (!(m_pDomainEdit = AddEdit(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 240,
+                                  kSettingsFieldHeight, 200)))
         return 0;
     m_pDomainEdit->SetText(kPlaceholderDomain);
     m_pDomainEdit->SetOnTextChange(OnDomainTextChange, this);
-    if (!(m_pCheckButton = AddRowButton(m_pGroupBox, id++, kCheck, kFieldX + 250, row, 80, 25)))
+    if (!(m_pCheckButton = AddButton(m_pGroupBox, id++, kCheck, kFieldX + 250, row - 12, 80, 25)))
         return 0;
     m_pCheckButton->SetFont(font16);
-    m_pCheckButton->SetTextColor(kSettingsBlack);
+    m_pCheckButton->SetTextColor(kWindowBlack);
     m_pCheckButton->SetOnClick(OnCheckDomainClick, this);
 
     row += 48;
     if (!(m_pSpecLabel = AddRowLabel(m_pGroupBox, id++, kSpecLabel, kLabelX, row)))
         return 0;
-    if (!(m_pSpecCombo = AddRowCombo(m_pGroupBox, id++, kFieldX, row, 330)))
+    if (!(m_pSpecCombo = AddCombo(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 330,
+                                  kSettingsFieldHeight)))
         return 0;
     for (const auto& item : kSpecifications)
         m_pSpecCombo->AddItem(item.text, item.months);
     row += 48;
     if (!(m_pDataBaseLabel = AddRowLabel(m_pGroupBox, id++, kDataBaseLabel, kLabelX, row)))
         return 0;
-    if (!(m_pDataBaseCombo = AddRowCombo(m_pGroupBox, id++, kFieldX, row, 330)))
+    if (!(m_pDataBaseCombo = AddCombo(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 330,
+                                      kSettingsFieldHeight)))
         return 0;
     for (const auto& item : kDataBases)
         m_pDataBaseCombo->AddItem(item.text, item.type);
@@ -224,7 +228,7 @@ int CServerDeployPage::CreateControls() {
         if (*entry.box == nullptr)
             return 0;
         m_pGroupBox->AddControl(*entry.box);
-        (*entry.box)->SetTextColor(kSettingsBlack);
+        (*entry.box)->SetTextColor(kWindowBlack);
         (*entry.box)->SetCheck(1);
     }
 
@@ -234,7 +238,7 @@ int CServerDeployPage::CreateControls() {
     m_pGroupBox->AddControl(m_pNoteLabel);
     m_pNoteLabel->SetAlign(0);
     m_pNoteLabel->SetTransparent(1);
-    m_pNoteLabel->SetTextColor(kSettingsRed);
+    m_pNoteLabel->SetTextColor(kWindowRed);
     m_pNoteLabel->FitToText();
 
     const struct {
@@ -253,7 +257,7 @@ int CServerDeployPage::CreateControls() {
             return 0;
         m_pGroupBox->AddControl(*entry.button);
         (*entry.button)->SetFont(font16);
-        (*entry.button)->SetTextColor(kSettingsBlack);
+        (*entry.button)->SetTextColor(kWindowBlack);
         (*entry.button)->SetOnClick(entry.handler, this);
     }
 
@@ -313,12 +317,12 @@ int CServerDeployPage::ResetInputs() {
 
 int CServerDeployPage::ExpertDeployChosen() {
     m_pDomainEdit->SetEnabled(1);
-    m_pDomainEdit->SetBackColor(kSettingsWhite);
+    m_pDomainEdit->SetBackColor(kWindowWhite);
     m_pCheckButton->SetEnabled(1);
     m_pSpecCombo->SetEnabled(1);
-    m_pSpecCombo->SetBackColor(kSettingsWhite);
+    m_pSpecCombo->SetBackColor(kWindowWhite);
     m_pDataBaseCombo->SetEnabled(1);
-    m_pDataBaseCombo->SetBackColor(kSettingsWhite);
+    m_pDataBaseCombo->SetBackColor(kWindowWhite);
     m_pOptimiseCheck->SetEnabled(1);
     m_pOptimiseCheck->SetCheck(1);
     m_pSecurityCheck->SetEnabled(1);

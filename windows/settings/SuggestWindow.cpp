@@ -16,6 +16,7 @@
 #include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <QWidget>
@@ -80,21 +81,22 @@ int CSuggestWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CSuggestWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = 110;
     if (!(m_pTypeLabel = AddRowLabel(m_pWindow, id++, kTypeLabel, kLabelX, row)))
         return 0;
-    if (!(m_pTypeCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, 180)))
+    if (!(m_pTypeCombo =
+              AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, 180, kSettingsFieldHeight)))
         return 0;
     for (const auto& type : kTypes)
         m_pTypeCombo->AddItem(type.text, type.data);
@@ -102,7 +104,8 @@ int CSuggestWindow::CreateControls() {
     row += 40;
     if (!(m_pTitleLabel = AddRowLabel(m_pWindow, id++, kTitleLabel, kLabelX, row)))
         return 0;
-    if (!(m_pTitleEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 150)))
+    if (!(m_pTitleEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                 kSettingsFieldHeight, 150)))
         return 0;
     row += 32;
     if (!(m_pContentLabel = AddRowLabel(m_pWindow, id++, kContentLabel, kLabelX, row)))
@@ -118,19 +121,20 @@ int CSuggestWindow::CreateControls() {
     row += 150;
     if (!(m_pContactLabel = AddRowLabel(m_pWindow, id++, kContactLabel, kLabelX, row)))
         return 0;
-    if (!(m_pContactEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 50)))
+    if (!(m_pContactEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                   kSettingsFieldHeight, 50)))
         return 0;
     row += 50;
-    if (!(m_pSubmitButton = AddRowButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row, 110, 32)))
+    if (!(m_pSubmitButton = AddButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row - 16, 110, 32)))
         return 0;
     m_pSubmitButton->SetOnClick(OnSubmitClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
 int CSuggestWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -157,7 +161,7 @@ int CSuggestWindow::Show() {
         CTessmorUser* user = GetApplicationObjects().m_pTessmorUser;
         m_pContactEdit->SetText(user != nullptr ? user->GetUserMobile() : std::wstring());
     }
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 void CSuggestWindow::ShowMessage(const std::wstring& text) {

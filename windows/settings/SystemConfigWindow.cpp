@@ -22,6 +22,7 @@
 #include "ui/WindowsUI_OptionButton.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <filesystem>
@@ -133,15 +134,15 @@ int CSystemConfigWindow::Init(IMainWindowInterface* owner) {
 }
 
 int CSystemConfigWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
@@ -150,7 +151,8 @@ int CSystemConfigWindow::CreateControls() {
         return label != nullptr;
     };
     auto edit = [&](CWindowsUI_TextEdit*& field, int width, int maxLength) {
-        field = AddRowEdit(m_pWindow, id++, kFieldX, row, width, maxLength);
+        field = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, width, kSettingsFieldHeight,
+                        maxLength);
         return field != nullptr;
     };
     auto optionPair = [&](CWindowsUI_OptionButton*& yes, CWindowsUI_OptionButton*& no, int group) {
@@ -185,7 +187,8 @@ int CSystemConfigWindow::CreateControls() {
     row += kRowStep;
     if (!labelled(kModeLabel, m_pModeLabel))
         return 0;
-    m_pModeCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, kFieldWidth);
+    m_pModeCombo =
+        AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth, kSettingsFieldHeight);
     if (m_pModeCombo == nullptr)
         return 0;
     // A stored "Service" mode stays choosable beside the plain process.
@@ -194,7 +197,8 @@ int CSystemConfigWindow::CreateControls() {
     row += kRowStep;
     if (!labelled(kGuardLabel, m_pGuardLabel))
         return 0;
-    m_pGuardCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, kFieldWidth);
+    m_pGuardCombo =
+        AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth, kSettingsFieldHeight);
     if (m_pGuardCombo == nullptr)
         return 0;
     m_pGuardCombo->AddItem(kGuardOff, 0);
@@ -211,7 +215,7 @@ int CSystemConfigWindow::CreateControls() {
         return 0;
     m_pLockEdit->SetPassword(1);
     m_pShowPasswordButton =
-        AddRowButton(m_pWindow, id++, kShowPassword, kFieldX + 150, row, kFieldWidth - 150, 26);
+        AddButton(m_pWindow, id++, kShowPassword, kFieldX + 150, row - 13, kFieldWidth - 150, 26);
     if (m_pShowPasswordButton == nullptr)
         return 0;
     m_pShowPasswordButton->SetOnClick(OnShowPasswordClick, this);
@@ -223,19 +227,19 @@ int CSystemConfigWindow::CreateControls() {
     if (m_pAutoLoginCheck == nullptr)
         return 0;
     m_pWindow->AddControl(m_pAutoLoginCheck);
-    m_pAutoLoginCheck->SetTextColor(kSettingsBlack);
+    m_pAutoLoginCheck->SetTextColor(kWindowBlack);
     row += kRowStep + 20;
-    m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row, 110, 32);
+    m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32);
     if (m_pSaveButton == nullptr)
         return 0;
     m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
 int CSystemConfigWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
@@ -262,7 +266,7 @@ int CSystemConfigWindow::Show() {
         return 0;
     if (!m_pWindow->GetFrameWidget()->isVisible())
         LoadConfig();
-    return ShowSettingsWindow(m_pWindow);
+    return ShowConsoleWindow(m_pWindow);
 }
 
 int CSystemConfigWindow::LoadConfig() {

@@ -9,6 +9,7 @@
 #include "windows/settings/DocumentWindow.h"
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
+#include "console/core/WindowControls.h"
 #include "windows/settings/SettingsControls.h"
 
 #include <QWidget>
@@ -89,11 +90,11 @@ void CWizardWindow::SetTargets(IWizardWindowTargets* targets, CQualyApplyWindow*
 }
 
 int CWizardWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
+    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
     if (m_pWindow == nullptr)
         return 0;
     m_pWindow->SetOnClose(OnClose, this);
@@ -103,8 +104,8 @@ int CWizardWindow::CreateControls() {
             return 0;
         if (kRows[row].colour != 0)
             m_pLabels[row]->SetTextColor(kRows[row].colour);
-        m_pButtons[row] = AddRowButton(m_pWindow, id++, kRows[row].button, kButtonX, kRows[row].rowCentre,
-                                       kButtonWidth, kButtonHeight);
+        m_pButtons[row] = AddButton(m_pWindow, id++, kRows[row].button, kButtonX,
+                                    kRows[row].rowCentre - kButtonHeight / 2, kButtonWidth, kButtonHeight);
         if (m_pButtons[row] == nullptr)
             return 0;
         m_pButtons[row]->SetOnClick(kRows[row].handler, this);
@@ -121,7 +122,7 @@ int CWizardWindow::CreateControls() {
 }
 
 int CWizardWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;
