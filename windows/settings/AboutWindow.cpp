@@ -15,7 +15,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/MakerContacts.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <string>
 
@@ -40,35 +40,15 @@ constexpr int kTextLeft = 30;
 
 } // namespace
 
-CAboutWindow::CAboutWindow() = default;
-
-CAboutWindow::~CAboutWindow() {
-    Uninit();
-}
-
 int CAboutWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    FillTexts();
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CAboutWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 0, 10, 320, 200);
     if (m_pPicture == nullptr)
         return 0;
@@ -101,7 +81,7 @@ int CAboutWindow::CreateControls() {
     if (!(m_pVisitWebButton = AddButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 295, 80, 25)))
         return 0;
     m_pVisitWebButton->SetOnClick(OnVisitWebClick, this);
-    return 1;
+    return FillTexts();
 }
 
 int CAboutWindow::FillTexts() {
@@ -124,36 +104,18 @@ int CAboutWindow::FillTexts() {
     return 1;
 }
 
-int CAboutWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CAboutWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pSloganLabel = m_pPhoneLabel = m_pWeChatLabel = m_pVersionLabel = m_pDeveloperLabel =
         m_pCopyrightLabel = nullptr;
     m_pCheckUpdateButton = m_pVisitWebButton = nullptr;
-    return 1;
-}
-
-int CAboutWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CAboutWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowConsoleWindow(m_pWindow);
 }
 
 // The main window starts the updater on its menu command; the command reaches it as a menu
 // command does (no control handle with it). The about window stays open.
 int CAboutWindow::OnCheckUpdateClick(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CAboutWindow*>(context);
-    CWindowsUI_Window* main = SettingsOwnerWindow(self->m_pOwner);
+    CWindowsUI_Window* main = self->m_pOwnerWindow;
     if (main != nullptr)
         UIPostMessage(main->GetHwnd(), WM_COMMAND, MAKEWPARAM(kCheckUpdateCommand, 0), 0);
     return 1;

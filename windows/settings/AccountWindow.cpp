@@ -17,7 +17,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/PassEditWindow.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -33,7 +33,6 @@ const wchar_t* const kNoGender = L"请设置用户性别信息!";
 const wchar_t* const kBadEmail = L"请输入正确的邮箱地址!";
 const wchar_t* const kNoBirthday = L"请输入出生日期信息!";
 const wchar_t* const kSaved = L"用户账户信息修改成功!\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kCaption = L"账户设置";
 const wchar_t* const kHeading = L"在这里设置您的账户信息!";
@@ -63,8 +62,6 @@ constexpr size_t kNicknameMax = 45;
 
 } // namespace
 
-CAccountWindow::CAccountWindow() = default;
-
 CAccountWindow::~CAccountWindow() {
     Uninit();
 }
@@ -72,28 +69,17 @@ CAccountWindow::~CAccountWindow() {
 int CAccountWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated)
         return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
+    if (!InitWindow(SettingsOwnerWindow(owner)))
         return 0;
-    }
     m_pPassEditWindow = new CPassEditWindow();
     m_pPassEditWindow->Init(this);
-    m_bCreated = 1;
     return 1;
 }
 
 int CAccountWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
@@ -161,18 +147,13 @@ int CAccountWindow::CreateControls() {
     return 1;
 }
 
-int CAccountWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CAccountWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pMobileLabel = m_pPasswordLabel = m_pNicknameLabel = m_pGenderLabel = nullptr;
     m_pBirthdayLabel = m_pEmailLabel = nullptr;
     m_pMobileEdit = m_pNicknameEdit = m_pBirthdayEdit = m_pEmailEdit = nullptr;
     m_pChangePasswordButton = m_pBirthdayButton = m_pSaveButton = nullptr;
     m_pMaleOption = m_pFemaleOption = nullptr;
-    return 1;
 }
 
 int CAccountWindow::Uninit() {
@@ -181,18 +162,13 @@ int CAccountWindow::Uninit() {
         delete m_pPassEditWindow;
         m_pPassEditWindow = nullptr;
     }
-    DestroyWindow();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CAccountWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadUserInfo();
-    return ShowConsoleWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CAccountWindow::LoadUserInfo() {
@@ -208,10 +184,6 @@ int CAccountWindow::LoadUserInfo() {
     m_pBirthdayEdit->SetText(FormatText(40, L"%d-%d-%d", birthday.wYear, birthday.wMonth, birthday.wDay));
     m_pEmailEdit->SetText(user->GetUserEmail());
     return 1;
-}
-
-void CAccountWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 int CAccountWindow::CheckInput() {

@@ -7,7 +7,7 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <algorithm>
 
@@ -29,34 +29,15 @@ constexpr unsigned kPicture = 143;
 
 } // namespace
 
-CChooseUSWindow::CChooseUSWindow() = default;
-
-CChooseUSWindow::~CChooseUSWindow() {
-    Uninit();
-}
-
 int CChooseUSWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CChooseUSWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 0, 0, 320, 200);
     if (m_pPicture == nullptr)
         return 0;
@@ -94,27 +75,9 @@ int CChooseUSWindow::CreateControls() {
     return 1;
 }
 
-int CChooseUSWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CChooseUSWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pSloganLabel = m_pAdvantageLabel = nullptr;
-    return 1;
-}
-
-int CChooseUSWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CChooseUSWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowConsoleWindow(m_pWindow);
 }
 
 int CChooseUSWindow::OnClose(CWindowsUI_Window*, void*) {

@@ -16,7 +16,7 @@
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/ServerDeployPage.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <filesystem>
 #include <system_error>

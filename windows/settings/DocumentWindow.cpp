@@ -12,7 +12,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/MakerContacts.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -40,33 +40,14 @@ constexpr int kDefaultHttpPort = 80;
 
 } // namespace
 
-CDocumentWindow::CDocumentWindow() = default;
-
-CDocumentWindow::~CDocumentWindow() {
-    Uninit();
-}
-
 int CDocumentWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CDocumentWindow::CreateControls() {
-    if (ConsoleSkin() == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
@@ -113,30 +94,12 @@ int CDocumentWindow::CreateControls() {
     return 1;
 }
 
-int CDocumentWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CDocumentWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pDocumentLabel = m_pMailLabel = m_pHotlineLabel = m_pTradeSignLabel = m_pRefundSignLabel =
         nullptr;
     m_pDocumentEdit = m_pMailEdit = m_pHotlineEdit = nullptr;
     m_pVisitButton = m_pMailButton = m_pTradeSignButton = m_pRefundSignButton = nullptr;
-    return 1;
-}
-
-int CDocumentWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CDocumentWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowConsoleWindow(m_pWindow);
 }
 
 std::wstring CDocumentWindow::MakeServicePageUrl(const std::wstring& path) {

@@ -19,7 +19,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,34 +81,15 @@ constexpr int kMaxPort = 65535;
 
 } // namespace
 
-CEnvSetWindow::CEnvSetWindow() = default;
-
-CEnvSetWindow::~CEnvSetWindow() {
-    Uninit();
-}
-
 int CEnvSetWindow::Init(CWindowsUI_Window* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(owner);
 }
 
 int CEnvSetWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, m_pOwner, kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
 
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 10, 10, 320, 200);
     if (m_pPicture == nullptr)
@@ -219,11 +200,7 @@ int CEnvSetWindow::CreateControls() {
     return 1;
 }
 
-int CEnvSetWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CEnvSetWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pWelcomeLabel = m_pSectionLabel = m_pEngineLabel = m_pPathLabel = m_pExplainLabel = nullptr;
     m_pAddressLabel = m_pPortLabel = m_pUserLabel = m_pPasswordLabel = nullptr;
@@ -231,22 +208,12 @@ int CEnvSetWindow::DestroyWindow() {
     m_pFileGroup = m_pServerGroup = nullptr;
     m_pPathEdit = m_pAddressEdit = m_pPortEdit = m_pUserEdit = m_pPasswordEdit = nullptr;
     m_pBrowseButton = m_pTestButton = m_pSaveButton = nullptr;
-    return 1;
-}
-
-int CEnvSetWindow::Uninit() {
-    DestroyWindow();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
 }
 
 int CEnvSetWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadDefaults();
-    return ShowConsoleWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CEnvSetWindow::LoadDefaults() {

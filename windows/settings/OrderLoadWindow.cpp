@@ -8,7 +8,7 @@
 #include "ui/WindowsUI_Progress.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 

@@ -9,7 +9,7 @@
 #include "windows/settings/ALPayQualyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 #include "windows/settings/WXPayQualyWindow.h"
 
 #include <QWidget>
@@ -35,8 +35,6 @@ constexpr int kBadgeSize = 27;
 
 } // namespace
 
-CQualyApplyWindow::CQualyApplyWindow() = default;
-
 CQualyApplyWindow::~CQualyApplyWindow() {
     Uninit();
     delete m_pServiceOrderWindow;
@@ -53,32 +51,21 @@ void CQualyApplyWindow::SetServiceOrderWindow(IServiceOrderWindow* window) {
 int CQualyApplyWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated)
         return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
+    if (!InitWindow(SettingsOwnerWindow(owner)))
         return 0;
-    }
     m_pALPayQualyWindow = new CALPayQualyWindow();
     m_pALPayQualyWindow->Init(this);
     m_pWXPayQualyWindow = new CWXPayQualyWindow();
     m_pWXPayQualyWindow->Init(this);
     if (m_pServiceOrderWindow != nullptr)
         m_pServiceOrderWindow->Init(this);
-    m_bCreated = 1;
     return 1;
 }
 
 int CQualyApplyWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pBanner, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pBanner, &m_pHeading))
         return 0;
 
     const struct {
@@ -115,15 +102,10 @@ int CQualyApplyWindow::CreateControls() {
     return 1;
 }
 
-int CQualyApplyWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CQualyApplyWindow::ForgetControls() {
     m_pBanner = m_pBadge = nullptr;
     m_pHeading = m_pALPayLabel = m_pWXPayLabel = m_pServiceLabel = nullptr;
     m_pALPayButton = m_pWXPayButton = m_pServiceButton = nullptr;
-    return 1;
 }
 
 int CQualyApplyWindow::Uninit() {
@@ -142,16 +124,7 @@ int CQualyApplyWindow::Uninit() {
         delete m_pServiceOrderWindow;
         m_pServiceOrderWindow = nullptr;
     }
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CQualyApplyWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowConsoleWindow(m_pWindow);
+    return CSettingsWindow::Uninit();
 }
 
 int CQualyApplyWindow::OnALPayClick(CWindowsUI_Button*, void* context) {

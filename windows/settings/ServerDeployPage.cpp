@@ -22,7 +22,7 @@
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/QualyPaymentPage.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <cstdlib>
 

@@ -17,7 +17,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -33,7 +33,6 @@ const wchar_t* const kContentChars = L"意见建议内容包含无法识别的�
 const wchar_t* const kContactChars = L"您的联系方式包含无法识别的字符!";
 const wchar_t* const kSubmitted = L"您的意见与建议已经成功提交!";
 const wchar_t* const kSubmitFailed = L"意见与建议提交失败!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kCaption = L"意见建议";
 const wchar_t* const kHeading = L"您的意见与建议对我们很重要,我们会认真倾听!";
@@ -61,35 +60,14 @@ constexpr int kFieldWidth = 320;
 
 } // namespace
 
-CSuggestWindow::CSuggestWindow() = default;
-
-CSuggestWindow::~CSuggestWindow() {
-    Uninit();
-}
-
 int CSuggestWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CSuggestWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = 110;
@@ -133,39 +111,21 @@ int CSuggestWindow::CreateControls() {
     return 1;
 }
 
-int CSuggestWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CSuggestWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pTypeLabel = m_pTitleLabel = m_pContentLabel = m_pContactLabel = nullptr;
     m_pTypeCombo = nullptr;
     m_pTitleEdit = m_pContactEdit = nullptr;
     m_pContentArea = nullptr;
     m_pSubmitButton = nullptr;
-    return 1;
-}
-
-int CSuggestWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
 }
 
 int CSuggestWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible()) {
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible()) {
         CTessmorUser* user = GetApplicationObjects().m_pTessmorUser;
         m_pContactEdit->SetText(user != nullptr ? user->GetUserMobile() : std::wstring());
     }
-    return ShowConsoleWindow(m_pWindow);
-}
-
-void CSuggestWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+    return CSettingsWindow::Show();
 }
 
 int CSuggestWindow::CheckInput() {

@@ -23,7 +23,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <filesystem>
 #include <system_error>
@@ -44,7 +44,6 @@ const wchar_t* const kNoGuard = L"请选择服务守护模式!";
 const wchar_t* const kBadLockPassword = L"锁定密码只能是大写小写字母,数字组成!";
 const wchar_t* const kSaved = L"系统设置保存完毕!";
 const wchar_t* const kNotAllSaved = L"以下系统设置保存失败,请检查数据库与系统权限后重试:\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 // The names of the settings in a failed save's message.
 const wchar_t* const kDomainName = L"绑定域名";
@@ -114,35 +113,14 @@ int IsAutoRunPresent() {
 
 } // namespace
 
-CSystemConfigWindow::CSystemConfigWindow() = default;
-
-CSystemConfigWindow::~CSystemConfigWindow() {
-    Uninit();
-}
-
 int CSystemConfigWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CSystemConfigWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
@@ -238,11 +216,7 @@ int CSystemConfigWindow::CreateControls() {
     return 1;
 }
 
-int CSystemConfigWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CSystemConfigWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pDomainLabel = m_pAddressLabel = m_pPortLabel = m_pModeLabel = m_pGuardLabel = nullptr;
     m_pTrayLabel = m_pAutoStartLabel = m_pLockLabel = m_pAutoLoginLabel = nullptr;
@@ -251,22 +225,12 @@ int CSystemConfigWindow::DestroyWindow() {
     m_pTrayYes = m_pTrayNo = m_pAutoStartYes = m_pAutoStartNo = nullptr;
     m_pShowPasswordButton = m_pSaveButton = nullptr;
     m_pAutoLoginCheck = nullptr;
-    return 1;
-}
-
-int CSystemConfigWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
 }
 
 int CSystemConfigWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadConfig();
-    return ShowConsoleWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CSystemConfigWindow::LoadConfig() {
@@ -305,10 +269,6 @@ int CSystemConfigWindow::LoadConfig() {
         config->LoadCertificate(autoLogin, accountId, mobile, certificate);
     m_pAutoLoginCheck->SetCheck(autoLogin ? 1 : 0);
     return 1;
-}
-
-void CSystemConfigWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 int CSystemConfigWindow::CheckInput() {

@@ -10,7 +10,7 @@
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
 #include "console/core/WindowControls.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -62,23 +62,8 @@ const struct {
 
 } // namespace
 
-CWizardWindow::CWizardWindow() = default;
-
-CWizardWindow::~CWizardWindow() {
-    Uninit();
-}
-
 int CWizardWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 void CWizardWindow::SetTargets(IWizardWindowTargets* targets, CQualyApplyWindow* qualification,
@@ -91,13 +76,9 @@ void CWizardWindow::SetTargets(IWizardWindowTargets* targets, CQualyApplyWindow*
 
 int CWizardWindow::CreateControls() {
     CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     for (int row = 0; row < kRowCount; ++row) {
         m_pLabels[row] = AddRowLabel(m_pWindow, id++, kRows[row].text, kLabelX, kRows[row].rowCentre);
         if (m_pLabels[row] == nullptr)
@@ -121,28 +102,20 @@ int CWizardWindow::CreateControls() {
     return 1;
 }
 
-int CWizardWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CWizardWindow::ForgetControls() {
     for (int row = 0; row < kRowCount; ++row) {
         m_pLabels[row] = nullptr;
         m_pButtons[row] = nullptr;
     }
     m_pBadge = nullptr;
-    return 1;
 }
 
 int CWizardWindow::Uninit() {
-    m_pOwner = nullptr;
     m_pTargets = nullptr;
     m_pQualyApplyWindow = nullptr;
     m_pDocumentWindow = nullptr;
     m_pAboutWindow = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CWizardWindow::Show() {
