@@ -114,8 +114,9 @@ int CCompanyInfoPage::CreateControls() {
         const bool scan = IsScanInput(input);
         const int scanIndex = input - Input_LicenseImage;
         auto makeBrowse = [&] {
-            *browseButtons[scanIndex] = AddPageButton(id++, L"BlueButton", kBrowse, kInputX + kPathWidth + 10,
-                                                      row - 12, 60, 25, browseHandlers[scanIndex]);
+            *browseButtons[scanIndex] =
+                AddStyledButton(m_pGroupBox, id++, L"BlueButton", kBrowse, kInputX + kPathWidth + 10,
+                                row - 12, 60, 25, browseHandlers[scanIndex], this);
             return *browseButtons[scanIndex] != nullptr;
         };
         // The back side's button comes before its edit.
@@ -131,8 +132,8 @@ int CCompanyInfoPage::CreateControls() {
                 return 0;
         }
     }
-    m_pNextButton = AddPageButton(id++, L"BlueAfterButton", kNext, kGroupWidth - 110, kGroupHeight - 50, 80,
-                                  25, OnNextClick);
+    m_pNextButton = AddStyledButton(m_pGroupBox, id++, L"BlueAfterButton", kNext, kGroupWidth - 110,
+                                    kGroupHeight - 50, 80, 25, OnNextClick, this);
     return m_pNextButton != nullptr ? 1 : 0;
 }
 

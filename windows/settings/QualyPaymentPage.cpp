@@ -27,6 +27,7 @@
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/OrderLoadWindow.h"
 #include "windows/settings/ServerDeployPage.h"
+#include "windows/settings/SettingsWindow.h"
 #include "console/core/WindowControls.h"
 
 #include <chrono>
@@ -246,8 +247,8 @@ int CQualyPaymentPage::CreatePageControls() {
         {&m_pAbandonButton, L"BlueButton", kAbandon, middle + kButtonWidth + 40, 0, OnAbandonClick},
     };
     for (const auto& entry : buttons) {
-        *entry.button = AddPageButton(id++, entry.style, entry.caption, entry.x, kButtonRow, kButtonWidth,
-                                      kButtonHeight, entry.handler);
+        *entry.button = AddStyledButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x, kButtonRow,
+                                        kButtonWidth, kButtonHeight, entry.handler, this);
         if (*entry.button == nullptr)
             return 0;
         (*entry.button)->SetVisible(entry.visible);

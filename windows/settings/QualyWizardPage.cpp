@@ -63,22 +63,6 @@ int CQualyWizardPage::CreatePageFrame(int& id, const std::wstring& title) {
     return 1;
 }
 
-CWindowsUI_Button* CQualyWizardPage::AddPageButton(int id, const wchar_t* style, const std::wstring& caption,
-                                                   int x, int y, int width, int height,
-                                                   WINDOWSUI_BUTTON_CLICKPROC onClick) {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr || m_pGroupBox == nullptr)
-        return nullptr;
-    CWindowsUI_Button* button = skin->CreateButton(m_pGroupBox, id, style, caption, x, y, width, height);
-    if (button == nullptr)
-        return nullptr;
-    m_pGroupBox->AddControl(button);
-    button->SetFont(skin->GetFontType(kPageFont));
-    button->SetTextColor(kWindowBlack);
-    button->SetOnClick(onClick, this);
-    return button;
-}
-
 int CQualyWizardPage::ShowMessage(const std::wstring& text, unsigned type) const {
     return UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, type);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUITypes.h"
 
 #include <string>
 
@@ -35,10 +35,6 @@ protected:
     virtual int CreateControls() = 0;
     // The title and the group box under it; ids are taken from id on. 1 when both were made.
     int CreatePageFrame(int& id, const std::wstring& title);
-    // A button of the group box in the form's font with black text, clicking to onClick with the
-    // page; style names the skin's button (blue, back or forward).
-    CWindowsUI_Button* AddPageButton(int id, const wchar_t* style, const std::wstring& caption, int x, int y,
-                                     int width, int height, WINDOWSUI_BUTTON_CLICKPROC onClick);
     int ShowMessage(const std::wstring& text, unsigned type = MB_OK) const;
 
     int m_bCreated = 0;

@@ -162,8 +162,8 @@ int CServerDeployPage::CreateControls() {
         return 0;
     m_pDomainEdit->SetText(kPlaceholderDomain);
     m_pDomainEdit->SetOnTextChange(OnDomainTextChange, this);
-    if (!(m_pCheckButton = AddPageButton(id++, L"BlueButton", kCheck, kFieldX + 250, row - 12, 80, 25,
-                                         OnCheckDomainClick)))
+    if (!(m_pCheckButton = AddStyledButton(m_pGroupBox, id++, L"BlueButton", kCheck, kFieldX + 250, row - 12,
+                                           80, 25, OnCheckDomainClick, this)))
         return 0;
 
     row += 48;
@@ -218,8 +218,8 @@ int CServerDeployPage::CreateControls() {
         {&m_pPreviousButton, L"BlueBeforButton", kPrevious, kGroupWidth / 2 - 100, OnPreviousClick},
         {&m_pNextButton, L"BlueAfterButton", kNext, kGroupWidth / 2 + 20, OnNextClick}};
     for (const auto& entry : buttons) {
-        if (!(*entry.button = AddPageButton(id++, entry.style, entry.caption, entry.x, kGroupHeight - 50, 80,
-                                            25, entry.handler)))
+        if (!(*entry.button = AddStyledButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x,
+                                              kGroupHeight - 50, 80, 25, entry.handler, this)))
             return 0;
     }
 

@@ -3,12 +3,33 @@
 #include "console/core/WindowControls.h"
 #include "ui/UIServices.h"
 #include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Button.h"
+#include "ui/WindowsUI_UICollection.h"
+#include "ui/WindowsUI_Window.h"
+
+#include <QWidget>
 
 namespace {
 
 const wchar_t* const kMessageCaption = L"信息";
 
 } // namespace
+
+CWindowsUI_Button* AddStyledButton(CWindowsUI_UICollection* parent, int id, const wchar_t* style,
+                                   const std::wstring& caption, int x, int y, int width, int height,
+                                   int (*onClick)(CWindowsUI_Button*, void*), void* context) {
+    CWindowsUICtrl* skin = ConsoleSkin();
+    if (skin == nullptr || parent == nullptr)
+        return nullptr;
+    CWindowsUI_Button* button = skin->CreateButton(parent, id, style, caption, x, y, width, height);
+    if (button == nullptr)
+        return nullptr;
+    parent->AddControl(button);
+    button->SetFont(skin->GetFontType(L"宋体16"));
+    button->SetTextColor(kWindowBlack);
+    button->SetOnClick(onClick, context);
+    return button;
+}
 
 CSettingsWindow::~CSettingsWindow() {
     DestroyFrame();
@@ -41,7 +62,7 @@ int CSettingsWindow::InitWindow(CWindowsUI_Window* ownerWindow) {
 }
 
 int CSettingsWindow::CreateFrame(int id, const std::wstring& caption, int width, int height,
-                                 WINDOWSUI_WINDOW_CLOSEPROC onClose) {
+                                 int (*onClose)(CWindowsUI_Window*, void*)) {
     m_pWindow = CreateConsoleWindow(id, caption, m_pOwnerWindow, width, height);
     if (m_pWindow == nullptr)
         return 0;
@@ -50,7 +71,7 @@ int CSettingsWindow::CreateFrame(int id, const std::wstring& caption, int width,
 }
 
 int CSettingsWindow::CreateBannerFrame(int& id, const std::wstring& caption, int width, int height,
-                                       WINDOWSUI_WINDOW_CLOSEPROC onClose, const std::wstring& title,
+                                       int (*onClose)(CWindowsUI_Window*, void*), const std::wstring& title,
                                        CWindowsUI_Image** picture, CWindowsUI_Label** label) {
     return CreateFrame(id++, caption, width, height, onClose) &&
            AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, title, picture, label);

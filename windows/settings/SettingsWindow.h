@@ -1,12 +1,14 @@
 #pragma once
 
 #include "console/core/MainWindowInterface.h"
-#include "ui/WindowsUI_Window.h"
 
 #include <string>
 
+class CWindowsUI_Button;
 class CWindowsUI_Image;
 class CWindowsUI_Label;
+class CWindowsUI_UICollection;
+class CWindowsUI_Window;
 
 // The banner picture is stretched over this width in every settings window; a narrower window cuts
 // it off at its right edge.
@@ -18,6 +20,12 @@ inline constexpr int kSettingsFieldHeight = 26;
 inline CWindowsUI_Window* SettingsOwnerWindow(IMainWindowInterface* mainWindow) {
     return mainWindow != nullptr ? mainWindow->GetWindow() : nullptr;
 }
+
+// A button of the skin's style (blue, back, forward, reset) in the form's font with black text,
+// clicking to onClick with context.
+CWindowsUI_Button* AddStyledButton(CWindowsUI_UICollection* parent, int id, const wchar_t* style,
+                                   const std::wstring& caption, int x, int y, int width, int height,
+                                   int (*onClick)(CWindowsUI_Button*, void*), void* context);
 
 // The life every settings window shares: built once over its owner's window, run modally in the
 // middle of the screen (raised when it shows already), taken down with all its controls. A window
@@ -44,10 +52,10 @@ protected:
     int InitWindow(CWindowsUI_Window* ownerWindow);
     // The window's frame: a console window over the owner's, closing through onClose. 1 when made.
     int CreateFrame(int id, const std::wstring& caption, int width, int height,
-                    WINDOWSUI_WINDOW_CLOSEPROC onClose);
+                    int (*onClose)(CWindowsUI_Window*, void*));
     // The frame with the settings banner and its title across its top; ids are taken from id on.
     int CreateBannerFrame(int& id, const std::wstring& caption, int width, int height,
-                          WINDOWSUI_WINDOW_CLOSEPROC onClose, const std::wstring& title,
+                          int (*onClose)(CWindowsUI_Window*, void*), const std::wstring& title,
                           CWindowsUI_Image** picture, CWindowsUI_Label** label);
     // An information box over the window.
     void ShowMessage(const std::wstring& text) const;
