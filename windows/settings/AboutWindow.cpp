@@ -75,12 +75,12 @@ int CAboutWindow::CreateControls() {
             return 0;
         row += 32;
     }
-    if (!(m_pCheckUpdateButton = AddButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 263, 80, 25)))
+    if (!(m_pCheckUpdateButton =
+              AddButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 263, 80, 25, OnCheckUpdateClick, this)))
         return 0;
-    m_pCheckUpdateButton->SetOnClick(OnCheckUpdateClick, this);
-    if (!(m_pVisitWebButton = AddButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 295, 80, 25)))
+    if (!(m_pVisitWebButton =
+              AddButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 295, 80, 25, OnVisitWebClick, this)))
         return 0;
-    m_pVisitWebButton->SetOnClick(OnVisitWebClick, this);
     return FillTexts();
 }
 

@@ -92,9 +92,9 @@ int CAccountWindow::CreateControls() {
     row += kRowStep;
     if (!(m_pPasswordLabel = AddRowLabel(m_pWindow, id++, kPasswordLabel, kLabelX, row)))
         return 0;
-    if (!(m_pChangePasswordButton = AddButton(m_pWindow, id++, kChangePassword, kFieldX, row - 14, 90, 28)))
+    if (!(m_pChangePasswordButton = AddButton(m_pWindow, id++, kChangePassword, kFieldX, row - 14, 90, 28,
+                                              OnChangePasswordClick, this)))
         return 0;
-    m_pChangePasswordButton->SetOnClick(OnChangePasswordClick, this);
     row += kRowStep;
     if (!(m_pNicknameLabel = AddRowLabel(m_pWindow, id++, kNicknameLabel, kLabelX, row)))
         return 0;
@@ -139,9 +139,9 @@ int CAccountWindow::CreateControls() {
                                  kSettingsFieldHeight, 40)))
         return 0;
     row += kRowStep + 10;
-    if (!(m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32)))
+    if (!(m_pSaveButton =
+              AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32, OnSaveClick, this)))
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
     RaiseBannerTitle(m_pHeading);
     return 1;

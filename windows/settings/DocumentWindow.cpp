@@ -81,14 +81,14 @@ int CDocumentWindow::CreateControls() {
 
     if (!(m_pTradeSignLabel = AddRowLabel(m_pWindow, id++, kTradeSignLabel, kLeft, 340)))
         return 0;
-    if (!(m_pTradeSignButton = AddButton(m_pWindow, id++, kOpen, kLeft, 360, 60, 25)))
+    if (!(m_pTradeSignButton =
+              AddButton(m_pWindow, id++, kOpen, kLeft, 360, 60, 25, OnTradeSignPageClick, this)))
         return 0;
-    m_pTradeSignButton->SetOnClick(OnTradeSignPageClick, this);
     if (!(m_pRefundSignLabel = AddRowLabel(m_pWindow, id++, kRefundSignLabel, kLeft, 410)))
         return 0;
-    if (!(m_pRefundSignButton = AddButton(m_pWindow, id++, kOpen, kLeft, 430, 60, 25)))
+    if (!(m_pRefundSignButton =
+              AddButton(m_pWindow, id++, kOpen, kLeft, 430, 60, 25, OnRefundSignPageClick, this)))
         return 0;
-    m_pRefundSignButton->SetOnClick(OnRefundSignPageClick, this);
     // Written on the header picture, which the window stacks above the later controls.
     RaiseBannerTitle(m_pHeading);
     return 1;

@@ -193,10 +193,9 @@ int CEnvSetWindow::CreateControls() {
     m_pTestButton->SetOnClick(OnTestClick, this);
     m_pServerGroup->SetVisible(0);
 
-    m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, 464, 110, 32);
+    m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, 464, 110, 32, OnSaveClick, this);
     if (m_pSaveButton == nullptr)
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     return 1;
 }
 

@@ -66,9 +66,9 @@ int CPassEditWindow::CreateControls() {
         (*entry.edit)->SetPassword(1);
         row += 38;
     }
-    if (!(m_pChangeButton = AddButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row - 7, 100, 30)))
+    if (!(m_pChangeButton =
+              AddButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row - 7, 100, 30, OnChangeClick, this)))
         return 0;
-    m_pChangeButton->SetOnClick(OnChangeClick, this);
     return 1;
 }
 

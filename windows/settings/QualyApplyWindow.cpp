@@ -84,9 +84,8 @@ int CQualyApplyWindow::CreateControls() {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, kLabelX, row)))
             return 0;
         if (!(*entry.button = AddButton(m_pWindow, id++, entry.caption, kButtonX, row - kButtonHeight / 2,
-                                        kButtonWidth, kButtonHeight)))
+                                        kButtonWidth, kButtonHeight, entry.handler, this)))
             return 0;
-        (*entry.button)->SetOnClick(entry.handler, this);
         row += 55;
     }
     // Just left of "一键办理".

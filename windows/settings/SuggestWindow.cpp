@@ -103,9 +103,9 @@ int CSuggestWindow::CreateControls() {
                                    kSettingsFieldHeight, 50)))
         return 0;
     row += 50;
-    if (!(m_pSubmitButton = AddButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row - 16, 110, 32)))
+    if (!(m_pSubmitButton = AddButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row - 16, 110, 32,
+                                      OnSubmitClick, this)))
         return 0;
-    m_pSubmitButton->SetOnClick(OnSubmitClick, this);
     // Written on the header picture, which the window stacks above the later controls.
     RaiseBannerTitle(m_pHeading);
     return 1;

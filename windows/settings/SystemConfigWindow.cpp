@@ -207,10 +207,10 @@ int CSystemConfigWindow::CreateControls() {
     m_pWindow->AddControl(m_pAutoLoginCheck);
     m_pAutoLoginCheck->SetTextColor(kWindowBlack);
     row += kRowStep + 20;
-    m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32);
+    m_pSaveButton =
+        AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32, OnSaveClick, this);
     if (m_pSaveButton == nullptr)
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
     RaiseBannerTitle(m_pHeading);
     return 1;
