@@ -45,53 +45,38 @@ template <class Record> void FreeRecords(std::vector<Record*>& records) {
 
 } // namespace
 
-CBrisqQualyWindow::CBrisqQualyWindow() = default;
-
 CBrisqQualyWindow::~CBrisqQualyWindow() {
     Uninit();
 }
 
 int CBrisqQualyWindow::Init(CQualyApplyWindow* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_pCompanyInfoPage = new CCompanyInfoPage();
-    m_pServerDeployPage = new CServerDeployPage();
-    m_pPaymentPage = new CQualyPaymentPage();
-    if (!m_pCompanyInfoPage->Init(this) || !m_pServerDeployPage->Init(this) || !m_pPaymentPage->Init(this)) {
-        Uninit();
-        return 0;
-    }
-    // Written on the banner, which the window stacks above the later controls.
-    RaiseBannerTitle(m_pHeading);
-    m_bCreated = 1;
-    return 1;
-}
-
-CWindowsUI_Window* CBrisqQualyWindow::GetOwnerWindow() const {
-    return m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr;
+    return InitWindow(owner != nullptr ? owner->GetWindow() : nullptr);
 }
 
 int CBrisqQualyWindow::CreateControls() {
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateConsoleWindow(id++, kCaption, GetOwnerWindow(), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pWindow->SetOnUserMessage(OnUserMessage, this);
 
     if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pBanner, &m_pHeading))
         return 0;
     // This heading starts nearer the left edge than the other banners' titles.
     m_pHeading->GetHwnd()->move(kHeadingX, m_pHeading->GetHwnd()->y());
+
+    m_pCompanyInfoPage = new CCompanyInfoPage();
+    m_pServerDeployPage = new CServerDeployPage();
+    m_pPaymentPage = new CQualyPaymentPage();
+    if (!m_pCompanyInfoPage->Init(this) || !m_pServerDeployPage->Init(this) || !m_pPaymentPage->Init(this))
+        return 0;
+    // Written on the banner, which the window stacks above the later controls.
+    RaiseBannerTitle(m_pHeading);
     return 1;
+}
+
+void CBrisqQualyWindow::ForgetControls() {
+    m_pBanner = nullptr;
+    m_pHeading = nullptr;
 }
 
 int CBrisqQualyWindow::Uninit() {
@@ -105,38 +90,25 @@ int CBrisqQualyWindow::Uninit() {
     m_pPaymentPage = nullptr;
     m_pServerDeployPage = nullptr;
     m_pCompanyInfoPage = nullptr;
-    CWindowsUICtrl* skin = ConsoleSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
-    m_pBanner = nullptr;
-    m_pHeading = nullptr;
     ClearTaskOrders();
     ClearServicePackages();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CBrisqQualyWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
+    // A wizard that shows already is only raised.
+    if (m_bCreated && !UIIsModalLoopRunning(m_pWindow)) {
+        if (!SyncTaskInfo()) {
+            ClearTaskOrders();
+            ClearServicePackages();
+            ShowMessage(kSyncFailed, MB_OK);
+            return 1;
+        }
+        m_pCompanyInfoPage->Show();
+        m_pServerDeployPage->Hide();
+        m_pPaymentPage->Hide();
     }
-    if (!SyncTaskInfo()) {
-        ClearTaskOrders();
-        ClearServicePackages();
-        ShowMessage(kSyncFailed, MB_OK);
-        return 1;
-    }
-    m_pCompanyInfoPage->Show();
-    m_pServerDeployPage->Hide();
-    m_pPaymentPage->Hide();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return CSettingsWindow::Show();
 }
 
 void CBrisqQualyWindow::ShowMessage(const std::wstring& text, UINT type) {
