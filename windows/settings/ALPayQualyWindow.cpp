@@ -1,7 +1,5 @@
 #include "windows/settings/ALPayQualyWindow.h"
 
-#include "windows/settings/QualyApplyWindow.h"
-
 namespace {
 
 const wchar_t* const kCaption = L"支付宝支付资质申请向导";
@@ -42,26 +40,5 @@ const wchar_t* const kSteps[CALPayQualyWindow::kStepCount] = {
 
 } // namespace
 
-CALPayQualyWindow::CALPayQualyWindow() : CQualyGuideWindow(kCaption, kBaseId) {}
-
-CALPayQualyWindow::~CALPayQualyWindow() {
-    Uninit();
-}
-
-int CALPayQualyWindow::Init(CQualyApplyWindow* owner) {
-    m_pOwner = owner;
-    return InitGuide(owner != nullptr ? owner->GetWindow() : nullptr);
-}
-
-int CALPayQualyWindow::Uninit() {
-    m_pOwner = nullptr;
-    return CQualyGuideWindow::Uninit();
-}
-
-int CALPayQualyWindow::LoadSteps() {
-    m_nStepCount = kStepCount;
-    m_nCurrentStep = 0;
-    for (int step = 0; step < kStepCount; ++step)
-        SetStep(step, kFirstPicture + step, kSteps[step]);
-    return 1;
-}
+CALPayQualyWindow::CALPayQualyWindow()
+    : CQualyGuideWindow(kCaption, kBaseId, kFirstPicture, kSteps, kStepCount) {}

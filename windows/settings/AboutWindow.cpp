@@ -14,7 +14,8 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/MakerContacts.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <string>
 
@@ -39,35 +40,15 @@ constexpr int kTextLeft = 30;
 
 } // namespace
 
-CAboutWindow::CAboutWindow() = default;
-
-CAboutWindow::~CAboutWindow() {
-    Uninit();
-}
-
 int CAboutWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    FillTexts();
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CAboutWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 0, 10, 320, 200);
     if (m_pPicture == nullptr)
         return 0;
@@ -81,7 +62,7 @@ int CAboutWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pSloganLabel);
     m_pSloganLabel->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pSloganLabel->SetTextColor(kSettingsOrange);
+    m_pSloganLabel->SetTextColor(kWindowOrange);
     m_pSloganLabel->SetTransparent(1);
     m_pSloganLabel->FitToText();
     m_pSloganLabel->GetHwnd()->move((kWidth - m_pSloganLabel->GetHwnd()->width()) / 2, 220);
@@ -94,13 +75,13 @@ int CAboutWindow::CreateControls() {
             return 0;
         row += 32;
     }
-    if (!(m_pCheckUpdateButton = AddRowButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 275, 80, 25)))
+    if (!(m_pCheckUpdateButton =
+              AddButton(m_pWindow, id++, kCheckUpdate, kWidth - 110, 263, 80, 25, OnCheckUpdateClick, this)))
         return 0;
-    m_pCheckUpdateButton->SetOnClick(OnCheckUpdateClick, this);
-    if (!(m_pVisitWebButton = AddRowButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 307, 80, 25)))
+    if (!(m_pVisitWebButton =
+              AddButton(m_pWindow, id++, kVisitWeb, kWidth - 110, 295, 80, 25, OnVisitWebClick, this)))
         return 0;
-    m_pVisitWebButton->SetOnClick(OnVisitWebClick, this);
-    return 1;
+    return FillTexts();
 }
 
 int CAboutWindow::FillTexts() {
@@ -123,36 +104,18 @@ int CAboutWindow::FillTexts() {
     return 1;
 }
 
-int CAboutWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CAboutWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pSloganLabel = m_pPhoneLabel = m_pWeChatLabel = m_pVersionLabel = m_pDeveloperLabel =
         m_pCopyrightLabel = nullptr;
     m_pCheckUpdateButton = m_pVisitWebButton = nullptr;
-    return 1;
-}
-
-int CAboutWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CAboutWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowSettingsWindow(m_pWindow);
 }
 
 // The main window starts the updater on its menu command; the command reaches it as a menu
 // command does (no control handle with it). The about window stays open.
 int CAboutWindow::OnCheckUpdateClick(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CAboutWindow*>(context);
-    CWindowsUI_Window* main = SettingsOwnerWindow(self->m_pOwner);
+    CWindowsUI_Window* main = self->m_pOwnerWindow;
     if (main != nullptr)
         UIPostMessage(main->GetHwnd(), WM_COMMAND, MAKEWPARAM(kCheckUpdateCommand, 0), 0);
     return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 class CWindowsUI_Button;
 class CWindowsUI_Image;
 class CWindowsUI_Label;
@@ -8,35 +10,22 @@ class IMainWindowInterface;
 
 // The maker's business contacts, the console's version, the developer and the copyright, with
 // the update check and the web site.
-class CAboutWindow {
+class CAboutWindow : public CSettingsWindow {
 public:
     // The main window's command that checks for updates.
     static constexpr int kCheckUpdateCommand = 32823;
 
-    CAboutWindow();
-    virtual ~CAboutWindow();
-    CAboutWindow(const CAboutWindow&) = delete;
-    CAboutWindow& operator=(const CAboutWindow&) = delete;
-
     int Init(IMainWindowInterface* owner);
-    // Centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
 
     static int OnCheckUpdateClick(CWindowsUI_Button* button, void* context);
     static int OnVisitWebClick(CWindowsUI_Button* button, void* context);
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
-    int CreateControls();
+    int CreateControls() override;
     int FillTexts();
-    int DestroyWindow();
+    void ForgetControls() override;
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Image* m_pPicture = nullptr;
     CWindowsUI_Label* m_pSloganLabel = nullptr;
     CWindowsUI_Label* m_pPhoneLabel = nullptr;

@@ -16,7 +16,8 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/PassEditWindow.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -32,7 +33,6 @@ const wchar_t* const kNoGender = L"请设置用户性别信息!";
 const wchar_t* const kBadEmail = L"请输入正确的邮箱地址!";
 const wchar_t* const kNoBirthday = L"请输入出生日期信息!";
 const wchar_t* const kSaved = L"用户账户信息修改成功!\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kCaption = L"账户设置";
 const wchar_t* const kHeading = L"在这里设置您的账户信息!";
@@ -62,8 +62,6 @@ constexpr size_t kNicknameMax = 45;
 
 } // namespace
 
-CAccountWindow::CAccountWindow() = default;
-
 CAccountWindow::~CAccountWindow() {
     Uninit();
 }
@@ -71,46 +69,37 @@ CAccountWindow::~CAccountWindow() {
 int CAccountWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated)
         return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
+    if (!InitWindow(SettingsOwnerWindow(owner)))
         return 0;
-    }
     m_pPassEditWindow = new CPassEditWindow();
     m_pPassEditWindow->Init(this);
-    m_bCreated = 1;
     return 1;
 }
 
 int CAccountWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
     if (!(m_pMobileLabel = AddRowLabel(m_pWindow, id++, kMobileLabel, kLabelX, row)))
         return 0;
-    if (!(m_pMobileEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 15)))
+    if (!(m_pMobileEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                  kSettingsFieldHeight, 15)))
         return 0;
     MakeValueField(m_pMobileEdit);
     row += kRowStep;
     if (!(m_pPasswordLabel = AddRowLabel(m_pWindow, id++, kPasswordLabel, kLabelX, row)))
         return 0;
-    if (!(m_pChangePasswordButton = AddRowButton(m_pWindow, id++, kChangePassword, kFieldX, row, 90, 28)))
+    if (!(m_pChangePasswordButton = AddButton(m_pWindow, id++, kChangePassword, kFieldX, row - 14, 90, 28,
+                                              OnChangePasswordClick, this)))
         return 0;
-    m_pChangePasswordButton->SetOnClick(OnChangePasswordClick, this);
     row += kRowStep;
     if (!(m_pNicknameLabel = AddRowLabel(m_pWindow, id++, kNicknameLabel, kLabelX, row)))
         return 0;
-    if (!(m_pNicknameEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 20)))
+    if (!(m_pNicknameEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                    kSettingsFieldHeight, 20)))
         return 0;
     row += kRowStep;
     if (!(m_pGenderLabel = AddRowLabel(m_pWindow, id++, kGenderLabel, kLabelX, row)))
@@ -135,39 +124,36 @@ int CAccountWindow::CreateControls() {
     row += kRowStep;
     if (!(m_pBirthdayLabel = AddRowLabel(m_pWindow, id++, kBirthdayLabel, kLabelX, row)))
         return 0;
-    if (!(m_pBirthdayEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth - 60, 20)))
+    if (!(m_pBirthdayEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2,
+                                    kFieldWidth - 60, kSettingsFieldHeight, 20)))
         return 0;
     MakeValueField(m_pBirthdayEdit);
     if (!(m_pBirthdayButton =
-              AddRowButton(m_pWindow, id++, kPickDate, kFieldX + kFieldWidth - 50, row, 50, 26)))
+              AddButton(m_pWindow, id++, kPickDate, kFieldX + kFieldWidth - 50, row - 13, 50, 26)))
         return 0;
     m_pBirthdayButton->SetOnClick(OnBirthdayClick, this);
     row += kRowStep;
     if (!(m_pEmailLabel = AddRowLabel(m_pWindow, id++, kEmailLabel, kLabelX, row)))
         return 0;
-    if (!(m_pEmailEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 40)))
+    if (!(m_pEmailEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                 kSettingsFieldHeight, 40)))
         return 0;
     row += kRowStep + 10;
-    if (!(m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row, 110, 32)))
+    if (!(m_pSaveButton =
+              AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32, OnSaveClick, this)))
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
-int CAccountWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CAccountWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pMobileLabel = m_pPasswordLabel = m_pNicknameLabel = m_pGenderLabel = nullptr;
     m_pBirthdayLabel = m_pEmailLabel = nullptr;
     m_pMobileEdit = m_pNicknameEdit = m_pBirthdayEdit = m_pEmailEdit = nullptr;
     m_pChangePasswordButton = m_pBirthdayButton = m_pSaveButton = nullptr;
     m_pMaleOption = m_pFemaleOption = nullptr;
-    return 1;
 }
 
 int CAccountWindow::Uninit() {
@@ -176,18 +162,13 @@ int CAccountWindow::Uninit() {
         delete m_pPassEditWindow;
         m_pPassEditWindow = nullptr;
     }
-    DestroyWindow();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CAccountWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadUserInfo();
-    return ShowSettingsWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CAccountWindow::LoadUserInfo() {
@@ -203,10 +184,6 @@ int CAccountWindow::LoadUserInfo() {
     m_pBirthdayEdit->SetText(FormatText(40, L"%d-%d-%d", birthday.wYear, birthday.wMonth, birthday.wDay));
     m_pEmailEdit->SetText(user->GetUserEmail());
     return 1;
-}
-
-void CAccountWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 int CAccountWindow::CheckInput() {

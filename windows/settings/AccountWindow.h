@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 #include <string>
 
 class CPassEditWindow;
@@ -14,19 +16,15 @@ class IMainWindowInterface;
 // The merchant's online account: its mobile number (the login name) and the profile he edits
 // here (nickname, gender, birth date, e-mail), saved on the account server. Owns the password
 // window.
-class CAccountWindow {
+class CAccountWindow : public CSettingsWindow {
 public:
-    CAccountWindow();
-    virtual ~CAccountWindow();
-    CAccountWindow(const CAccountWindow&) = delete;
-    CAccountWindow& operator=(const CAccountWindow&) = delete;
+    ~CAccountWindow() override;
 
     int Init(IMainWindowInterface* owner);
     // Loads the account, centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
+    int Show() override;
+    int Uninit() override;
 
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
     CPassEditWindow* GetPassEditWindow() const { return m_pPassEditWindow; }
 
     static int OnChangePasswordClick(CWindowsUI_Button* button, void* context);
@@ -35,16 +33,12 @@ public:
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
     int LoadUserInfo();
     int CheckInput();
     int ClearControls();
-    void ShowMessage(const std::wstring& text);
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CPassEditWindow* m_pPassEditWindow = nullptr;
     CWindowsUI_Image* m_pHeaderImage = nullptr;
     CWindowsUI_Label* m_pHeading = nullptr;

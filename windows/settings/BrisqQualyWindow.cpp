@@ -16,7 +16,7 @@
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/QualyPaymentPage.h"
 #include "windows/settings/ServerDeployPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
 
 #include <cstdlib>
 
@@ -35,8 +35,7 @@ const wchar_t* const kHeading = L"  请您填写的基本信息,让Brisq支付�
 constexpr int kBaseId = 37000;
 constexpr int kWidth = 600;
 constexpr int kHeight = 780;
-constexpr int kBannerHeight = 80;
-constexpr unsigned kBannerPicture = 140;
+constexpr int kHeadingX = 10;
 
 template <class Record> void FreeRecords(std::vector<Record*>& records) {
     for (Record* record : records)
@@ -46,64 +45,38 @@ template <class Record> void FreeRecords(std::vector<Record*>& records) {
 
 } // namespace
 
-CBrisqQualyWindow::CBrisqQualyWindow() = default;
-
 CBrisqQualyWindow::~CBrisqQualyWindow() {
     Uninit();
 }
 
 int CBrisqQualyWindow::Init(CQualyApplyWindow* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        Uninit();
-        return 0;
-    }
-    m_pCompanyInfoPage = new CCompanyInfoPage();
-    m_pServerDeployPage = new CServerDeployPage();
-    m_pPaymentPage = new CQualyPaymentPage();
-    if (!m_pCompanyInfoPage->Init(this) || !m_pServerDeployPage->Init(this) || !m_pPaymentPage->Init(this)) {
-        Uninit();
-        return 0;
-    }
-    // Written on the banner, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
-    m_bCreated = 1;
-    return 1;
-}
-
-CWindowsUI_Window* CBrisqQualyWindow::GetOwnerWindow() const {
-    return m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr;
+    return InitWindow(owner != nullptr ? owner->GetWindow() : nullptr);
 }
 
 int CBrisqQualyWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, GetOwnerWindow(), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pWindow->SetOnUserMessage(OnUserMessage, this);
 
-    m_pBanner = skin->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, kWidth, kBannerHeight);
-    if (m_pBanner == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kWidth, kHeading, &m_pBanner, &m_pHeading))
         return 0;
-    m_pWindow->AddControl(m_pBanner);
-    m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
-    m_pHeading = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", kHeading, 10, 0, 500, 30);
-    if (m_pHeading == nullptr)
+    // This heading starts nearer the left edge than the other banners' titles.
+    m_pHeading->GetHwnd()->move(kHeadingX, m_pHeading->GetHwnd()->y());
+
+    m_pCompanyInfoPage = new CCompanyInfoPage();
+    m_pServerDeployPage = new CServerDeployPage();
+    m_pPaymentPage = new CQualyPaymentPage();
+    if (!m_pCompanyInfoPage->Init(this) || !m_pServerDeployPage->Init(this) || !m_pPaymentPage->Init(this))
         return 0;
-    m_pWindow->AddControl(m_pHeading);
-    m_pHeading->SetAlign(0);
-    m_pHeading->SetTransparent(1);
-    m_pHeading->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pHeading->SetTextColor(kSettingsWhite);
-    m_pHeading->FitToText();
-    CentreOnRow(m_pHeading->GetHwnd(), kBannerHeight / 2);
+    // Written on the banner, which the window stacks above the later controls.
+    RaiseBannerTitle(m_pHeading);
     return 1;
+}
+
+void CBrisqQualyWindow::ForgetControls() {
+    m_pBanner = nullptr;
+    m_pHeading = nullptr;
 }
 
 int CBrisqQualyWindow::Uninit() {
@@ -117,38 +90,25 @@ int CBrisqQualyWindow::Uninit() {
     m_pPaymentPage = nullptr;
     m_pServerDeployPage = nullptr;
     m_pCompanyInfoPage = nullptr;
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
-    m_pBanner = nullptr;
-    m_pHeading = nullptr;
     ClearTaskOrders();
     ClearServicePackages();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CBrisqQualyWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (UIIsModalLoopRunning(m_pWindow)) {
-        m_pWindow->BringToFront();
-        return 1;
+    // A wizard that shows already is only raised.
+    if (m_bCreated && !UIIsModalLoopRunning(m_pWindow)) {
+        if (!SyncTaskInfo()) {
+            ClearTaskOrders();
+            ClearServicePackages();
+            ShowMessage(kSyncFailed, MB_OK);
+            return 1;
+        }
+        m_pCompanyInfoPage->Show();
+        m_pServerDeployPage->Hide();
+        m_pPaymentPage->Hide();
     }
-    if (!SyncTaskInfo()) {
-        ClearTaskOrders();
-        ClearServicePackages();
-        ShowMessage(kSyncFailed, MB_OK);
-        return 1;
-    }
-    m_pCompanyInfoPage->Show();
-    m_pServerDeployPage->Hide();
-    m_pPaymentPage->Hide();
-    m_pWindow->CenterOnScreen();
-    m_pWindow->Show(1);
-    return 1;
+    return CSettingsWindow::Show();
 }
 
 void CBrisqQualyWindow::ShowMessage(const std::wstring& text, UINT type) {

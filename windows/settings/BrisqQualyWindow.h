@@ -3,6 +3,7 @@
 #include "foundation/WinTypes.h"
 #include "ui/WindowsUITypes.h"
 #include "windows/settings/ServiceOrderWindow.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <string>
 #include <vector>
@@ -22,16 +23,13 @@ struct TessmorServer_TaskOrderInfo;
 // with a banner and three pages stacked in it (company information, server deployment, payment);
 // one page is visible at a time. Every showing starts from the cloud server's task orders.
 // User-interface thread only; the payment page's submission job reports back with message 6001.
-class CBrisqQualyWindow : public IServiceOrderWindow {
+class CBrisqQualyWindow : public CSettingsWindow, public IServiceOrderWindow {
 public:
     // Posted by the submission job to the wizard's window when it ends; wParam and lParam carry the
     // step that failed (0 for success).
     static constexpr UINT kSubmitDoneMessage = 6001;
 
-    CBrisqQualyWindow();
     ~CBrisqQualyWindow() override;
-    CBrisqQualyWindow(const CBrisqQualyWindow&) = delete;
-    CBrisqQualyWindow& operator=(const CBrisqQualyWindow&) = delete;
 
     // Builds the hidden window owned by the hub's window and the three pages in it. 1 when built.
     int Init(CQualyApplyWindow* owner) override;
@@ -54,12 +52,11 @@ public:
     int ClearServicePackages();
     int ResetPages();
 
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
     CCompanyInfoPage* GetCompanyInfoPage() const { return m_pCompanyInfoPage; }
     CServerDeployPage* GetServerDeployPage() const { return m_pServerDeployPage; }
     CQualyPaymentPage* GetPaymentPage() const { return m_pPaymentPage; }
     // The hub's toolkit window (the owner of this one).
-    CWindowsUI_Window* GetOwnerWindow() const;
+    CWindowsUI_Window* GetOwnerWindow() const { return m_pOwnerWindow; }
     // The account values every cloud request of the wizard carries.
     static void GetAccountValues(int& accountId, std::wstring& sessionId, std::wstring& clientType);
 
@@ -68,12 +65,10 @@ public:
                               void* context);
 
 private:
-    int CreateControls();
+    int CreateControls() override;
+    void ForgetControls() override;
     void ShowMessage(const std::wstring& text, UINT type);
 
-    int m_bCreated = 0;
-    CQualyApplyWindow* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     int m_bPackagesLoaded = 0;
     std::vector<TessmorServer_ServicePackageInfo*> m_ServicePackages;
     CWindowsUI_Image* m_pBanner = nullptr;

@@ -6,7 +6,8 @@
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <algorithm>
 
@@ -28,34 +29,15 @@ constexpr unsigned kPicture = 143;
 
 } // namespace
 
-CChooseUSWindow::CChooseUSWindow() = default;
-
-CChooseUSWindow::~CChooseUSWindow() {
-    Uninit();
-}
-
 int CChooseUSWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CChooseUSWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 0, 0, 320, 200);
     if (m_pPicture == nullptr)
         return 0;
@@ -69,8 +51,7 @@ int CChooseUSWindow::CreateControls() {
         const wchar_t* text;
         ARGB colour;
         CWindowsUI_Label** label;
-    } texts[] = {{kSlogan, kSettingsOrange, &m_pSloganLabel},
-                 {kAdvantages, kSettingsBlack, &m_pAdvantageLabel}};
+    } texts[] = {{kSlogan, kWindowOrange, &m_pSloganLabel}, {kAdvantages, kWindowBlack, &m_pAdvantageLabel}};
     for (const auto& entry : texts) {
         *entry.label = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", entry.text, 0, 0, 400, 30);
         if (*entry.label == nullptr)
@@ -94,27 +75,9 @@ int CChooseUSWindow::CreateControls() {
     return 1;
 }
 
-int CChooseUSWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CChooseUSWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pSloganLabel = m_pAdvantageLabel = nullptr;
-    return 1;
-}
-
-int CChooseUSWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CChooseUSWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowSettingsWindow(m_pWindow);
 }
 
 int CChooseUSWindow::OnClose(CWindowsUI_Window*, void*) {

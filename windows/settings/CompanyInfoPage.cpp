@@ -15,7 +15,9 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/ServerDeployPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
+#include "windows/settings/QualyWizardPage.h"
 
 #include <filesystem>
 #include <system_error>
@@ -53,7 +55,6 @@ const wchar_t* const kNoScanFile = L"所选择的扫描件文件不存在!";
 const wchar_t* const kBadScanType = L"请选择jpg,jpeg,png或bmp格式的扫描件!";
 const wchar_t* const kEmptyScan = L"所选择的扫描件文件内容为空!";
 const wchar_t* const kScanTooLarge = L"所选择的扫描件超过10MB,请压缩后重新选择!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kTitle = L"填写企业基本信息:";
 const wchar_t* const kLabels[CCompanyInfoPage::Input_Count] = {
@@ -73,11 +74,6 @@ const wchar_t* const kFrontTitle = L"请选择企业法人身份证正面照片"
 const wchar_t* const kBackTitle = L"请选择企业法人身份证反面照片";
 
 constexpr int kBaseId = 37100;
-constexpr int kPageX = 25;
-constexpr int kTitleRow = 98;
-constexpr int kGroupY = 112;
-constexpr int kGroupWidth = 550;
-constexpr int kGroupHeight = 620;
 constexpr int kLabelX = 20;
 constexpr int kInputX = 150;
 constexpr int kInputWidth = 370;
@@ -103,33 +99,10 @@ bool IsScanInput(int input) {
 
 } // namespace
 
-CCompanyInfoPage::CCompanyInfoPage() = default;
-
-CCompanyInfoPage::~CCompanyInfoPage() = default;
-
-int CCompanyInfoPage::Init(CBrisqQualyWindow* wizard) {
-    if (m_bCreated)
-        return 1;
-    m_pWizard = wizard;
-    m_pWindow = wizard != nullptr ? wizard->GetWindow() : nullptr;
-    if (m_pWindow == nullptr || !CreateControls())
-        return 0;
-    m_bCreated = 1;
-    return 1;
-}
-
 int CCompanyInfoPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    if (!(m_pTitle = AddRowLabel(m_pWindow, id++, kTitle, kPageX, kTitleRow)))
+    if (!CreatePageFrame(id, kTitle))
         return 0;
-    m_pGroupBox = skin->CreateGroupBox(m_pWindow, id++, L"", L"", kPageX, kGroupY, kGroupWidth, kGroupHeight);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pGroupBox);
-    m_pGroupBox->SetFont(skin->GetFontType(L"宋体16"));
 
     CWindowsUI_Button** browseButtons[] = {&m_pBrowseLicense, &m_pBrowseFront, &m_pBrowseBack};
     WINDOWSUI_BUTTON_CLICKPROC browseHandlers[] = {OnBrowseLicenseClick, OnBrowseFrontClick,
@@ -141,21 +114,17 @@ int CCompanyInfoPage::CreateControls() {
         const bool scan = IsScanInput(input);
         const int scanIndex = input - Input_LicenseImage;
         auto makeBrowse = [&] {
-            CWindowsUI_Button* button =
-                AddRowButton(m_pGroupBox, id++, kBrowse, kInputX + kPathWidth + 10, row, 60, 25);
-            if (button == nullptr)
-                return false;
-            button->SetFont(skin->GetFontType(L"宋体16"));
-            button->SetTextColor(kSettingsBlack);
-            button->SetOnClick(browseHandlers[scanIndex], this);
-            *browseButtons[scanIndex] = button;
-            return true;
+            *browseButtons[scanIndex] =
+                AddStyledButton(m_pGroupBox, id++, L"BlueButton", kBrowse, kInputX + kPathWidth + 10,
+                                row - 12, 60, 25, browseHandlers[scanIndex], this);
+            return *browseButtons[scanIndex] != nullptr;
         };
         // The back side's button comes before its edit.
         if (input == Input_Owner2Image && !makeBrowse())
             return 0;
-        if (!(m_pInputs[input] = AddRowEdit(m_pGroupBox, id++, kInputX, row, scan ? kPathWidth : kInputWidth,
-                                            kMaxLengths[input])))
+        if (!(m_pInputs[input] =
+                  AddEdit(m_pGroupBox, id++, kInputX, row - kSettingsFieldHeight / 2,
+                          scan ? kPathWidth : kInputWidth, kSettingsFieldHeight, kMaxLengths[input])))
             return 0;
         if (scan) {
             MakeValueField(m_pInputs[input]);
@@ -163,31 +132,9 @@ int CCompanyInfoPage::CreateControls() {
                 return 0;
         }
     }
-    m_pNextButton = skin->CreateButton(m_pGroupBox, id++, L"BlueAfterButton", kNext, kGroupWidth - 110,
-                                       kGroupHeight - 50, 80, 25);
-    if (m_pNextButton == nullptr)
-        return 0;
-    m_pGroupBox->AddControl(m_pNextButton);
-    m_pNextButton->SetFont(skin->GetFontType(L"宋体16"));
-    m_pNextButton->SetTextColor(kSettingsBlack);
-    m_pNextButton->SetOnClick(OnNextClick, this);
-    return 1;
-}
-
-int CCompanyInfoPage::Show() {
-    if (!m_bCreated)
-        return 0;
-    m_pTitle->SetVisible(1);
-    m_pGroupBox->SetVisible(1);
-    return 1;
-}
-
-int CCompanyInfoPage::Hide() {
-    if (!m_bCreated)
-        return 0;
-    m_pTitle->SetVisible(0);
-    m_pGroupBox->SetVisible(0);
-    return 1;
+    m_pNextButton = AddStyledButton(m_pGroupBox, id++, L"BlueAfterButton", kNext, kGroupWidth - 110,
+                                    kGroupHeight - 50, 80, 25, OnNextClick, this);
+    return m_pNextButton != nullptr ? 1 : 0;
 }
 
 int CCompanyInfoPage::ClearInputs() {
@@ -254,10 +201,6 @@ std::wstring CCompanyInfoPage::GetInputText(Input input) const {
     if (input < 0 || input >= Input_Count || m_pInputs[input] == nullptr)
         return std::wstring();
     return m_pInputs[input]->GetText();
-}
-
-void CCompanyInfoPage::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK);
 }
 
 int CCompanyInfoPage::Validate() {

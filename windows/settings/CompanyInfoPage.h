@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/QualyWizardPage.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,7 @@ struct TessmorServer_TaskOrderInfo;
 // contact person. With a qualification order on the server it shows that order's data, read-only
 // (a cancelled order stays editable, so that it can be ordered again). Its controls live in the
 // wizard's window. User-interface thread only.
-class CCompanyInfoPage {
+class CCompanyInfoPage : public CQualyWizardPage {
 public:
     // The fourteen inputs in the order of the page (and of its checks).
     enum Input {
@@ -39,14 +41,6 @@ public:
     // The largest scan that is uploaded.
     static constexpr std::uintmax_t kMaxScanBytes = 10u * 1024u * 1024u;
 
-    CCompanyInfoPage();
-    virtual ~CCompanyInfoPage();
-    CCompanyInfoPage(const CCompanyInfoPage&) = delete;
-    CCompanyInfoPage& operator=(const CCompanyInfoPage&) = delete;
-
-    int Init(CBrisqQualyWindow* wizard);
-    int Show();
-    int Hide();
     // Empties the inputs and forgets the record (the wizard frees the list behind it).
     int Reset();
     // No record: editable. A record: its details (117) fill the inputs; read-only unless the order
@@ -59,7 +53,6 @@ public:
     std::wstring GetInputText(Input input) const;
     CWindowsUI_TextEdit* GetInputEdit(Input input) const { return m_pInputs[input]; }
     TessmorServer_TaskOrderInfo* GetTaskRecord() const { return m_pTaskRecord; }
-    CWindowsUI_GroupBox* GetGroupBox() const { return m_pGroupBox; }
 
     // The unified social credit code: 18 characters of its alphabet with a matching check character.
     static int IsCreditCodeText(const std::wstring& text);
@@ -75,16 +68,10 @@ public:
     static int OnBrowseBackClick(CWindowsUI_Button* button, void* context);
 
 private:
-    int CreateControls();
+    int CreateControls() override;
     int ClearInputs();
     int Browse(Input target, const wchar_t* title);
-    void ShowMessage(const std::wstring& text);
 
-    int m_bCreated = 0;
-    CBrisqQualyWindow* m_pWizard = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
-    CWindowsUI_Label* m_pTitle = nullptr;
-    CWindowsUI_GroupBox* m_pGroupBox = nullptr;
     CWindowsUI_Label* m_pLabels[Input_Count] = {};
     CWindowsUI_TextEdit* m_pInputs[Input_Count] = {};
     CWindowsUI_Button* m_pBrowseLicense = nullptr;

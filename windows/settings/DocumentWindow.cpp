@@ -11,7 +11,8 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/MakerContacts.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -39,34 +40,15 @@ constexpr int kDefaultHttpPort = 80;
 
 } // namespace
 
-CDocumentWindow::CDocumentWindow() = default;
-
-CDocumentWindow::~CDocumentWindow() {
-    Uninit();
-}
-
 int CDocumentWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CDocumentWindow::CreateControls() {
-    if (SettingsSkin() == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     // A label, under it a read-only value field and its button.
@@ -75,12 +57,13 @@ int CDocumentWindow::CreateControls() {
                         CWindowsUI_Button** button) {
         if (!(labelControl = AddRowLabel(m_pWindow, id++, label, kLeft, labelRow)))
             return false;
-        if (!(edit = AddRowEdit(m_pWindow, id++, kLeft, labelRow + 30, 300, kEditChars)))
+        if (!(edit = AddEdit(m_pWindow, id++, kLeft, labelRow + 30 - kSettingsFieldHeight / 2, 300,
+                             kSettingsFieldHeight, kEditChars)))
             return false;
         MakeValueField(edit);
         edit->SetText(value);
         if (button != nullptr &&
-            !(*button = AddRowButton(m_pWindow, id++, caption, kLeft + 300 + 6, labelRow + 30, 50, 25)))
+            !(*button = AddButton(m_pWindow, id++, caption, kLeft + 300 + 6, labelRow + 18, 50, 25)))
             return false;
         return true;
     };
@@ -98,43 +81,25 @@ int CDocumentWindow::CreateControls() {
 
     if (!(m_pTradeSignLabel = AddRowLabel(m_pWindow, id++, kTradeSignLabel, kLeft, 340)))
         return 0;
-    if (!(m_pTradeSignButton = AddRowButton(m_pWindow, id++, kOpen, kLeft, 372, 60, 25)))
+    if (!(m_pTradeSignButton =
+              AddButton(m_pWindow, id++, kOpen, kLeft, 360, 60, 25, OnTradeSignPageClick, this)))
         return 0;
-    m_pTradeSignButton->SetOnClick(OnTradeSignPageClick, this);
     if (!(m_pRefundSignLabel = AddRowLabel(m_pWindow, id++, kRefundSignLabel, kLeft, 410)))
         return 0;
-    if (!(m_pRefundSignButton = AddRowButton(m_pWindow, id++, kOpen, kLeft, 442, 60, 25)))
+    if (!(m_pRefundSignButton =
+              AddButton(m_pWindow, id++, kOpen, kLeft, 430, 60, 25, OnRefundSignPageClick, this)))
         return 0;
-    m_pRefundSignButton->SetOnClick(OnRefundSignPageClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
-int CDocumentWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CDocumentWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pDocumentLabel = m_pMailLabel = m_pHotlineLabel = m_pTradeSignLabel = m_pRefundSignLabel =
         nullptr;
     m_pDocumentEdit = m_pMailEdit = m_pHotlineEdit = nullptr;
     m_pVisitButton = m_pMailButton = m_pTradeSignButton = m_pRefundSignButton = nullptr;
-    return 1;
-}
-
-int CDocumentWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CDocumentWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowSettingsWindow(m_pWindow);
 }
 
 std::wstring CDocumentWindow::MakeServicePageUrl(const std::wstring& path) {

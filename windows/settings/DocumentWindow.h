@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 #include <string>
 
 class CWindowsUI_Button;
@@ -11,19 +13,9 @@ class IMainWindowInterface;
 
 // Where the merchant finds the interface documentation, the technical e-mail address and the
 // support hotline, and the local payment service's manual signature-check pages.
-class CDocumentWindow {
+class CDocumentWindow : public CSettingsWindow {
 public:
-    CDocumentWindow();
-    virtual ~CDocumentWindow();
-    CDocumentWindow(const CDocumentWindow&) = delete;
-    CDocumentWindow& operator=(const CDocumentWindow&) = delete;
-
     int Init(IMainWindowInterface* owner);
-    // Centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
 
     static int OnVisitClick(CWindowsUI_Button* button, void* context);
     static int OnMailClick(CWindowsUI_Button* button, void* context);
@@ -36,12 +28,9 @@ public:
     static std::wstring MakeServicePageUrl(const std::wstring& path);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Image* m_pHeaderImage = nullptr;
     CWindowsUI_Label* m_pHeading = nullptr;
     CWindowsUI_Label* m_pDocumentLabel = nullptr;

@@ -18,7 +18,8 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,34 +81,15 @@ constexpr int kMaxPort = 65535;
 
 } // namespace
 
-CEnvSetWindow::CEnvSetWindow() = default;
-
-CEnvSetWindow::~CEnvSetWindow() {
-    Uninit();
-}
-
 int CEnvSetWindow::Init(CWindowsUI_Window* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(owner);
 }
 
 int CEnvSetWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, m_pOwner, kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
 
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 0, 10, 10, 320, 200);
     if (m_pPicture == nullptr)
@@ -124,7 +106,7 @@ int CEnvSetWindow::CreateControls() {
         return 0;
     m_pWindow->AddControl(m_pWelcomeLabel);
     m_pWelcomeLabel->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pWelcomeLabel->SetTextColor(kSettingsBlack);
+    m_pWelcomeLabel->SetTextColor(kWindowBlack);
     m_pWelcomeLabel->SetAlign(0);
     m_pWelcomeLabel->SetTransparent(1);
 
@@ -138,7 +120,8 @@ int CEnvSetWindow::CreateControls() {
     m_pEngineLabel = AddRowLabel(m_pWindow, id++, kEngineLabel, kGroupX, kEngineRow);
     if (m_pEngineLabel == nullptr)
         return 0;
-    m_pEngineCombo = AddRowCombo(m_pWindow, id++, RightOf(m_pEngineLabel->GetHwnd()) + 6, kEngineRow, 300);
+    m_pEngineCombo = AddCombo(m_pWindow, id++, RightOf(m_pEngineLabel->GetHwnd()) + 6,
+                              kEngineRow - kSettingsFieldHeight / 2, 300, kSettingsFieldHeight);
     if (m_pEngineCombo == nullptr)
         return 0;
     m_pEngineCombo->AddItem(kSQLiteItem, DataBaseKind_SQLite);
@@ -155,12 +138,12 @@ int CEnvSetWindow::CreateControls() {
     if (m_pPathLabel == nullptr)
         return 0;
     const int pathX = RightOf(m_pPathLabel->GetHwnd()) + 6;
-    m_pPathEdit = AddRowEdit(m_pFileGroup, id++, pathX, 30, kGroupWidth - pathX - 80, kEditChars);
+    m_pPathEdit = AddEdit(m_pFileGroup, id++, pathX, 30 - kSettingsFieldHeight / 2, kGroupWidth - pathX - 80,
+                          kSettingsFieldHeight, kEditChars);
     if (m_pPathEdit == nullptr)
         return 0;
     MakeValueField(m_pPathEdit);
-    m_pBrowseButton =
-        AddRowButton(m_pFileGroup, id++, kBrowse, RightOf(m_pPathEdit->GetHwnd()) + 8, 30, 55, 26);
+    m_pBrowseButton = AddButton(m_pFileGroup, id++, kBrowse, RightOf(m_pPathEdit->GetHwnd()) + 8, 17, 55, 26);
     if (m_pBrowseButton == nullptr)
         return 0;
     m_pBrowseButton->SetOnClick(OnBrowseClick, this);
@@ -194,7 +177,8 @@ int CEnvSetWindow::CreateControls() {
         if (*entry.labelControl == nullptr)
             return 0;
         editX = std::max(editX, RightOf((*entry.labelControl)->GetHwnd()) + 6);
-        *entry.edit = AddRowEdit(m_pServerGroup, id++, 0, row, 220, kEditChars);
+        *entry.edit = AddEdit(m_pServerGroup, id++, 0, row - kSettingsFieldHeight / 2, 220,
+                              kSettingsFieldHeight, kEditChars);
         if (*entry.edit == nullptr)
             return 0;
         row += 34;
@@ -203,24 +187,19 @@ int CEnvSetWindow::CreateControls() {
         (*entry.edit)->GetHwnd()->move(editX, (*entry.edit)->GetHwnd()->y());
     m_pPasswordEdit->SetPassword(1);
     m_pTestButton =
-        AddRowButton(m_pServerGroup, id++, kTest, RightOf(m_pPasswordEdit->GetHwnd()) + 20, row - 34, 90, 28);
+        AddButton(m_pServerGroup, id++, kTest, RightOf(m_pPasswordEdit->GetHwnd()) + 20, row - 48, 90, 28);
     if (m_pTestButton == nullptr)
         return 0;
     m_pTestButton->SetOnClick(OnTestClick, this);
     m_pServerGroup->SetVisible(0);
 
-    m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, 480, 110, 32);
+    m_pSaveButton = AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, 464, 110, 32, OnSaveClick, this);
     if (m_pSaveButton == nullptr)
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     return 1;
 }
 
-int CEnvSetWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CEnvSetWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pWelcomeLabel = m_pSectionLabel = m_pEngineLabel = m_pPathLabel = m_pExplainLabel = nullptr;
     m_pAddressLabel = m_pPortLabel = m_pUserLabel = m_pPasswordLabel = nullptr;
@@ -228,22 +207,12 @@ int CEnvSetWindow::DestroyWindow() {
     m_pFileGroup = m_pServerGroup = nullptr;
     m_pPathEdit = m_pAddressEdit = m_pPortEdit = m_pUserEdit = m_pPasswordEdit = nullptr;
     m_pBrowseButton = m_pTestButton = m_pSaveButton = nullptr;
-    return 1;
-}
-
-int CEnvSetWindow::Uninit() {
-    DestroyWindow();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
 }
 
 int CEnvSetWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadDefaults();
-    return ShowSettingsWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CEnvSetWindow::LoadDefaults() {

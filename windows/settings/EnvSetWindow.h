@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 #include <string>
 
 class CWindowsUI_Button;
@@ -14,23 +16,15 @@ class CWindowsUI_Window;
 // folder of his (the default), a MySQL server or a SQL Server. Saving writes the database
 // environment of Config.ini, after a connection test for a server and a write test of the folder
 // for a file.
-class CEnvSetWindow {
+class CEnvSetWindow : public CSettingsWindow {
 public:
     // The driver name the connection test of a MySQL server uses.
     static constexpr const wchar_t* kMySQLDriverName = L"BrisqPay Mysql ODBC Driver";
 
-    CEnvSetWindow();
-    virtual ~CEnvSetWindow();
-    CEnvSetWindow(const CEnvSetWindow&) = delete;
-    CEnvSetWindow& operator=(const CEnvSetWindow&) = delete;
-
     // owner may be null (the login's first run has no owner). 1 when built.
     int Init(CWindowsUI_Window* owner);
     // Loads the defaults, centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
+    int Show() override;
 
     static int OnEngineChange(CWindowsUI_ComboBox* combo, void* context);
     static int OnBrowseClick(CWindowsUI_Button* button, void* context);
@@ -44,8 +38,8 @@ public:
                               const std::wstring& password, std::wstring* errorText);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
     int LoadDefaults();
     int CheckInput();
     int SelectedKind();
@@ -53,9 +47,6 @@ private:
     static int ProbeFolder(const std::wstring& folder);
     void ShowMessage(const std::wstring& text, int owned);
 
-    int m_bCreated = 0;
-    CWindowsUI_Window* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Image* m_pPicture = nullptr;
     CWindowsUI_Label* m_pWelcomeLabel = nullptr;
     CWindowsUI_Label* m_pSectionLabel = nullptr;

@@ -7,7 +7,8 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Progress.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -20,7 +21,6 @@ const wchar_t* const kPrepare = L"准备";
 constexpr int kBaseId = 37400;
 constexpr int kWidth = 400;
 constexpr int kHeight = 250;
-constexpr unsigned kBannerPicture = 140;
 
 } // namespace
 
@@ -44,35 +44,17 @@ int COrderLoadWindow::Init() {
 }
 
 int COrderLoadWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     int id = kBaseId + 1;
-    m_pWindow = skin->CreateWindow(id++, L"", L"", kCaption, nullptr, 0, 0, kWidth, kHeight);
-    if (m_pWindow == nullptr || !m_pWindow->IsCreated())
+    m_pWindow = CreateConsoleWindow(id++, kCaption, nullptr, kWidth, kHeight, 1);
+    if (m_pWindow == nullptr)
         return 0;
-    m_pWindow->SetIcon(SettingsAppIcon());
-    m_pWindow->SetMinimizeBox(0);
-    m_pWindow->SetMaximizeBox(0);
     m_pWindow->SetSystemMenu(0);
-    m_pWindow->SetFixedSize(1);
     m_pWindow->SetOnClose(OnClose, this);
-
-    m_pBanner = skin->CreateImage(m_pWindow, id++, L"VistaImage", 1, 0, 0, 500, 80);
-    if (m_pBanner == nullptr)
+    if (!AddWindowBanner(m_pWindow, id, kSettingsBannerWidth, kLoading, &m_pBanner, &m_pTitle))
         return 0;
-    m_pWindow->AddControl(m_pBanner);
-    m_pBanner->LoadFromResource(GetProgramInstance(), kBannerPicture);
-    m_pTitle = skin->CreateLabel(m_pWindow, id++, L"VistaLabel", kLoading, 20, 25, 300, 30);
-    if (m_pTitle == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pTitle);
-    m_pTitle->SetFont(skin->GetFontType(L"宋体24B"));
-    m_pTitle->SetTextColor(kSettingsWhite);
-    m_pTitle->SetTransparent(1);
-    m_pTitle->SetAlign(0);
-    m_pTitle->FitToText();
-    CentreOnRow(m_pTitle->GetHwnd(), 40);
     m_pProgress = skin->CreateProgress(m_pWindow, id++, L"BlueProgress", 100, 0, 30, 120, kWidth - 60, 20);
     if (m_pProgress == nullptr)
         return 0;
@@ -84,7 +66,7 @@ int COrderLoadWindow::CreateControls() {
     m_pStep->SetTransparent(1);
     m_pStep->SetAlign(0);
     // Written on the banner, which the window stacks above the later controls.
-    m_pTitle->GetHwnd()->raise();
+    RaiseBannerTitle(m_pTitle);
     return 1;
 }
 
@@ -94,7 +76,7 @@ int COrderLoadWindow::Uninit() {
         m_pThread->Uninit();
         m_pThread.reset();
     }
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (m_pWindow != nullptr && skin != nullptr)
         skin->DestroyControl(m_pWindow);
     m_pWindow = nullptr;

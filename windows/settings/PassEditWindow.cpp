@@ -11,7 +11,8 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/AccountWindow.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -24,7 +25,6 @@ const wchar_t* const kMismatch = L"新的密码验证错误!";
 const wchar_t* const kKeyword = L"账户密码不允许使用关键字:";
 const wchar_t* const kChanged = L"账户密码修改成功!";
 const wchar_t* const kChangeFailed = L"账户密码修改失败!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kCaption = L"设置新的密码";
 const wchar_t* const kCurrentLabel = L"当前密码:";
@@ -39,34 +39,14 @@ constexpr int kPasswordChars = 15;
 
 } // namespace
 
-CPassEditWindow::CPassEditWindow() = default;
-
-CPassEditWindow::~CPassEditWindow() {
-    Uninit();
-}
-
 int CPassEditWindow::Init(CAccountWindow* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(owner != nullptr ? owner->GetWindow() : nullptr);
 }
 
 int CPassEditWindow::CreateControls() {
-    if (SettingsSkin() == nullptr)
-        return 0;
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, m_pOwner != nullptr ? m_pOwner->GetWindow() : nullptr,
-                                     kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     const struct {
         const wchar_t* label;
         CWindowsUI_Label** labelControl;
@@ -80,43 +60,22 @@ int CPassEditWindow::CreateControls() {
     for (const auto& entry : rows) {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, 50, row)))
             return 0;
-        if (!(*entry.edit = AddRowEdit(m_pWindow, id++, 130, row, 170, kPasswordChars)))
+        if (!(*entry.edit = AddEdit(m_pWindow, id++, 130, row - kSettingsFieldHeight / 2, 170,
+                                    kSettingsFieldHeight, kPasswordChars)))
             return 0;
         (*entry.edit)->SetPassword(1);
         row += 38;
     }
-    if (!(m_pChangeButton = AddRowButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row + 8, 100, 30)))
+    if (!(m_pChangeButton =
+              AddButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row - 7, 100, 30, OnChangeClick, this)))
         return 0;
-    m_pChangeButton->SetOnClick(OnChangeClick, this);
     return 1;
 }
 
-int CPassEditWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CPassEditWindow::ForgetControls() {
     m_pCurrentLabel = m_pNewLabel = m_pConfirmLabel = nullptr;
     m_pCurrentEdit = m_pNewEdit = m_pConfirmEdit = nullptr;
     m_pChangeButton = nullptr;
-    return 1;
-}
-
-int CPassEditWindow::Uninit() {
-    DestroyWindow();
-    m_pOwner = nullptr;
-    m_bCreated = 0;
-    return 1;
-}
-
-int CPassEditWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowSettingsWindow(m_pWindow);
-}
-
-void CPassEditWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 int CPassEditWindow::CheckInput() {

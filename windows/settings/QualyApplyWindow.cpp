@@ -8,7 +8,8 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/settings/ALPayQualyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 #include "windows/settings/WXPayQualyWindow.h"
 
 #include <QWidget>
@@ -34,8 +35,6 @@ constexpr int kBadgeSize = 27;
 
 } // namespace
 
-CQualyApplyWindow::CQualyApplyWindow() = default;
-
 CQualyApplyWindow::~CQualyApplyWindow() {
     Uninit();
     delete m_pServiceOrderWindow;
@@ -52,32 +51,21 @@ void CQualyApplyWindow::SetServiceOrderWindow(IServiceOrderWindow* window) {
 int CQualyApplyWindow::Init(IMainWindowInterface* owner) {
     if (m_bCreated)
         return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
+    if (!InitWindow(SettingsOwnerWindow(owner)))
         return 0;
-    }
     m_pALPayQualyWindow = new CALPayQualyWindow();
     m_pALPayQualyWindow->Init(this);
     m_pWXPayQualyWindow = new CWXPayQualyWindow();
     m_pWXPayQualyWindow->Init(this);
     if (m_pServiceOrderWindow != nullptr)
         m_pServiceOrderWindow->Init(this);
-    m_bCreated = 1;
     return 1;
 }
 
 int CQualyApplyWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pBanner, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pBanner, &m_pHeading))
         return 0;
 
     const struct {
@@ -95,10 +83,9 @@ int CQualyApplyWindow::CreateControls() {
     for (const auto& entry : rows) {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, kLabelX, row)))
             return 0;
-        if (!(*entry.button =
-                  AddRowButton(m_pWindow, id++, entry.caption, kButtonX, row, kButtonWidth, kButtonHeight)))
+        if (!(*entry.button = AddButton(m_pWindow, id++, entry.caption, kButtonX, row - kButtonHeight / 2,
+                                        kButtonWidth, kButtonHeight, entry.handler, this)))
             return 0;
-        (*entry.button)->SetOnClick(entry.handler, this);
         row += 55;
     }
     // Just left of "一键办理".
@@ -110,19 +97,14 @@ int CQualyApplyWindow::CreateControls() {
     m_pBadge->SetSkinRect(885, 160, kBadgeSize, kBadgeSize);
     m_pBadge->SetEnabled(0);
     // Written on the banner, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
-int CQualyApplyWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CQualyApplyWindow::ForgetControls() {
     m_pBanner = m_pBadge = nullptr;
     m_pHeading = m_pALPayLabel = m_pWXPayLabel = m_pServiceLabel = nullptr;
     m_pALPayButton = m_pWXPayButton = m_pServiceButton = nullptr;
-    return 1;
 }
 
 int CQualyApplyWindow::Uninit() {
@@ -141,16 +123,7 @@ int CQualyApplyWindow::Uninit() {
         delete m_pServiceOrderWindow;
         m_pServiceOrderWindow = nullptr;
     }
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-int CQualyApplyWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    return ShowSettingsWindow(m_pWindow);
+    return CSettingsWindow::Uninit();
 }
 
 int CQualyApplyWindow::OnALPayClick(CWindowsUI_Button*, void* context) {

@@ -1,5 +1,7 @@
 #include "windows/settings/QualyGuideWindow.h"
 
+#include "windows/settings/QualyApplyWindow.h"
+
 #include "ui/UIResources.h"
 #include "ui/UIThread.h"
 #include "ui/WindowsUICtrl.h"
@@ -7,7 +9,7 @@
 #include "ui/WindowsUI_Image.h"
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
 
 #include <QWidget>
 
@@ -26,34 +28,20 @@ constexpr int kButtonHeight = 30;
 
 } // namespace
 
-CQualyGuideWindow::CQualyGuideWindow(const wchar_t* caption, int baseId)
-    : m_Caption(caption), m_nBaseId(baseId) {}
+CQualyGuideWindow::CQualyGuideWindow(const wchar_t* caption, int baseId, int firstPicture,
+                                     const wchar_t* const* stepTexts, int stepCount)
+    : m_Caption(caption), m_nBaseId(baseId), m_nFirstPicture(firstPicture), m_StepTexts(stepTexts),
+      m_nStepTotal(stepCount) {}
 
-CQualyGuideWindow::~CQualyGuideWindow() {
-    Uninit();
+int CQualyGuideWindow::Init(CQualyApplyWindow* owner) {
+    return InitWindow(owner != nullptr ? owner->GetWindow() : nullptr);
 }
 
-int CQualyGuideWindow::InitGuide(CWindowsUI_Window* ownerWindow) {
-    if (m_bCreated)
-        return 1;
-    if (!CreateControls(ownerWindow)) {
-        DestroyWindow();
-        return 0;
-    }
-    LoadSteps();
-    m_bCreated = 1;
-    return 1;
-}
-
-int CQualyGuideWindow::CreateControls(CWindowsUI_Window* ownerWindow) {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+int CQualyGuideWindow::CreateControls() {
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = m_nBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, m_Caption, ownerWindow, kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, m_Caption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     const int left = (kWidth - kPictureWidth) / 2;
     m_pPicture = skin->CreateImage(m_pWindow, id++, L"VistaImage", 1, left, 8, kPictureWidth, kPictureHeight);
     if (m_pPicture == nullptr)
@@ -81,55 +69,32 @@ int CQualyGuideWindow::CreateControls(CWindowsUI_Window* ownerWindow) {
     const int rowY = 8 + kPictureHeight + 6 + 50 + 14;
     int x = (kWidth - 3 * kButtonWidth - 2 * 30) / 2;
     for (const auto& entry : buttons) {
-        *entry.button = skin->CreateButton(m_pWindow, id++, entry.style, entry.caption, x, rowY, kButtonWidth,
-                                           kButtonHeight);
-        if (*entry.button == nullptr)
+        if (!(*entry.button = AddStyledButton(m_pWindow, id++, entry.style, entry.caption, x, rowY,
+                                              kButtonWidth, kButtonHeight, entry.handler, this)))
             return 0;
-        m_pWindow->AddControl(*entry.button);
-        (*entry.button)->SetFont(skin->GetFontType(L"宋体16"));
-        (*entry.button)->SetTextColor(kSettingsBlack);
-        (*entry.button)->SetOnClick(entry.handler, this);
         x += kButtonWidth + 30;
     }
+    m_nStepCount = m_nStepTotal;
+    m_nCurrentStep = 0;
     return 1;
 }
 
-int CQualyGuideWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CQualyGuideWindow::ForgetControls() {
     m_pPicture = nullptr;
     m_pTextLabel = nullptr;
     m_pPreviousButton = m_pResetButton = m_pNextButton = nullptr;
-    return 1;
-}
-
-int CQualyGuideWindow::Uninit() {
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
-}
-
-void CQualyGuideWindow::SetStep(int index, int picture, const std::wstring& text) {
-    if (index < 0 || index >= kMaxSteps)
-        return;
-    m_nStepPictures[index] = picture;
-    m_StepTexts[index] = text;
 }
 
 void CQualyGuideWindow::ShowStep(int step) {
-    m_pPicture->LoadFromResource(GetProgramInstance(), unsigned(m_nStepPictures[step]));
+    m_pPicture->LoadFromResource(GetProgramInstance(), unsigned(m_nFirstPicture + step));
     m_pTextLabel->SetText(m_StepTexts[step]);
 }
 
 int CQualyGuideWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (UIIsModalLoopRunning(m_pWindow))
-        return ShowSettingsWindow(m_pWindow);
-    OnResetClick(nullptr, this);
-    return ShowSettingsWindow(m_pWindow);
+    // A guide that shows already is only raised; otherwise it starts again at step 0.
+    if (m_bCreated && !UIIsModalLoopRunning(m_pWindow))
+        OnResetClick(nullptr, this);
+    return CSettingsWindow::Show();
 }
 
 int CQualyGuideWindow::OnPreviousClick(CWindowsUI_Button*, void* context) {

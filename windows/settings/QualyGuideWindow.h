@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
+#include "windows/settings/SettingsWindow.h"
 
+class CQualyApplyWindow;
 class CWindowsUI_Button;
 class CWindowsUI_Image;
 class CWindowsUI_Label;
@@ -10,19 +11,13 @@ class CWindowsUI_Window;
 // A picture guide through a pay-channel qualification application: one picture of the program's
 // resources and one line of text per step, paged with "上一页", "重置 " and "下一页". The
 // Alipay and WeChat Pay guides differ only in caption, identifiers and steps.
-class CQualyGuideWindow {
+class CQualyGuideWindow : public CSettingsWindow {
 public:
-    static constexpr int kMaxSteps = 22;
-
-    virtual ~CQualyGuideWindow();
-    CQualyGuideWindow(const CQualyGuideWindow&) = delete;
-    CQualyGuideWindow& operator=(const CQualyGuideWindow&) = delete;
-
+    // owner: the qualification hub, whose window owns the guide's. 1 when built.
+    int Init(CQualyApplyWindow* owner);
     // Starts at step 0, centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
+    int Show() override;
 
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
     int GetStepCount() const { return m_nStepCount; }
     int GetCurrentStep() const { return m_nCurrentStep; }
 
@@ -32,27 +27,23 @@ public:
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 protected:
-    CQualyGuideWindow(const wchar_t* caption, int baseId);
-    // Builds the window under the owner's window, fills the steps and sets the created flag.
-    int InitGuide(CWindowsUI_Window* ownerWindow);
-    // Fills the step table; the step count and step 0 as the current step.
-    virtual int LoadSteps() = 0;
-    void SetStep(int index, int picture, const std::wstring& text);
-
-    int m_bCreated = 0;
-    int m_nStepPictures[kMaxSteps] = {};
-    std::wstring m_StepTexts[kMaxSteps];
-    int m_nStepCount = 0;
-    int m_nCurrentStep = 0;
+    // The steps: stepTexts[i] under the picture resource firstPicture + i (the table outlives the
+    // guide).
+    CQualyGuideWindow(const wchar_t* caption, int baseId, int firstPicture, const wchar_t* const* stepTexts,
+                      int stepCount);
 
 private:
-    int CreateControls(CWindowsUI_Window* ownerWindow);
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
     void ShowStep(int step);
 
     const wchar_t* m_Caption;
     int m_nBaseId;
-    CWindowsUI_Window* m_pWindow = nullptr;
+    int m_nFirstPicture;
+    const wchar_t* const* m_StepTexts;
+    int m_nStepTotal;
+    int m_nStepCount = 0;
+    int m_nCurrentStep = 0;
     CWindowsUI_Image* m_pPicture = nullptr;
     CWindowsUI_Label* m_pTextLabel = nullptr;
     CWindowsUI_Button* m_pPreviousButton = nullptr;

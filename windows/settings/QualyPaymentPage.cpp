@@ -27,7 +27,8 @@
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/OrderLoadWindow.h"
 #include "windows/settings/ServerDeployPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "windows/settings/SettingsWindow.h"
+#include "console/core/WindowControls.h"
 
 #include <chrono>
 #include <cstdio>
@@ -80,7 +81,6 @@ const wchar_t* const kAbandonQuestion = L"您正在选择放弃此任务订单!\
                                         L"您已支付此任务订单的费用也将不会退还!\n您确定要取消此任务订单吗?";
 const wchar_t* const kAbandoned = L"操作成功,任务订单已经被放弃!";
 const wchar_t* const kAbandonFailed = L"放弃任务订单操作失败!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kTitle = L"请确认您的清单,我们即将开始为您工作!";
 const wchar_t* const kSummaryPlaceholder = L"AAAA\nBBBB\nCCCC";
@@ -101,11 +101,6 @@ const wchar_t* const kTradeStatusFunction = L"GetTradeStatus";
 const wchar_t* const kTradeSuccess = L"TRADE_SUCCESS";
 
 constexpr int kBaseId = 37300;
-constexpr int kPageX = 25;
-constexpr int kTitleRow = 98;
-constexpr int kGroupY = 112;
-constexpr int kGroupWidth = 550;
-constexpr int kGroupHeight = 620;
 constexpr int kSummaryX = 10;
 constexpr int kSummaryY = 12;
 constexpr int kSummaryWidth = 530;
@@ -173,24 +168,17 @@ void CQualyPaymentPage::SetSleepFunction(SleepFunction sleep) {
     m_Sleep = std::move(sleep);
 }
 
-int CQualyPaymentPage::Init(CBrisqQualyWindow* wizard) {
-    if (m_bCreated)
-        return 1;
-    m_pWizard = wizard;
-    m_pWindow = wizard != nullptr ? wizard->GetWindow() : nullptr;
-    if (m_pWindow == nullptr)
-        return 0;
+// The status callback goes into the application's timer list before the page is built; the
+// loading window comes last.
+int CQualyPaymentPage::CreateControls() {
     CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
     if (env != nullptr && env->m_CallBackList != nullptr &&
         env->m_CallBackList->AddCallBack(kTimerName, reinterpret_cast<uintptr_t>(this), OnTradeStatusTimer))
         m_bTimerRegistered = 1;
-    if (!CreateControls())
+    if (!CreatePageControls())
         return 0;
     m_pLoadWindow = std::make_unique<COrderLoadWindow>();
-    if (!m_pLoadWindow->Init())
-        return 0;
-    m_bCreated = 1;
-    return 1;
+    return m_pLoadWindow->Init();
 }
 
 int CQualyPaymentPage::Uninit() {
@@ -215,19 +203,14 @@ int CQualyPaymentPage::Uninit() {
     return 1;
 }
 
-int CQualyPaymentPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+int CQualyPaymentPage::CreatePageControls() {
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
     CWindowsUI_FontType* font16 = skin->GetFontType(L"宋体16");
     int id = kBaseId + 1;
-    if (!(m_pTitle = AddRowLabel(m_pWindow, id++, kTitle, kPageX, kTitleRow)))
+    if (!CreatePageFrame(id, kTitle))
         return 0;
-    m_pGroupBox = skin->CreateGroupBox(m_pWindow, id++, L"", L"", kPageX, kGroupY, kGroupWidth, kGroupHeight);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pGroupBox);
-    m_pGroupBox->SetFont(font16);
 
     m_pSummary = skin->CreateTextArea(m_pGroupBox, id++, L"VistaTextArea", kSummaryPlaceholder, kSummaryX,
                                       kSummaryY, kSummaryWidth, kSummaryHeight, WS_VSCROLL | ES_AUTOVSCROLL);
@@ -264,24 +247,18 @@ int CQualyPaymentPage::CreateControls() {
         {&m_pAbandonButton, L"BlueButton", kAbandon, middle + kButtonWidth + 40, 0, OnAbandonClick},
     };
     for (const auto& entry : buttons) {
-        *entry.button = skin->CreateButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x, kButtonRow,
-                                           kButtonWidth, kButtonHeight);
+        *entry.button = AddStyledButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x, kButtonRow,
+                                        kButtonWidth, kButtonHeight, entry.handler, this);
         if (*entry.button == nullptr)
             return 0;
-        m_pGroupBox->AddControl(*entry.button);
-        (*entry.button)->SetFont(font16);
-        (*entry.button)->SetTextColor(kSettingsBlack);
-        (*entry.button)->SetOnClick(entry.handler, this);
         (*entry.button)->SetVisible(entry.visible);
     }
     return 1;
 }
 
 int CQualyPaymentPage::Show() {
-    if (!m_bCreated)
+    if (!CQualyWizardPage::Show())
         return 0;
-    m_pTitle->SetVisible(1);
-    m_pGroupBox->SetVisible(1);
     m_pCompanyInfoPage = m_pWizard->GetCompanyInfoPage();
     m_pServerDeployPage = m_pWizard->GetServerDeployPage();
     for (CWindowsUI_Button* button :
@@ -318,14 +295,6 @@ int CQualyPaymentPage::Show() {
     default:
         break;
     }
-    return 1;
-}
-
-int CQualyPaymentPage::Hide() {
-    if (!m_bCreated)
-        return 0;
-    m_pTitle->SetVisible(0);
-    m_pGroupBox->SetVisible(0);
     return 1;
 }
 
@@ -431,10 +400,6 @@ int CQualyPaymentPage::ShowExistingOrderSummary() {
     return 1;
 }
 
-void CQualyPaymentPage::ShowMessage(const std::wstring& text, UINT type) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, type);
-}
-
 int CQualyPaymentPage::TakeSubmitOrder(SubmitOrder& order) {
     CApplicationObjects& objects = GetApplicationObjects();
     CBrisqQualyWindow::GetAccountValues(order.accountId, order.sessionId, order.clientType);
@@ -467,8 +432,7 @@ int CQualyPaymentPage::TakeSubmitOrder(SubmitOrder& order) {
 
 int CQualyPaymentPage::OnSubmitClick(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CQualyPaymentPage*>(context);
-    if (UIMessageBox(self->m_pWindow->GetHwnd(), kSubmitQuestion, kMessageCaption,
-                     MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (self->ShowMessage(kSubmitQuestion, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return 1;
     if (self->m_pLoadWindow->IsBusy())
         return 1;
@@ -805,8 +769,7 @@ int CQualyPaymentPage::ChangeTaskStatus(int status, std::wstring& error) {
 
 int CQualyPaymentPage::OnAcceptClick(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CQualyPaymentPage*>(context);
-    if (UIMessageBox(self->m_pWindow->GetHwnd(), kAcceptQuestion, kMessageCaption,
-                     MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (self->ShowMessage(kAcceptQuestion, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return 1;
     std::wstring error;
     if (!self->ChangeTaskStatus(5, error)) {
@@ -820,8 +783,7 @@ int CQualyPaymentPage::OnAcceptClick(CWindowsUI_Button*, void* context) {
 
 int CQualyPaymentPage::OnAbandonClick(CWindowsUI_Button*, void* context) {
     auto* self = static_cast<CQualyPaymentPage*>(context);
-    if (UIMessageBox(self->m_pWindow->GetHwnd(), kAbandonQuestion, kMessageCaption,
-                     MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (self->ShowMessage(kAbandonQuestion, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return 1;
     std::wstring error;
     if (!self->ChangeTaskStatus(0, error)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/QualyWizardPage.h"
+
 #include "foundation/WinTypes.h"
 #include "ui/WindowsUITypes.h"
 
@@ -29,7 +31,7 @@ class CWindowsUI_Window;
 // the embedded browser with a once-a-second look at its trade status, and acceptance or
 // abandonment of the task orders. User-interface thread only, except the job, which works on a copy
 // of the inputs taken before it starts and reports back with the wizard's message 6001.
-class CQualyPaymentPage {
+class CQualyPaymentPage : public CQualyWizardPage {
 public:
     using SleepFunction = std::function<void(int milliseconds)>;
 
@@ -64,16 +66,11 @@ public:
     };
 
     CQualyPaymentPage();
-    virtual ~CQualyPaymentPage();
-    CQualyPaymentPage(const CQualyPaymentPage&) = delete;
-    CQualyPaymentPage& operator=(const CQualyPaymentPage&) = delete;
+    ~CQualyPaymentPage() override;
 
-    // Registers the status callback in the application's timer list and builds the controls.
-    int Init(CBrisqQualyWindow* wizard);
     // Takes the status callback out of the timer list. 1.
     int Uninit();
-    int Show();
-    int Hide();
+    int Show() override;
     int Reset();
     int LoadTaskInfo() { return 1; }
     int TakeOrderValues();
@@ -108,7 +105,6 @@ public:
     std::wstring GetDeployTaskOrderNo() const { return m_DeployTaskOrderNo; }
     std::wstring GetQualyPackageKey() const { return m_QualyPackageKey; }
     std::wstring GetDeployPackageKey() const { return m_DeployPackageKey; }
-    CWindowsUI_GroupBox* GetGroupBox() const { return m_pGroupBox; }
     CWindowsUI_TextArea* GetSummary() const { return m_pSummary; }
     CWebBrowserCtrl* GetBrowser() const { return m_pBrowser.get(); }
     COrderLoadWindow* GetLoadWindow() const { return m_pLoadWindow.get(); }
@@ -124,20 +120,15 @@ public:
     static int SubmitWorker(void* context);
 
 private:
-    int CreateControls();
+    int CreateControls() override;
+    int CreatePageControls();
     int TakeSubmitOrder(SubmitOrder& order);
     // Runs the steps; the failed step (0 for success).
     int RunSubmitSteps(SubmitOrder& order);
     // Sets the order's tasks to the status through the application's cloud engine.
     int ChangeTaskStatus(int status, std::wstring& error);
     int TradeStatusTick();
-    void ShowMessage(const std::wstring& text, UINT type);
 
-    int m_bCreated = 0;
-    CBrisqQualyWindow* m_pWizard = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
-    CWindowsUI_Label* m_pTitle = nullptr;
-    CWindowsUI_GroupBox* m_pGroupBox = nullptr;
     CWindowsUI_TextArea* m_pSummary = nullptr;
     std::unique_ptr<CWebBrowserCtrl> m_pBrowser;
     std::wstring m_QualyTaskOrderNo;

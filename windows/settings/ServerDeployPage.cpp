@@ -21,7 +21,9 @@
 #include "windows/settings/BrisqQualyWindow.h"
 #include "windows/settings/CompanyInfoPage.h"
 #include "windows/settings/QualyPaymentPage.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
+#include "windows/settings/QualyWizardPage.h"
 
 #include <cstdlib>
 
@@ -41,7 +43,6 @@ const wchar_t* const kBadDomain = L"您输入的域名格式有误!请输入合�
 const wchar_t* const kCheckFailed = L"查询域名可用性失败!";
 const wchar_t* const kDomainFree = L"恭喜您,此域名可以使用!";
 const wchar_t* const kDomainTaken = L"此域名已经被注册,无法使用!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kTitle = L"Brisq支付专家安心部署服务:";
 const wchar_t* const kIntroduction =
@@ -74,11 +75,6 @@ const struct {
 } kDataBases[] = {{L"(便携)默认", 0}, {L"(小型)MySQL", 1}, {L"(中型)SQLServer", 2}, {L"(大型)OracleDB", 3}};
 
 constexpr int kBaseId = 37200;
-constexpr int kPageX = 25;
-constexpr int kTitleRow = 98;
-constexpr int kGroupY = 112;
-constexpr int kGroupWidth = 550;
-constexpr int kGroupHeight = 620;
 constexpr int kLabelX = 20;
 constexpr int kFieldX = 170;
 constexpr int kOptionGroup = 1;
@@ -119,38 +115,16 @@ CServerDeployPage::~CServerDeployPage() {
         m_pDomainClient->Uninit();
 }
 
-int CServerDeployPage::Init(CBrisqQualyWindow* wizard) {
-    if (m_bCreated)
-        return 1;
-    m_pWizard = wizard;
-    m_pWindow = wizard != nullptr ? wizard->GetWindow() : nullptr;
-    if (m_pWindow == nullptr || !CreateControls())
-        return 0;
-    m_bCreated = 1;
-    return 1;
-}
-
 int CServerDeployPage::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
+    CWindowsUICtrl* skin = ConsoleSkin();
     if (skin == nullptr)
         return 0;
-    CWindowsUI_FontType* font16 = skin->GetFontType(L"宋体16");
     int id = kBaseId + 1;
-    if (!(m_pTitle = AddRowLabel(m_pWindow, id++, kTitle, kPageX, kTitleRow)))
+    if (!CreatePageFrame(id, kTitle))
         return 0;
-    m_pGroupBox = skin->CreateGroupBox(m_pWindow, id++, L"", L"", kPageX, kGroupY, kGroupWidth, kGroupHeight);
-    if (m_pGroupBox == nullptr)
-        return 0;
-    m_pWindow->AddControl(m_pGroupBox);
-    m_pGroupBox->SetFont(font16);
 
-    m_pIntroLabel = skin->CreateLabel(m_pGroupBox, id++, L"VistaLabel", kIntroduction, 48, 70, 480, 90);
-    if (m_pIntroLabel == nullptr)
+    if (!(m_pIntroLabel = AddLabel(m_pGroupBox, id++, kIntroduction, 48, 70)))
         return 0;
-    m_pGroupBox->AddControl(m_pIntroLabel);
-    m_pIntroLabel->SetAlign(0);
-    m_pIntroLabel->SetTransparent(1);
-    m_pIntroLabel->FitToText();
     m_pBadge = skin->CreateImage(m_pGroupBox, id++, L"VistaImage", 0, kLabelX, 64, 27, 27);
     if (m_pBadge == nullptr)
         return 0;
@@ -175,7 +149,7 @@ int CServerDeployPage::CreateControls() {
             return 0;
         m_pGroupBox->AddControl(*entry.option);
         (*entry.option)->SetGroup(kOptionGroup);
-        (*entry.option)->SetTextColor(kSettingsBlack);
+        (*entry.option)->SetTextColor(kWindowBlack);
         (*entry.option)->SetOnClick(entry.handler, this);
     }
     m_pExpertOption->SetCheck(1);
@@ -183,27 +157,28 @@ int CServerDeployPage::CreateControls() {
     int row = 190;
     if (!(m_pDomainLabel = AddRowLabel(m_pGroupBox, id++, kDomainLabel, kLabelX, row)))
         return 0;
-    if (!(m_pDomainEdit = AddRowEdit(m_pGroupBox, id++, kFieldX, row, 240, 200)))
+    if (!(m_pDomainEdit = AddEdit(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 240,
+                                  kSettingsFieldHeight, 200)))
         return 0;
     m_pDomainEdit->SetText(kPlaceholderDomain);
     m_pDomainEdit->SetOnTextChange(OnDomainTextChange, this);
-    if (!(m_pCheckButton = AddRowButton(m_pGroupBox, id++, kCheck, kFieldX + 250, row, 80, 25)))
+    if (!(m_pCheckButton = AddStyledButton(m_pGroupBox, id++, L"BlueButton", kCheck, kFieldX + 250, row - 12,
+                                           80, 25, OnCheckDomainClick, this)))
         return 0;
-    m_pCheckButton->SetFont(font16);
-    m_pCheckButton->SetTextColor(kSettingsBlack);
-    m_pCheckButton->SetOnClick(OnCheckDomainClick, this);
 
     row += 48;
     if (!(m_pSpecLabel = AddRowLabel(m_pGroupBox, id++, kSpecLabel, kLabelX, row)))
         return 0;
-    if (!(m_pSpecCombo = AddRowCombo(m_pGroupBox, id++, kFieldX, row, 330)))
+    if (!(m_pSpecCombo = AddCombo(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 330,
+                                  kSettingsFieldHeight)))
         return 0;
     for (const auto& item : kSpecifications)
         m_pSpecCombo->AddItem(item.text, item.months);
     row += 48;
     if (!(m_pDataBaseLabel = AddRowLabel(m_pGroupBox, id++, kDataBaseLabel, kLabelX, row)))
         return 0;
-    if (!(m_pDataBaseCombo = AddRowCombo(m_pGroupBox, id++, kFieldX, row, 330)))
+    if (!(m_pDataBaseCombo = AddCombo(m_pGroupBox, id++, kFieldX, row - kSettingsFieldHeight / 2, 330,
+                                      kSettingsFieldHeight)))
         return 0;
     for (const auto& item : kDataBases)
         m_pDataBaseCombo->AddItem(item.text, item.type);
@@ -224,17 +199,13 @@ int CServerDeployPage::CreateControls() {
         if (*entry.box == nullptr)
             return 0;
         m_pGroupBox->AddControl(*entry.box);
-        (*entry.box)->SetTextColor(kSettingsBlack);
+        (*entry.box)->SetTextColor(kWindowBlack);
         (*entry.box)->SetCheck(1);
     }
 
-    m_pNoteLabel = skin->CreateLabel(m_pGroupBox, id++, L"VistaLabel", kNote, kLabelX, row + 50, 510, 50);
-    if (m_pNoteLabel == nullptr)
+    if (!(m_pNoteLabel = AddLabel(m_pGroupBox, id++, kNote, kLabelX, row + 50)))
         return 0;
-    m_pGroupBox->AddControl(m_pNoteLabel);
-    m_pNoteLabel->SetAlign(0);
-    m_pNoteLabel->SetTransparent(1);
-    m_pNoteLabel->SetTextColor(kSettingsRed);
+    m_pNoteLabel->SetTextColor(kWindowRed);
     m_pNoteLabel->FitToText();
 
     const struct {
@@ -247,14 +218,9 @@ int CServerDeployPage::CreateControls() {
         {&m_pPreviousButton, L"BlueBeforButton", kPrevious, kGroupWidth / 2 - 100, OnPreviousClick},
         {&m_pNextButton, L"BlueAfterButton", kNext, kGroupWidth / 2 + 20, OnNextClick}};
     for (const auto& entry : buttons) {
-        *entry.button = skin->CreateButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x,
-                                           kGroupHeight - 50, 80, 25);
-        if (*entry.button == nullptr)
+        if (!(*entry.button = AddStyledButton(m_pGroupBox, id++, entry.style, entry.caption, entry.x,
+                                              kGroupHeight - 50, 80, 25, entry.handler, this)))
             return 0;
-        m_pGroupBox->AddControl(*entry.button);
-        (*entry.button)->SetFont(font16);
-        (*entry.button)->SetTextColor(kSettingsBlack);
-        (*entry.button)->SetOnClick(entry.handler, this);
     }
 
     m_pDomainClient = std::make_unique<CAliyunShotMessageCtrl>();
@@ -274,22 +240,6 @@ void CServerDeployPage::PrepareDomainClient() {
     CNotifySettings::GetSmsAccessKey(accessKeyId, accessKeySecret);
     m_pDomainClient->Init(accessKeyId, accessKeySecret);
     accessKeySecret.assign(accessKeySecret.size(), L'\0');
-}
-
-int CServerDeployPage::Show() {
-    if (!m_bCreated)
-        return 0;
-    m_pTitle->SetVisible(1);
-    m_pGroupBox->SetVisible(1);
-    return 1;
-}
-
-int CServerDeployPage::Hide() {
-    if (!m_bCreated)
-        return 0;
-    m_pTitle->SetVisible(0);
-    m_pGroupBox->SetVisible(0);
-    return 1;
 }
 
 int CServerDeployPage::Reset() {
@@ -313,12 +263,12 @@ int CServerDeployPage::ResetInputs() {
 
 int CServerDeployPage::ExpertDeployChosen() {
     m_pDomainEdit->SetEnabled(1);
-    m_pDomainEdit->SetBackColor(kSettingsWhite);
+    m_pDomainEdit->SetBackColor(kWindowWhite);
     m_pCheckButton->SetEnabled(1);
     m_pSpecCombo->SetEnabled(1);
-    m_pSpecCombo->SetBackColor(kSettingsWhite);
+    m_pSpecCombo->SetBackColor(kWindowWhite);
     m_pDataBaseCombo->SetEnabled(1);
-    m_pDataBaseCombo->SetBackColor(kSettingsWhite);
+    m_pDataBaseCombo->SetBackColor(kWindowWhite);
     m_pOptimiseCheck->SetEnabled(1);
     m_pOptimiseCheck->SetCheck(1);
     m_pSecurityCheck->SetEnabled(1);
@@ -446,10 +396,6 @@ int CServerDeployPage::GetSecurity() const {
     return m_pSecurityCheck != nullptr && m_pSecurityCheck->GetCheck() == 1 ? 1 : 0;
 }
 
-void CServerDeployPage::ShowMessage(const std::wstring& text, unsigned type) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, type);
-}
-
 int CServerDeployPage::Validate() {
     if (!IsExpertDeploy())
         return 1;
@@ -462,8 +408,7 @@ int CServerDeployPage::Validate() {
         ShowMessage(kDomainUnreadable, MB_OK);
         return 0;
     }
-    if (!m_bDomainChecked && UIMessageBox(m_pWindow->GetHwnd(), kDomainNotChecked, kMessageCaption,
-                                          MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (!m_bDomainChecked && ShowMessage(kDomainNotChecked, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return 0;
     if (m_pSpecCombo->GetSelection() < 0) {
         ShowMessage(kNoSpecification, MB_OK);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/QualyWizardPage.h"
+
 #include <memory>
 #include <string>
 
@@ -21,7 +23,7 @@ struct TessmorServer_TaskOrderInfo;
 // type, optimisation and hardening) or deployment by himself. With a deployment order on the server
 // it shows that order's choices, read-only (a cancelled order stays editable). Its controls live in
 // the wizard's window. User-interface thread only.
-class CServerDeployPage {
+class CServerDeployPage : public CQualyWizardPage {
 public:
     // The domain shown at first and after a reset.
     static constexpr const wchar_t* kPlaceholderDomain = L"pay.yourdomain.com";
@@ -32,13 +34,8 @@ public:
     static constexpr const wchar_t* kDefaultDomainHost = L"domain.aliyuncs.com";
 
     CServerDeployPage();
-    virtual ~CServerDeployPage();
-    CServerDeployPage(const CServerDeployPage&) = delete;
-    CServerDeployPage& operator=(const CServerDeployPage&) = delete;
+    ~CServerDeployPage() override;
 
-    int Init(CBrisqQualyWindow* wizard);
-    int Show();
-    int Hide();
     // Expert deployment with the placeholder domain, nothing selected, both boxes checked; forgets
     // the record.
     int Reset();
@@ -57,7 +54,6 @@ public:
     int GetSecurity() const;
     int IsDomainChecked() const { return m_bDomainChecked; }
     TessmorServer_TaskOrderInfo* GetTaskRecord() const { return m_pTaskRecord; }
-    CWindowsUI_GroupBox* GetGroupBox() const { return m_pGroupBox; }
     CWindowsUI_TextEdit* GetDomainEdit() const { return m_pDomainEdit; }
 
     static int OnPreviousClick(CWindowsUI_Button* button, void* context);
@@ -68,19 +64,13 @@ public:
     static int OnCheckDomainClick(CWindowsUI_Button* button, void* context);
 
 private:
-    int CreateControls();
+    int CreateControls() override;
     int ExpertDeployChosen();
     int SelfDeployChosen();
     int CheckDomain();
     // Gives the domain client the current access key and endpoint.
     void PrepareDomainClient();
-    void ShowMessage(const std::wstring& text, unsigned type);
 
-    int m_bCreated = 0;
-    CBrisqQualyWindow* m_pWizard = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
-    CWindowsUI_Label* m_pTitle = nullptr;
-    CWindowsUI_GroupBox* m_pGroupBox = nullptr;
     CWindowsUI_Label* m_pServiceLabel = nullptr;
     CWindowsUI_Label* m_pNoteLabel = nullptr;
     CWindowsUI_OptionButton* m_pExpertOption = nullptr;

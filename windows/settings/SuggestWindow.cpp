@@ -16,7 +16,8 @@
 #include "ui/WindowsUI_TextArea.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -32,7 +33,6 @@ const wchar_t* const kContentChars = L"意见建议内容包含无法识别的�
 const wchar_t* const kContactChars = L"您的联系方式包含无法识别的字符!";
 const wchar_t* const kSubmitted = L"您的意见与建议已经成功提交!";
 const wchar_t* const kSubmitFailed = L"意见与建议提交失败!";
-const wchar_t* const kMessageCaption = L"信息";
 
 const wchar_t* const kCaption = L"意见建议";
 const wchar_t* const kHeading = L"您的意见与建议对我们很重要,我们会认真倾听!";
@@ -60,41 +60,21 @@ constexpr int kFieldWidth = 320;
 
 } // namespace
 
-CSuggestWindow::CSuggestWindow() = default;
-
-CSuggestWindow::~CSuggestWindow() {
-    Uninit();
-}
-
 int CSuggestWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CSuggestWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = 110;
     if (!(m_pTypeLabel = AddRowLabel(m_pWindow, id++, kTypeLabel, kLabelX, row)))
         return 0;
-    if (!(m_pTypeCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, 180)))
+    if (!(m_pTypeCombo =
+              AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, 180, kSettingsFieldHeight)))
         return 0;
     for (const auto& type : kTypes)
         m_pTypeCombo->AddItem(type.text, type.data);
@@ -102,7 +82,8 @@ int CSuggestWindow::CreateControls() {
     row += 40;
     if (!(m_pTitleLabel = AddRowLabel(m_pWindow, id++, kTitleLabel, kLabelX, row)))
         return 0;
-    if (!(m_pTitleEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 150)))
+    if (!(m_pTitleEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                 kSettingsFieldHeight, 150)))
         return 0;
     row += 32;
     if (!(m_pContentLabel = AddRowLabel(m_pWindow, id++, kContentLabel, kLabelX, row)))
@@ -118,50 +99,33 @@ int CSuggestWindow::CreateControls() {
     row += 150;
     if (!(m_pContactLabel = AddRowLabel(m_pWindow, id++, kContactLabel, kLabelX, row)))
         return 0;
-    if (!(m_pContactEdit = AddRowEdit(m_pWindow, id++, kFieldX, row, kFieldWidth, 50)))
+    if (!(m_pContactEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
+                                   kSettingsFieldHeight, 50)))
         return 0;
     row += 50;
-    if (!(m_pSubmitButton = AddRowButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row, 110, 32)))
+    if (!(m_pSubmitButton = AddButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row - 16, 110, 32,
+                                      OnSubmitClick, this)))
         return 0;
-    m_pSubmitButton->SetOnClick(OnSubmitClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
-int CSuggestWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CSuggestWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pTypeLabel = m_pTitleLabel = m_pContentLabel = m_pContactLabel = nullptr;
     m_pTypeCombo = nullptr;
     m_pTitleEdit = m_pContactEdit = nullptr;
     m_pContentArea = nullptr;
     m_pSubmitButton = nullptr;
-    return 1;
-}
-
-int CSuggestWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
 }
 
 int CSuggestWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible()) {
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible()) {
         CTessmorUser* user = GetApplicationObjects().m_pTessmorUser;
         m_pContactEdit->SetText(user != nullptr ? user->GetUserMobile() : std::wstring());
     }
-    return ShowSettingsWindow(m_pWindow);
-}
-
-void CSuggestWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+    return CSettingsWindow::Show();
 }
 
 int CSuggestWindow::CheckInput() {

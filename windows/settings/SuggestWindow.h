@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 #include <string>
 
 class CWindowsUI_Button;
@@ -13,37 +15,25 @@ class IMainWindowInterface;
 
 // Sends the merchant's suggestion or complaint to the operator's support server: a type, a
 // title, the text and how to reach him.
-class CSuggestWindow {
+class CSuggestWindow : public CSettingsWindow {
 public:
     // The support server's service kind of the console.
     static constexpr int kNetWorkService = 6;
 
-    CSuggestWindow();
-    virtual ~CSuggestWindow();
-    CSuggestWindow(const CSuggestWindow&) = delete;
-    CSuggestWindow& operator=(const CSuggestWindow&) = delete;
-
     int Init(IMainWindowInterface* owner);
     // Puts the account's mobile number into the contact, centres the window and runs it modally;
     // 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
+    int Show() override;
 
     static int OnSubmitClick(CWindowsUI_Button* button, void* context);
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
     int CheckInput();
     int ClearControls();
-    void ShowMessage(const std::wstring& text);
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Image* m_pHeaderImage = nullptr;
     CWindowsUI_Label* m_pHeading = nullptr;
     CWindowsUI_Label* m_pTypeLabel = nullptr;

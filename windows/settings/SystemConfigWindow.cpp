@@ -22,7 +22,8 @@
 #include "ui/WindowsUI_OptionButton.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <filesystem>
 #include <system_error>
@@ -43,7 +44,6 @@ const wchar_t* const kNoGuard = L"请选择服务守护模式!";
 const wchar_t* const kBadLockPassword = L"锁定密码只能是大写小写字母,数字组成!";
 const wchar_t* const kSaved = L"系统设置保存完毕!";
 const wchar_t* const kNotAllSaved = L"以下系统设置保存失败,请检查数据库与系统权限后重试:\n";
-const wchar_t* const kMessageCaption = L"信息";
 
 // The names of the settings in a failed save's message.
 const wchar_t* const kDomainName = L"绑定域名";
@@ -113,35 +113,14 @@ int IsAutoRunPresent() {
 
 } // namespace
 
-CSystemConfigWindow::CSystemConfigWindow() = default;
-
-CSystemConfigWindow::~CSystemConfigWindow() {
-    Uninit();
-}
-
 int CSystemConfigWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 int CSystemConfigWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
-        return 0;
-    m_pWindow->SetOnClose(OnClose, this);
-    if (!AddHeaderBand(m_pWindow, id, kHeading, &m_pHeaderImage, &m_pHeading))
+    if (!CreateBannerFrame(id, kCaption, kWidth, kHeight, OnClose, kHeading, &m_pHeaderImage, &m_pHeading))
         return 0;
 
     int row = kFirstRow;
@@ -150,7 +129,8 @@ int CSystemConfigWindow::CreateControls() {
         return label != nullptr;
     };
     auto edit = [&](CWindowsUI_TextEdit*& field, int width, int maxLength) {
-        field = AddRowEdit(m_pWindow, id++, kFieldX, row, width, maxLength);
+        field = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, width, kSettingsFieldHeight,
+                        maxLength);
         return field != nullptr;
     };
     auto optionPair = [&](CWindowsUI_OptionButton*& yes, CWindowsUI_OptionButton*& no, int group) {
@@ -185,7 +165,8 @@ int CSystemConfigWindow::CreateControls() {
     row += kRowStep;
     if (!labelled(kModeLabel, m_pModeLabel))
         return 0;
-    m_pModeCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, kFieldWidth);
+    m_pModeCombo =
+        AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth, kSettingsFieldHeight);
     if (m_pModeCombo == nullptr)
         return 0;
     // A stored "Service" mode stays choosable beside the plain process.
@@ -194,7 +175,8 @@ int CSystemConfigWindow::CreateControls() {
     row += kRowStep;
     if (!labelled(kGuardLabel, m_pGuardLabel))
         return 0;
-    m_pGuardCombo = AddRowCombo(m_pWindow, id++, kFieldX, row, kFieldWidth);
+    m_pGuardCombo =
+        AddCombo(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth, kSettingsFieldHeight);
     if (m_pGuardCombo == nullptr)
         return 0;
     m_pGuardCombo->AddItem(kGuardOff, 0);
@@ -211,7 +193,7 @@ int CSystemConfigWindow::CreateControls() {
         return 0;
     m_pLockEdit->SetPassword(1);
     m_pShowPasswordButton =
-        AddRowButton(m_pWindow, id++, kShowPassword, kFieldX + 150, row, kFieldWidth - 150, 26);
+        AddButton(m_pWindow, id++, kShowPassword, kFieldX + 150, row - 13, kFieldWidth - 150, 26);
     if (m_pShowPasswordButton == nullptr)
         return 0;
     m_pShowPasswordButton->SetOnClick(OnShowPasswordClick, this);
@@ -223,22 +205,18 @@ int CSystemConfigWindow::CreateControls() {
     if (m_pAutoLoginCheck == nullptr)
         return 0;
     m_pWindow->AddControl(m_pAutoLoginCheck);
-    m_pAutoLoginCheck->SetTextColor(kSettingsBlack);
+    m_pAutoLoginCheck->SetTextColor(kWindowBlack);
     row += kRowStep + 20;
-    m_pSaveButton = AddRowButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row, 110, 32);
+    m_pSaveButton =
+        AddButton(m_pWindow, id++, kSave, (kWidth - 110) / 2, row - 16, 110, 32, OnSaveClick, this);
     if (m_pSaveButton == nullptr)
         return 0;
-    m_pSaveButton->SetOnClick(OnSaveClick, this);
     // Written on the header picture, which the window stacks above the later controls.
-    m_pHeading->GetHwnd()->raise();
+    RaiseBannerTitle(m_pHeading);
     return 1;
 }
 
-int CSystemConfigWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CSystemConfigWindow::ForgetControls() {
     m_pHeaderImage = nullptr;
     m_pHeading = m_pDomainLabel = m_pAddressLabel = m_pPortLabel = m_pModeLabel = m_pGuardLabel = nullptr;
     m_pTrayLabel = m_pAutoStartLabel = m_pLockLabel = m_pAutoLoginLabel = nullptr;
@@ -247,22 +225,12 @@ int CSystemConfigWindow::DestroyWindow() {
     m_pTrayYes = m_pTrayNo = m_pAutoStartYes = m_pAutoStartNo = nullptr;
     m_pShowPasswordButton = m_pSaveButton = nullptr;
     m_pAutoLoginCheck = nullptr;
-    return 1;
-}
-
-int CSystemConfigWindow::Uninit() {
-    m_pOwner = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
 }
 
 int CSystemConfigWindow::Show() {
-    if (!m_bCreated)
-        return 0;
-    if (!m_pWindow->GetFrameWidget()->isVisible())
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
         LoadConfig();
-    return ShowSettingsWindow(m_pWindow);
+    return CSettingsWindow::Show();
 }
 
 int CSystemConfigWindow::LoadConfig() {
@@ -301,10 +269,6 @@ int CSystemConfigWindow::LoadConfig() {
         config->LoadCertificate(autoLogin, accountId, mobile, certificate);
     m_pAutoLoginCheck->SetCheck(autoLogin ? 1 : 0);
     return 1;
-}
-
-void CSystemConfigWindow::ShowMessage(const std::wstring& text) {
-    UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 int CSystemConfigWindow::CheckInput() {

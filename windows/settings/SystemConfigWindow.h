@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 #include <string>
 
 class CWindowsUI_Button;
@@ -15,38 +17,26 @@ class IMainWindowInterface;
 // The console's settings dialog: the domain bound to the payment service, its listen address,
 // port, run mode and guard, the notification-area icon, the start with the session, the lock
 // password and the automatic login. Saving names every setting that could not be written.
-class CSystemConfigWindow {
+class CSystemConfigWindow : public CSettingsWindow {
 public:
     // The value name of the console's start with the session.
     static constexpr const wchar_t* kAutoRunName = L"Brisq支付客户端";
 
-    CSystemConfigWindow();
-    virtual ~CSystemConfigWindow();
-    CSystemConfigWindow(const CSystemConfigWindow&) = delete;
-    CSystemConfigWindow& operator=(const CSystemConfigWindow&) = delete;
-
     int Init(IMainWindowInterface* owner);
     // Loads the settings, centres the window and runs it modally; 1 once closed, 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
+    int Show() override;
 
     static int OnShowPasswordClick(CWindowsUI_Button* button, void* context);
     static int OnSaveClick(CWindowsUI_Button* button, void* context);
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
     int LoadConfig();
     int CheckInput();
     int ClearControls();
-    void ShowMessage(const std::wstring& text);
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Image* m_pHeaderImage = nullptr;
     CWindowsUI_Label* m_pHeading = nullptr;
     CWindowsUI_Label* m_pDomainLabel = nullptr;

@@ -1,7 +1,5 @@
 #include "windows/settings/WXPayQualyWindow.h"
 
-#include "windows/settings/QualyApplyWindow.h"
-
 namespace {
 
 const wchar_t* const kCaption = L"微信支付资质申请向导";
@@ -44,26 +42,5 @@ const wchar_t* const kSteps[CWXPayQualyWindow::kStepCount] = {
 
 } // namespace
 
-CWXPayQualyWindow::CWXPayQualyWindow() : CQualyGuideWindow(kCaption, kBaseId) {}
-
-CWXPayQualyWindow::~CWXPayQualyWindow() {
-    Uninit();
-}
-
-int CWXPayQualyWindow::Init(CQualyApplyWindow* owner) {
-    m_pOwner = owner;
-    return InitGuide(owner != nullptr ? owner->GetWindow() : nullptr);
-}
-
-int CWXPayQualyWindow::Uninit() {
-    m_pOwner = nullptr;
-    return CQualyGuideWindow::Uninit();
-}
-
-int CWXPayQualyWindow::LoadSteps() {
-    m_nStepCount = kStepCount;
-    m_nCurrentStep = 0;
-    for (int step = 0; step < kStepCount; ++step)
-        SetStep(step, kFirstPicture + step, kSteps[step]);
-    return 1;
-}
+CWXPayQualyWindow::CWXPayQualyWindow()
+    : CQualyGuideWindow(kCaption, kBaseId, kFirstPicture, kSteps, kStepCount) {}

@@ -9,7 +9,8 @@
 #include "windows/settings/DocumentWindow.h"
 #include "windows/settings/QualyApplyWindow.h"
 #include "windows/settings/ServiceOrderWindow.h"
-#include "windows/settings/SettingsControls.h"
+#include "console/core/WindowControls.h"
+#include "windows/settings/SettingsWindow.h"
 
 #include <QWidget>
 
@@ -61,23 +62,8 @@ const struct {
 
 } // namespace
 
-CWizardWindow::CWizardWindow() = default;
-
-CWizardWindow::~CWizardWindow() {
-    Uninit();
-}
-
 int CWizardWindow::Init(IMainWindowInterface* owner) {
-    if (m_bCreated)
-        return 1;
-    m_pOwner = owner;
-    if (!CreateControls()) {
-        DestroyWindow();
-        m_pOwner = nullptr;
-        return 0;
-    }
-    m_bCreated = 1;
-    return 1;
+    return InitWindow(SettingsOwnerWindow(owner));
 }
 
 void CWizardWindow::SetTargets(IWizardWindowTargets* targets, CQualyApplyWindow* qualification,
@@ -89,22 +75,18 @@ void CWizardWindow::SetTargets(IWizardWindowTargets* targets, CQualyApplyWindow*
 }
 
 int CWizardWindow::CreateControls() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (skin == nullptr)
-        return 0;
+    CWindowsUICtrl* skin = ConsoleSkin();
     int id = kBaseId + 1;
-    m_pWindow = CreateSettingsWindow(id++, kCaption, SettingsOwnerWindow(m_pOwner), kWidth, kHeight);
-    if (m_pWindow == nullptr)
+    if (!CreateFrame(id++, kCaption, kWidth, kHeight, OnClose))
         return 0;
-    m_pWindow->SetOnClose(OnClose, this);
     for (int row = 0; row < kRowCount; ++row) {
         m_pLabels[row] = AddRowLabel(m_pWindow, id++, kRows[row].text, kLabelX, kRows[row].rowCentre);
         if (m_pLabels[row] == nullptr)
             return 0;
         if (kRows[row].colour != 0)
             m_pLabels[row]->SetTextColor(kRows[row].colour);
-        m_pButtons[row] = AddRowButton(m_pWindow, id++, kRows[row].button, kButtonX, kRows[row].rowCentre,
-                                       kButtonWidth, kButtonHeight);
+        m_pButtons[row] = AddButton(m_pWindow, id++, kRows[row].button, kButtonX,
+                                    kRows[row].rowCentre - kButtonHeight / 2, kButtonWidth, kButtonHeight);
         if (m_pButtons[row] == nullptr)
             return 0;
         m_pButtons[row]->SetOnClick(kRows[row].handler, this);
@@ -120,28 +102,20 @@ int CWizardWindow::CreateControls() {
     return 1;
 }
 
-int CWizardWindow::DestroyWindow() {
-    CWindowsUICtrl* skin = SettingsSkin();
-    if (m_pWindow != nullptr && skin != nullptr)
-        skin->DestroyControl(m_pWindow);
-    m_pWindow = nullptr;
+void CWizardWindow::ForgetControls() {
     for (int row = 0; row < kRowCount; ++row) {
         m_pLabels[row] = nullptr;
         m_pButtons[row] = nullptr;
     }
     m_pBadge = nullptr;
-    return 1;
 }
 
 int CWizardWindow::Uninit() {
-    m_pOwner = nullptr;
     m_pTargets = nullptr;
     m_pQualyApplyWindow = nullptr;
     m_pDocumentWindow = nullptr;
     m_pAboutWindow = nullptr;
-    DestroyWindow();
-    m_bCreated = 0;
-    return 1;
+    return CSettingsWindow::Uninit();
 }
 
 int CWizardWindow::Show() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/settings/SettingsWindow.h"
+
 class CAboutWindow;
 class CDocumentWindow;
 class CQualyApplyWindow;
@@ -27,14 +29,9 @@ public:
 // The getting-started guide: a row per step that makes the payment system work, the one-click
 // service order, the optional steps and the contact row, each with a button that opens the
 // console's window for it. The one modeless console window: it stays open beside what it opens.
-class CWizardWindow {
+class CWizardWindow : public CSettingsWindow {
 public:
     static constexpr int kRowCount = 11;
-
-    CWizardWindow();
-    virtual ~CWizardWindow();
-    CWizardWindow(const CWizardWindow&) = delete;
-    CWizardWindow& operator=(const CWizardWindow&) = delete;
 
     int Init(IMainWindowInterface* owner);
     // The windows the rows open, all the main window's own objects: the windows of the other
@@ -44,10 +41,8 @@ public:
                     CDocumentWindow* documents, CAboutWindow* about);
     // Centres the window and shows it without a loop of its own (a shown wizard is raised and
     // centred again); 1, or 0 when not built.
-    int Show();
-    int Uninit();
-
-    CWindowsUI_Window* GetWindow() const { return m_pWindow; }
+    int Show() override;
+    int Uninit() override;
 
     static int OnMerchantClick(CWindowsUI_Button* button, void* context);
     static int OnProductClick(CWindowsUI_Button* button, void* context);
@@ -63,16 +58,13 @@ public:
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
-    int CreateControls();
-    int DestroyWindow();
+    int CreateControls() override;
+    void ForgetControls() override;
 
-    int m_bCreated = 0;
-    IMainWindowInterface* m_pOwner = nullptr;
     IWizardWindowTargets* m_pTargets = nullptr;
     CQualyApplyWindow* m_pQualyApplyWindow = nullptr;
     CDocumentWindow* m_pDocumentWindow = nullptr;
     CAboutWindow* m_pAboutWindow = nullptr;
-    CWindowsUI_Window* m_pWindow = nullptr;
     CWindowsUI_Label* m_pLabels[kRowCount] = {};
     CWindowsUI_Button* m_pButtons[kRowCount] = {};
     CWindowsUI_Image* m_pBadge = nullptr;
