@@ -94,7 +94,7 @@ void CStandinMonthTableSink::TradeChanged(const StandinTrade& trade) {
     const std::wstring time = TableTime(trade.tradeTime);
     CDataBaseTableValues row = {trade.merchantID,
                                 trade.tradeNo,
-                                L"",
+                                trade.tradeName,
                                 L"",
                                 L"",
                                 L"",

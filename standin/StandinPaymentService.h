@@ -16,6 +16,7 @@
 struct StandinTrade {
     std::wstring merchantID;
     std::wstring tradeNo;
+    std::wstring tradeName;
     std::wstring tradeToken;
     std::wstring tradeLink;
     std::wstring tradeBuyer;

@@ -381,6 +381,8 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
             wchar_t number[32];
             swprintf(number, 32, L"DEMO%04d%02d%02d%04d", now.wYear, now.wMonth, now.wDay, i);
             trade.tradeNo = number;
+            static const wchar_t* const kNames[] = {L"精品咖啡豆", L"手冲咖啡壶", L"会员月卡"};
+            trade.tradeName = kNames[i % 3];
             trade.tradeToken = L"TOKEN" + trade.tradeNo;
             trade.tradeLink = L"http://127.0.0.1/pay/" + trade.tradeNo;
             trade.tradeBuyer = L"buyer" + std::to_wstring(i);
