@@ -7,6 +7,8 @@
 
 #include <openssl/crypto.h>
 
+#include <system_error>
+
 namespace {
 
 using P = CNetProtocol_AccountAuthServer;
@@ -23,6 +25,7 @@ void Wipe(std::wstring& text) {
 CNetWorkEngine_AccountAuthServer::CNetWorkEngine_AccountAuthServer() = default;
 
 CNetWorkEngine_AccountAuthServer::~CNetWorkEngine_AccountAuthServer() {
+    AwaitClientKeys();
     Wipe(m_ClientPrivateKey);
     Wipe(m_SessionKey);
 }
@@ -38,20 +41,57 @@ int CNetWorkEngine_AccountAuthServer::SetServer(std::wstring clientIdentity, std
 
 int CNetWorkEngine_AccountAuthServer::Init(CVarMemoryPoolCtrl* pool) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // A pair still being made from an earlier Init is taken over and then replaced.
+    AwaitClientKeys();
     std::string seed;
-    std::wstring publicKey;
-    std::wstring privateKey;
-    if (!MakeRandomTextA(64, seed, RandomDigits | RandomLower) ||
-        !GenerateRsaKeyPairHex(2048, reinterpret_cast<const uint8_t*>(seed.data()), seed.size(), publicKey,
-                               privateKey)) {
+    if (!MakeRandomTextA(64, seed, RandomDigits | RandomLower)) {
         OPENSSL_cleanse(seed.data(), seed.size());
         return 0;
     }
-    OPENSSL_cleanse(seed.data(), seed.size());
-    m_ClientPublicKey = std::move(publicKey);
+    Wipe(m_ClientPublicKey);
     Wipe(m_ClientPrivateKey);
-    m_ClientPrivateKey = std::move(privateKey);
+    auto makePair = [](std::string seed) {
+        KeyPair pair;
+        if (!GenerateRsaKeyPairHex(2048, reinterpret_cast<const uint8_t*>(seed.data()), seed.size(),
+                                   pair.publicKey, pair.privateKey)) {
+            Wipe(pair.publicKey);
+            Wipe(pair.privateKey);
+        }
+        OPENSSL_cleanse(seed.data(), seed.size());
+        return pair;
+    };
+    KeyPair madeHere;
+    try {
+        m_KeyJob = std::async(std::launch::async, makePair, seed);
+    } catch (const std::system_error&) {
+        // No thread to spare: the pair is made here and now.
+        madeHere = makePair(seed);
+    }
+    OPENSSL_cleanse(seed.data(), seed.size());
+    if (!m_KeyJob.valid()) {
+        if (madeHere.publicKey.empty())
+            return 0;
+        m_ClientPublicKey = std::move(madeHere.publicKey);
+        m_ClientPrivateKey = std::move(madeHere.privateKey);
+    }
     return InitEngine(pool, kTimeoutMilliseconds);
+}
+
+int CNetWorkEngine_AccountAuthServer::AwaitClientKeys() {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_KeyJob.valid()) {
+        KeyPair pair = m_KeyJob.get();
+        m_ClientPublicKey = std::move(pair.publicKey);
+        Wipe(m_ClientPrivateKey);
+        m_ClientPrivateKey = std::move(pair.privateKey);
+    }
+    return m_ClientPublicKey.empty() || m_ClientPrivateKey.empty() ? 0 : 1;
+}
+
+std::wstring CNetWorkEngine_AccountAuthServer::GetClientPublicKey() {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    AwaitClientKeys();
+    return m_ClientPublicKey;
 }
 
 int CNetWorkEngine_AccountAuthServer::Uninit() {
@@ -117,6 +157,8 @@ int CNetWorkEngine_AccountAuthServer::Handshake(std::wstring clientIdentity, std
 int CNetWorkEngine_AccountAuthServer::GetCryptSession(std::wstring& key, int& mode) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_SessionKey.empty()) {
+        if (!AwaitClientKeys())
+            return 0;
         int code = 0;
         int sessionMode = 0;
         std::wstring sessionKey;

@@ -3,10 +3,12 @@
 #include "protocol/NetProtocol_AccountAuthServer.h"
 #include "protocol/NetWorkEngineBase.h"
 
+#include <future>
 #include <string>
 
 // The engine of the operator's account-authentication server. It owns the console's cryptographic
-// session: an RSA-2048 key pair made by Init, the key exchange (command 4) that brings the session
+// session: an RSA-2048 key pair that Init sets making in the background (a start-up need not wait the
+// fraction of a second it takes), the key exchange (command 4) that brings the session
 // cipher mode and key, cached for the life of the process, and the session close (command 5) at
 // Uninit. Every account request runs in that session with the console identity in the package
 // header. 10000 ms send and receive time-out.
@@ -22,8 +24,9 @@ public:
 
     int SetServer(std::wstring clientIdentity, std::wstring clientType, std::wstring host, int port,
                   std::wstring text1, std::wstring text2);
-    // Makes the key pair (seeded from the system's random source), the HTTP client, ready. 0 only
-    // when no key pair can be made.
+    // Sets the key pair (seeded from the system's random source) making and makes the HTTP client
+    // ready. 0 when no seed can be drawn or the client cannot be made; a key pair that cannot be
+    // made fails the key exchange.
     int Init(CVarMemoryPoolCtrl* pool);
     // Sends the session close (result not examined), then releases the HTTP client. The cached
     // session stays.
@@ -55,18 +58,27 @@ public:
                        std::wstring newPassword, int& code);
 
     std::wstring GetClientIdentity() const { return m_ClientIdentity; }
-    std::wstring GetClientPublicKey() const { return m_ClientPublicKey; }
+    // Waits for the key pair when it is still being made; empty when none could be made.
+    std::wstring GetClientPublicKey();
 
 private:
     // An account request inside the session: code 24 without a session.
     int RunSessionRequest(const Builder& build, const ReplyReader& read, int& code);
     // The reply must echo the engine's client type.
     int ClientTypeEchoed(const CZYKPackageCtrl& reply) const;
+    // Takes the key pair over once it is made (waiting for it); 1 when the engine has one.
+    int AwaitClientKeys();
+
+    struct KeyPair {
+        std::wstring publicKey;
+        std::wstring privateKey;
+    };
 
     std::wstring m_ClientIdentity;
     std::wstring m_ClientType;
     std::wstring m_ClientPublicKey;
     std::wstring m_ClientPrivateKey;
+    std::future<KeyPair> m_KeyJob;
     std::wstring m_SessionKey;
     int m_SessionMode = 0;
 };

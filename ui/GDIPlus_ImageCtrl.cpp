@@ -11,7 +11,29 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <map>
+#include <mutex>
+
 namespace {
+
+// The program's built-in pictures (compiled into its resources, never changed while it runs),
+// decoded once: a banner every window shows is then read at its first use only. QImage shares its
+// pixels until a picture is written to.
+struct DecodedPicture {
+    QByteArray bytes;
+    QImage image;
+    int formatCode = 0;
+};
+
+std::mutex& BuiltInPictureLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<QString, DecodedPicture>& BuiltInPictures() {
+    static std::map<QString, DecodedPicture> pictures;
+    return pictures;
+}
 
 int FormatCodeOf(const QByteArray& readerFormat) {
     const QByteArray f = readerFormat.toLower();
@@ -147,14 +169,29 @@ int CGDIPlus_ImageCtrl::LoadFromResourceOfType(HINSTANCE module, const std::wstr
     const unsigned id = unsigned(std::wcstoul(name.c_str(), nullptr, 10));
     if (!UIFindResource(module, id, type, path))
         return 0;
-    QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString file = QString::fromStdWString(path);
+    const bool builtIn = file.startsWith(QLatin1Char(':'));
+    if (builtIn) {
+        std::lock_guard<std::mutex> guard(BuiltInPictureLock());
+        auto found = BuiltInPictures().find(file);
+        if (found != BuiltInPictures().end()) {
+            Unload();
+            m_Source = found->second.bytes;
+            return SetLoadedImage(found->second.image, found->second.formatCode);
+        }
+    }
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray data = file.readAll();
+    const QByteArray data = source.readAll();
     if (!LoadFromMemory(data.constData(), size_t(data.size())))
         return 0;
     if (type == L"BITMAP")
         m_nFormat = IMAGEFORMAT_MEMORYBMP;
+    if (builtIn) {
+        std::lock_guard<std::mutex> guard(BuiltInPictureLock());
+        BuiltInPictures().emplace(file, DecodedPicture{m_Source, *m_pImage, m_nFormat});
+    }
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/GDIPlus_ImageCtrl.h"
 #include "ui/GDIPlus_PenCtrl.h"
 #include "ui/GDIPlus_StringCtrl.h"
+#include "ui/UIResources.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,28 @@ TEST(Drawing, BoldMeasuresOnePixelWiderPerCharacterAndMetricsCountCharacterKinds
     CGDIPlus_FontCtrl unknown;
     ASSERT_EQ(unknown.Create(L"宋体24B", 1, 16), 1);
     EXPECT_EQ(unknown.GetFont()->family(), QStringLiteral("WenQuanYi Zen Hei"));
+}
+
+// Built-in pictures are decoded once and shared: painting on one loaded copy changes no other,
+// nor what the next load gives.
+TEST(Drawing, BuiltInPicturesAreSharedButEachCopyIsItsOwn) {
+    CGDIPlus_ImageCtrl first;
+    CGDIPlus_ImageCtrl second;
+    ASSERT_EQ(first.LoadFromResource(GetProgramInstance(), L"140"), 1);
+    ASSERT_EQ(second.LoadFromResource(GetProgramInstance(), L"140"), 1);
+    int format = 0;
+    ASSERT_EQ(second.GetFormat(&format), 1);
+    EXPECT_EQ(format, IMAGEFORMAT_PNG);
+    const QRgb original = first.GetImage()->pixel(1, 1);
+    ASSERT_NE(original, qRgb(1, 2, 3));
+
+    ASSERT_EQ(first.FillRect(0, 0, 4, 4, 0xFF010203), 1);
+    first.GetImage()->setPixel(5, 5, qRgb(1, 2, 3));
+    EXPECT_EQ(first.GetImage()->pixel(1, 1), qRgb(1, 2, 3));
+    EXPECT_EQ(second.GetImage()->pixel(1, 1), original);
+
+    CGDIPlus_ImageCtrl third;
+    ASSERT_EQ(third.LoadFromResource(GetProgramInstance(), L"140"), 1);
+    EXPECT_EQ(third.GetImage()->pixel(1, 1), original);
+    EXPECT_EQ(third.GetImage()->pixel(5, 5), second.GetImage()->pixel(5, 5));
 }
