@@ -448,7 +448,13 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
             service.Stop();
             listening = false;
         } else if (!control.closed && !listening) {
-            if (!service.Start(static_cast<unsigned short>(port))) {
+            // Another program may hold the freed port for a moment (a test probing for free ports).
+            int started = service.Start(static_cast<unsigned short>(port));
+            for (int attempt = 0; attempt < 60 && !started; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                started = service.Start(static_cast<unsigned short>(port));
+            }
+            if (!started) {
                 fprintf(stderr, "cannot listen on %s port %d again\n", address.c_str(), port);
                 return 3;
             }
