@@ -1,5 +1,7 @@
 #include "console/core/MerchantChoosers.h"
 
+#include "console/core/WindowControls.h"
+
 #include "model/MerchantInfo.h"
 #include "model/MerchantInfoManage.h"
 #include "ui/WindowsUI_ComboBox.h"
@@ -40,4 +42,9 @@ int ClearMerchantList(CWindowsUI_ListBox* listBox, CWindowsUI_ComboBox* comboBox
     if (comboBox != nullptr)
         comboBox->Clear();
     return 1;
+}
+
+CMerchantInfo* ChosenMerchant(CWindowsUI_ComboBox* comboBox) {
+    int found = 0;
+    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(comboBox, found));
 }

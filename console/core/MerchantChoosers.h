@@ -1,5 +1,6 @@
 #pragma once
 
+class CMerchantInfo;
 class CMerchantInfoManage;
 class CWindowsUI_ComboBox;
 class CWindowsUI_ListBox;
@@ -15,3 +16,5 @@ int FillMerchantList(CMerchantInfoManage* manage, CWindowsUI_ListBox* listBox, C
                      int includeReserved);
 // Empties the given list box and/or combo box. 1.
 int ClearMerchantList(CWindowsUI_ListBox* listBox, CWindowsUI_ComboBox* comboBox);
+// The merchant of the item chosen in a combo box FillMerchantList filled; null when none is chosen.
+CMerchantInfo* ChosenMerchant(CWindowsUI_ComboBox* comboBox);

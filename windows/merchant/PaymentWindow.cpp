@@ -1,5 +1,6 @@
 #include "windows/merchant/PaymentWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -273,8 +274,7 @@ int CPaymentWindow::ShowServiceAddress() {
 }
 
 CMerchantInfo* CPaymentWindow::SelectedMerchant() {
-    int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    return ChosenMerchant(m_pMerchantCombo);
 }
 
 int CPaymentWindow::FillProductList(CMerchantInfo* merchant) {

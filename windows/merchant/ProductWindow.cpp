@@ -1,5 +1,6 @@
 #include "windows/merchant/ProductWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -208,8 +209,7 @@ int CProductWindow::Message(const wchar_t* text) {
 }
 
 CMerchantInfo* CProductWindow::SelectedMerchant() {
-    int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    return ChosenMerchant(m_pMerchantCombo);
 }
 
 int CProductWindow::FillProductList(CMerchantInfo* merchant) {

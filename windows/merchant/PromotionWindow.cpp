@@ -1,5 +1,6 @@
 #include "windows/merchant/PromotionWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -184,8 +185,7 @@ int CPromotionWindow::Message(const std::wstring& text) {
 }
 
 CMerchantInfo* CPromotionWindow::SelectedMerchant() {
-    int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    return ChosenMerchant(m_pMerchantCombo);
 }
 
 int CPromotionWindow::SetPromotionRow(CPromotionInfo* promotion, int row) {

@@ -1,5 +1,6 @@
 #include "windows/merchant/TradeActionWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -213,8 +214,7 @@ int CTradeActionWindow::Message(const wchar_t* text) {
 }
 
 CMerchantInfo* CTradeActionWindow::SelectedMerchant() {
-    int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    return ChosenMerchant(m_pMerchantCombo);
 }
 
 int CTradeActionWindow::SetActionRow(CBaseAction* action, int row) {

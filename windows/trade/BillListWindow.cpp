@@ -1,5 +1,6 @@
 #include "windows/trade/BillListWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
 #include "console/core/MainWindowInterface.h"
@@ -234,8 +235,7 @@ int CBillListWindow::OnExport(CWindowsUI_Button*, void* context) {
         return 1;
     }
     int found = 0;
-    const std::wstring merchantId =
-        reinterpret_cast<CMerchantInfo*>(SelectedComboData(self->m_pMerchantCombo, found))->GetMerchantID();
+    const std::wstring merchantId = ChosenMerchant(self->m_pMerchantCombo)->GetMerchantID();
     const int method = int(SelectedComboData(self->m_pChannelCombo, found));
     SYSTEMTIME day{};
     ParseDateTime(self->m_pDateEdit->GetText() + kDayStart, 0, day);

@@ -1,5 +1,6 @@
 #include "windows/trade/TradeChartWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
@@ -328,13 +329,13 @@ CProductInfo* CTradeChartWindow::SelectedListProduct() {
 
 int CTradeChartWindow::ValidateInput(std::wstring& merchantId, int& figure, int& unit, SYSTEMTIME& start,
                                      SYSTEMTIME& end, int& days) {
-    int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
-    if (!found || merchant == nullptr)
+    auto* merchant = ChosenMerchant(m_pMerchantCombo);
+    if (merchant == nullptr)
         return Message(kNoMerchant), 0;
     merchantId = merchant->GetMerchantID();
     if (m_SelectedProducts.Size() == 0)
         return Message(kNoProduct), 0;
+    int found = 0;
     figure = static_cast<int>(SelectedComboData(m_pFigureCombo, found));
     if (!found)
         return Message(kNoFigure), 0;
@@ -434,9 +435,8 @@ int CTradeChartWindow::StartQuery() {
 
 int CTradeChartWindow::OnMerchantChange(CWindowsUI_ComboBox*, void* context) {
     auto* self = static_cast<CTradeChartWindow*>(context);
-    int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(self->m_pMerchantCombo, found));
-    if (!found || merchant == nullptr)
+    auto* merchant = ChosenMerchant(self->m_pMerchantCombo);
+    if (merchant == nullptr)
         return 1;
     self->ClearProductList();
     self->FillProductList(merchant);

@@ -1,5 +1,6 @@
 #include "windows/trade/TradeSettleWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -189,8 +190,7 @@ int CTradeSettleWindow::Message(const std::wstring& text) {
 }
 
 CMerchantInfo* CTradeSettleWindow::SelectedMerchant() {
-    int found = 0;
-    return reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    return ChosenMerchant(m_pMerchantCombo);
 }
 
 int CTradeSettleWindow::SetRuleItem(CTradeSettleInfo* rule, int row) {

@@ -1,5 +1,6 @@
 #include "windows/trade/TransferRecordWindow.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/DateTimeWindow.h"
@@ -357,8 +358,8 @@ int CTransferRecordWindow::ClearRecordList() {
 
 int CTransferRecordWindow::ValidateQuery(TransferRecordQuery& query) {
     int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
-    if (m_pMerchantCombo->GetSelection() < 0 || merchant == nullptr) {
+    auto* merchant = ChosenMerchant(m_pMerchantCombo);
+    if (merchant == nullptr) {
         Message(kNoMerchant);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "windows/trade/TransferTaskDlg.h"
 
+#include "console/core/MerchantChoosers.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
@@ -339,7 +340,7 @@ int CTransferTaskDlg::ValidateInput() {
 
 void CTransferTaskDlg::StoreInputs(TransferTask* task) {
     int found = 0;
-    auto* merchant = reinterpret_cast<CMerchantInfo*>(SelectedComboData(m_pMerchantCombo, found));
+    auto* merchant = ChosenMerchant(m_pMerchantCombo);
     CutTransferText(task->MerchantID, merchant->GetMerchantID());
     task->TransferPayMethod = static_cast<int>(SelectedComboData(m_pMethodCombo, found));
     task->TransferType = static_cast<int>(SelectedComboData(m_pTypeCombo, found));
