@@ -1,6 +1,7 @@
 #include "windows/merchant/PayChannelPage.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "protocol/RequestFields.h"
 #include "console/core/TessmorUser.h"
 #include "console/core/WindowControls.h"
 #include "foundation/EncodingHelpers.h"
@@ -26,7 +27,6 @@
 #include "windows/merchant/PayChannelWindow.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 #include <QWidget>
@@ -63,7 +63,7 @@ constexpr int kRowStep = 40;
 
 // A limit as it goes out: the typed yuan (empty or not a number: 0, no limit) rounded to cents.
 double Cents(const std::wstring& text) {
-    return std::round(TextToDouble(text) * 100.0) / 100.0;
+    return RoundToCents(TextToDouble(text));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "windows/merchant/ProductWindow.h"
 
 #include "console/core/MerchantChoosers.h"
+#include "protocol/RequestFields.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/WindowControls.h"
@@ -25,8 +26,6 @@
 #include "windows/merchant/MerchantWindowCommon.h"
 
 #include <QWidget>
-
-#include <cmath>
 
 namespace {
 
@@ -79,7 +78,7 @@ constexpr float kLowestPrice = 0.1f;
 
 // The price as it goes out: the typed yuan rounded to cents.
 float PriceOf(const std::wstring& text) {
-    return static_cast<float>(std::round(TextToDouble(text) * 100.0) / 100.0);
+    return static_cast<float>(RoundToCents(TextToDouble(text)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "windows/trade/RefundTradeWindow.h"
 
 #include "console/core/ApplicationObjects.h"
+#include "protocol/RequestFields.h"
 #include "console/core/TessmorService.h"
 #include "console/core/WindowControls.h"
 #include "database/DataBaseEngine.h"
@@ -18,8 +19,6 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TradeFieldTexts.h"
 #include "windows/trade/TradeRecordWindow.h"
-
-#include <cmath>
 
 #include <QWidget>
 
@@ -168,7 +167,7 @@ int CRefundTradeWindow::OnSubmitRefund(CWindowsUI_Button*, void* context) {
     const std::wstring tradeToken = self->m_Trade.TradeToken;
     const std::wstring tradeTime = self->m_Trade.TradeBeginTime;
     // The whole paid amount, in the trade's own currency, to the cent.
-    const double amount = std::round(self->m_Trade.TotalAmount * 100.0) / 100.0;
+    const double amount = RoundToCents(self->m_Trade.TotalAmount);
     const int currency = self->m_Trade.TradeCurrency;
     if (UIMessageBox(owner, kConfirm, kMessageCaption, MB_YESNO) != IDYES)
         return 1;

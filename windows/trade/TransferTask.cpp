@@ -7,7 +7,6 @@
 #include "model/MerchantInfoManage.h"
 #include "model/PaymentEnums.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 
@@ -33,10 +32,6 @@ void CutTransferText(wchar_t* field, size_t size, const std::wstring& text) {
 
 int IsTransferTextCarried(const std::wstring& text) {
     return text.empty() || !WideToNarrow(text).empty();
-}
-
-double RoundTransferAmount(double amount) {
-    return std::round(amount * 100.0) / 100.0;
 }
 
 std::wstring TransferMerchantName(const std::wstring& merchantID) {

@@ -49,7 +49,6 @@ template <size_t N> void CutTransferText(wchar_t (&field)[N], const std::wstring
 // 1 when code page 936 can carry the text (an empty text can).
 int IsTransferTextCarried(const std::wstring& text);
 // An amount in yuan rounded to cents.
-double RoundTransferAmount(double amount);
 
 // The display texts of a task's values.
 std::wstring TransferMerchantName(const std::wstring& merchantID);

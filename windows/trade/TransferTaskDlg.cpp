@@ -1,6 +1,7 @@
 #include "windows/trade/TransferTaskDlg.h"
 
 #include "console/core/MerchantChoosers.h"
+#include "protocol/RequestFields.h"
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
@@ -344,7 +345,7 @@ void CTransferTaskDlg::StoreInputs(TransferTask* task) {
     CutTransferText(task->MerchantID, merchant->GetMerchantID());
     task->TransferPayMethod = static_cast<int>(SelectedComboData(m_pMethodCombo, found));
     task->TransferType = static_cast<int>(SelectedComboData(m_pTypeCombo, found));
-    task->TransferAmount = RoundTransferAmount(TextToDouble(m_pAmountEdit->GetText()));
+    task->TransferAmount = RoundToCents(TextToDouble(m_pAmountEdit->GetText()));
     CutTransferText(task->TransferDesc, m_pDescEdit->GetText());
     CutTransferText(task->TransferAccount, m_pAccountEdit->GetText());
     task->TransferBankType = 0;

@@ -1,6 +1,7 @@
 #include "windows/trade/TransferWindow.h"
 
 #include "console/core/ApplicationEnv.h"
+#include "protocol/RequestFields.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MainWindowInterface.h"
 #include "console/core/TessmorService.h"
@@ -138,7 +139,7 @@ int ParseImportLine(const std::wstring& line, TransferTask& task) {
         return 0;
     if (!IsNumberText(fields[2], 1) || TextToDouble(fields[2]) < 1)
         return 0;
-    task.TransferAmount = RoundTransferAmount(TextToDouble(fields[2]));
+    task.TransferAmount = RoundToCents(TextToDouble(fields[2]));
     if (fields[3] == kByAccountID)
         task.TransferType = kTransferToAccountID;
     else if (fields[3] == kByLoginName)
