@@ -300,7 +300,7 @@ int CRegisterWindow::CheckRegisterFields() {
         message = kNicknameLength;
     else if (FindSqlKeyword(nickname, keyword))
         message = kNicknameKeyword + keyword;
-    else if (WideToNarrow(nickname).empty())
+    else if (!IsCodePage936Text(nickname))
         message = kNicknameChars;
     else if (m_pMaleOption->GetCheck() != 1 && m_pFemaleOption->GetCheck() != 1)
         message = kSexMissing;

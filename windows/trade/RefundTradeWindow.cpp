@@ -158,7 +158,7 @@ int CRefundTradeWindow::OnSubmitRefund(CWindowsUI_Button*, void* context) {
         UIMessageBox(owner, kNoReason, kMessageCaption, info);
         return 1;
     }
-    if (WideToNarrow(reason).empty()) {
+    if (!IsCodePage936Text(reason)) {
         UIMessageBox(owner, kReasonNotCarried, kMessageCaption, info);
         return 1;
     }

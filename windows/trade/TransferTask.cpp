@@ -30,10 +30,6 @@ void CutTransferText(wchar_t* field, size_t size, const std::wstring& text) {
     field[count] = L'\0';
 }
 
-int IsTransferTextCarried(const std::wstring& text) {
-    return text.empty() || !WideToNarrow(text).empty();
-}
-
 std::wstring TransferMerchantName(const std::wstring& merchantID) {
     CMerchantInfoManage* manage = GetApplicationObjects().m_pMerchantManage;
     CMerchantInfo* merchant = nullptr;

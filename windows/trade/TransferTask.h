@@ -46,10 +46,6 @@ template <size_t N> void CutTransferText(wchar_t (&field)[N], const std::wstring
     CutTransferText(field, N, text);
 }
 
-// 1 when code page 936 can carry the text (an empty text can).
-int IsTransferTextCarried(const std::wstring& text);
-// An amount in yuan rounded to cents.
-
 // The display texts of a task's values.
 std::wstring TransferMerchantName(const std::wstring& merchantID);
 std::wstring TransferPayMethodText(int payMethod);

@@ -322,17 +322,17 @@ int CTransferTaskDlg::ValidateInput() {
     }
     // A text the payment service cannot be sent in code page 936 is refused with its field's message.
     const std::wstring account = m_pAccountEdit->GetText();
-    if (account.empty() || !IsTransferTextCarried(account)) {
+    if (account.empty() || !IsCodePage936Text(account)) {
         Message(kNoAccount, MB_OK);
         return 0;
     }
     const std::wstring name = m_pNameEdit->GetText();
-    if (m_pVerifyName->GetCheck() == 1 && (name.empty() || !IsTransferTextCarried(name))) {
+    if (m_pVerifyName->GetCheck() == 1 && (name.empty() || !IsCodePage936Text(name))) {
         Message(kNoName, MB_OK);
         return 0;
     }
     const std::wstring desc = m_pDescEdit->GetText();
-    if (desc.empty() || !IsTransferTextCarried(desc)) {
+    if (desc.empty() || !IsCodePage936Text(desc)) {
         Message(kNoDesc, MB_OK);
         return 0;
     }
