@@ -321,16 +321,14 @@ int CTessmorServiceWindow::RefreshState() {
 }
 
 CMerchantInfo* CTessmorServiceWindow::SelectedMerchant() {
-    return UIInvoke([this]() -> CMerchantInfo* {
-        if (m_pMerchantCombo == nullptr)
-            return nullptr;
-        const int index = m_pMerchantCombo->GetSelection();
-        std::wstring text;
-        intptr_t data = 0;
-        if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
-            return nullptr;
-        return reinterpret_cast<CMerchantInfo*>(data);
-    });
+    if (m_pMerchantCombo == nullptr)
+        return nullptr;
+    const int index = m_pMerchantCombo->GetSelection();
+    std::wstring text;
+    intptr_t data = 0;
+    if (index < 0 || !m_pMerchantCombo->GetItem(index, text, data))
+        return nullptr;
+    return reinterpret_cast<CMerchantInfo*>(data);
 }
 
 int CTessmorServiceWindow::OnStartClick(CWindowsUI_Button*, void* context) {
@@ -359,7 +357,8 @@ int CTessmorServiceWindow::OnStartClick(CWindowsUI_Button*, void* context) {
         return 1;
     }
     self->CheckIntranet();
-    self->StartWorker(&CTessmorServiceWindow::StartThreadProc);
+    self->StartWorker(&CTessmorServiceWindow::StartThreadProc,
+                      WorkerMerchant{merchant->GetMerchantID(), merchant->GetMerchantName()});
     return 1;
 }
 
@@ -381,17 +380,21 @@ int CTessmorServiceWindow::OnStopClick(CWindowsUI_Button*, void* context) {
         return 1;
     if (UIMessageBox(self->m_pWindow->GetHwnd(), kStopQuestion, kMessageCaption, MB_YESNO) != IDYES)
         return 1;
-    self->StartWorker(&CTessmorServiceWindow::StopThreadProc);
+    WorkerMerchant stopped;
+    if (CMerchantInfo* merchant = self->SelectedMerchant())
+        stopped = WorkerMerchant{merchant->GetMerchantID(), merchant->GetMerchantName()};
+    self->StartWorker(&CTessmorServiceWindow::StopThreadProc, std::move(stopped));
     return 1;
 }
 
-void CTessmorServiceWindow::StartWorker(void (CTessmorServiceWindow::*proc)()) {
+void CTessmorServiceWindow::StartWorker(void (CTessmorServiceWindow::*proc)(const WorkerMerchant&),
+                                        WorkerMerchant merchant) {
     // The worker before has ended (its button came back only then): reap its thread.
     if (m_Worker.joinable())
         m_Worker.join();
     m_bWorkerRunning = 1;
-    m_Worker = std::thread([this, proc] {
-        (this->*proc)();
+    m_Worker = std::thread([this, proc, merchant = std::move(merchant)] {
+        (this->*proc)(merchant);
         m_bWorkerRunning = 0;
     });
 }
@@ -431,17 +434,16 @@ void CTessmorServiceWindow::AddLog(const std::wstring& text) {
         m_pLog->AddServiceLog(text);
 }
 
-void CTessmorServiceWindow::StartThreadProc() {
+void CTessmorServiceWindow::StartThreadProc(const WorkerMerchant& merchant) {
     CApplicationObjects& objects = GetApplicationObjects();
     CTessmorService* service = objects.m_pTessmorService;
-    CMerchantInfo* merchant = SelectedMerchant();
     ShowProgress(1);
     const HWND owner = m_pWindow->GetHwnd();
     auto finish = [this] {
         ShowProgress(0);
         RefreshState();
     };
-    if (merchant == nullptr || service == nullptr) {
+    if (merchant.merchantID.empty() || service == nullptr) {
         finish();
         return;
     }
@@ -460,7 +462,7 @@ void CTessmorServiceWindow::StartThreadProc() {
     Step(kStepInitDone, 60);
     Step(kStepStart, 80);
 
-    const std::wstring merchantID = merchant->GetMerchantID();
+    const std::wstring& merchantID = merchant.merchantID;
     if (!service->StartMerchantService(merchantID, error)) {
         UIMessageBox(owner, kStartFailed + error, kMessageCaption, MB_OK | MB_ICONERROR);
         finish();
@@ -488,17 +490,16 @@ void CTessmorServiceWindow::StartThreadProc() {
             m_pProgress->SetPos(100);
         }
     });
-    AddLog(L"<" + merchant->GetMerchantName() + kLogStarted);
+    AddLog(L"<" + merchant.merchantName + kLogStarted);
     Pause(kStepPauseMs);
     finish();
 }
 
-void CTessmorServiceWindow::StopThreadProc() {
+void CTessmorServiceWindow::StopThreadProc(const WorkerMerchant& merchant) {
     CApplicationObjects& objects = GetApplicationObjects();
     CTessmorService* service = objects.m_pTessmorService;
-    CMerchantInfo* merchant = SelectedMerchant();
     const std::wstring name =
-        merchant != nullptr ? merchant->GetMerchantName() : std::wstring(kUnknownMerchant);
+        !merchant.merchantID.empty() ? merchant.merchantName : std::wstring(kUnknownMerchant);
     ShowProgress(1);
     Step(kStepPrepareStop, 20);
     Step(kStepEndService, 40);

@@ -65,15 +65,23 @@ public:
 private:
     int CreateControls();
     int DestroyWindow();
+    // What a start or stop needs of the chosen merchant, copied before its worker starts: the worker
+    // never reads the merchant record, which a delete in another window frees meanwhile.
+    struct WorkerMerchant {
+        std::wstring merchantID;
+        std::wstring merchantName;
+    };
+
     int CheckIntranet();
-    void StartWorker(void (CTessmorServiceWindow::*proc)());
+    void StartWorker(void (CTessmorServiceWindow::*proc)(const WorkerMerchant&), WorkerMerchant merchant);
     void JoinWorker();
-    void StartThreadProc();
-    void StopThreadProc();
+    void StartThreadProc(const WorkerMerchant& merchant);
+    void StopThreadProc(const WorkerMerchant& merchant);
     // One progress step: the text, then the position, then the pause.
     void Step(const wchar_t* text, int position);
     // Shows the progress in place of the buttons (1) or hides it again (0).
     void ShowProgress(int show);
+    // The merchant of the combo selection (user-interface thread only).
     CMerchantInfo* SelectedMerchant();
     void Pause(int milliseconds);
     void AddLog(const std::wstring& text);

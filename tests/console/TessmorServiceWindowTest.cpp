@@ -1,6 +1,8 @@
 #include "console/ServiceLog.h"
 #include "console/TessmorServiceWindow.h"
 #include "foundation/TextHelpers.h"
+#include "model/MerchantInfo.h"
+#include "model/MerchantInfoManage.h"
 #include "tests/console/ServiceTestWorld.h"
 #include "tests/support/ui/UITestKit.h"
 #include "tests/support/ui/UITestMain.h"
@@ -179,6 +181,35 @@ TEST_F(TessmorServiceWindowTest, StartAndStopRunTheirStepsStoreTheRunStateAndLog
         EXPECT_EQ(1, UITestPickItem(window.GetMerchantCombo(), L"甲")) << "the merchant can be chosen again";
         EXPECT_EQ(0, UITestClick(window.GetStopButton()));
     });
+}
+
+// A start goes on after its window has closed; the merchant it starts, deleted in the merchant
+// window meanwhile, is started and logged as it was chosen.
+TEST_F(TessmorServiceWindowTest, StartOutlivesItsWindowAndItsMerchant) {
+    const std::wstring merchantID = SeedServedMerchant(L"甲");
+    int deleted = 0; // the worker's own
+    window.SetSleepFunction([&](int) {
+        if (deleted)
+            return;
+        deleted = 1;
+        UIInvoke([&] {
+            UITestCloseWindow(window.GetWindow());
+            CMerchantInfo* merchant = nullptr;
+            std::wstring error;
+            ASSERT_EQ(1, manage.FindMerchant(merchantID, merchant));
+            EXPECT_EQ(1, manage.DeleteMerchant(merchant, error)) << WideToUtf8(error);
+        });
+    });
+    UITestWhenShown(window.GetWindow(), [&] {
+        ASSERT_EQ(1, UITestPickItem(window.GetMerchantCombo(), L"甲"));
+        ASSERT_EQ(1, UITestClick(window.GetStartButton()));
+    });
+    EXPECT_EQ(1, window.Show());
+    WaitForWorker();
+    EXPECT_EQ(1, deleted);
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty()) << WideToUtf8(services.messageBoxes.LastText());
+    EXPECT_EQ(std::vector<std::wstring>{L"<甲>启动支付服务成功!"}, log.Lines());
+    EXPECT_NE(std::wstring::npos, config.GetTessmorServiceStatus().find(L"||" + merchantID + L"|"));
 }
 
 TEST_F(TessmorServiceWindowTest, IntranetWarningComesOnceAndAFailedStartChangesNoSetting) {
