@@ -3,6 +3,7 @@
 #include "foundation/EncodingHelpers.h"
 #include "foundation/RsaHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "model/MerchantInfo.h"
 #include "protocol/NetProtocol_TessmorServer.h"
 #include "tests/support/console/WindowFixture.h"
 #include "tests/windows/MerchantWindowsSupport.h"
@@ -309,6 +310,23 @@ TEST_F(PayChannelWindowTest, ReadFailuresAndTheMismatchRefusal) {
         EXPECT_EQ(Save(7114), L"商户意外匹配错误!");
     });
     EXPECT_EQ(Requests(20), 0);
+}
+
+// Closing forgets the channels shown: their merchant, deleted before the next showing, is never
+// read by a save there.
+TEST_F(PayChannelWindowTest, AMerchantDeletedWhileClosedIsNotReadBySave) {
+    const std::wstring doomed = SeedMerchant(L"甲商户");
+    SeedMerchant(L"乙商户");
+    WhileShown([&] { ASSERT_EQ(UITestPickItem(List(), L"甲商户"), 1); });
+    CMerchantInfo* merchant = nullptr;
+    ASSERT_EQ(manage.FindMerchant(doomed, merchant), 1);
+    std::wstring error;
+    ASSERT_EQ(manage.DeleteMerchant(merchant, error), 1) << WideToUtf8(error);
+    WhileShown([&] {
+        FailCommand(21, 20);
+        ASSERT_EQ(UITestPickItem(List(), L"乙商户"), 1);
+        EXPECT_EQ(Save(7114), L"商户意外匹配错误!");
+    });
 }
 
 TEST_F(PayChannelWindowTest, ServiceLockHidesSaving) {

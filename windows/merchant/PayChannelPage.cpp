@@ -212,6 +212,11 @@ int CPayChannelPage::Load(CPayChannelInfo* channel) {
     return 1;
 }
 
+int CPayChannelPage::ForgetChannel() {
+    m_pChannel = nullptr;
+    return 1;
+}
+
 int CPayChannelPage::Message(const std::wstring& text) {
     UIMessageBox(m_pOwner->GetWindow()->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
     return 1;

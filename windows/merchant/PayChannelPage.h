@@ -35,6 +35,9 @@ public:
     int EnableEdit(int on);
     // Shows that channel (kept as the one shown); 1.
     int Load(CPayChannelInfo* channel);
+    // Forgets the channel shown: the window closes, and its merchant may be deleted before the next
+    // showing. The fields keep their texts. 1.
+    int ForgetChannel();
 
     static int OnBrowse(CWindowsUI_Button* button, void* context);
     static int OnSave(CWindowsUI_Button* button, void* context);

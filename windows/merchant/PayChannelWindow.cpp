@@ -205,6 +205,11 @@ int CPayChannelWindow::OnClose(CWindowsUI_Window*, void* context) {
     auto* self = static_cast<CPayChannelWindow*>(context);
     if (self->m_pOwner != nullptr)
         self->m_pOwner->ClearMerchantList(self->m_pMerchantList, nullptr);
+    CPayChannelPage* pages[] = {self->m_pAliPayPage, self->m_pWXPayPage, self->m_pPPPayPage};
+    for (CPayChannelPage* page : pages) {
+        if (page != nullptr)
+            page->ForgetChannel();
+    }
     UIPostQuitMessage(0);
     return 1;
 }
