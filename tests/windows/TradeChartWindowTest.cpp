@@ -4,6 +4,8 @@
 #include "database/DataBaseCtrl.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "model/MerchantInfo.h"
+#include "model/ProductInfo.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/console/WindowFixture.h"
 #include "tests/windows/MerchantWindowsSupport.h"
@@ -327,6 +329,27 @@ TEST_F(TradeChartWindowTest, ChecksInOrder) {
         UITestPickItem(Control(kMerchants), 0);
         EXPECT_EQ(UITestGetText(Control(kSelection)), L"");
     });
+}
+
+// The chosen products outlive a closing by their ids and names: one deleted in the product window
+// before the next showing is never read.
+TEST_F(TradeChartWindowTest, AProductDeletedWhileClosedIsNotRead) {
+    const std::wstring merchantID = SeedMerchant(L"甲商户");
+    const std::wstring coffee = SeedProduct(merchantID, L"咖啡", 10.0f);
+    SeedProduct(merchantID, L"茶", 8.0f);
+    WhileShown([&] {
+        ASSERT_EQ(UITestPickItem(Control(kMerchants), 0), 1);
+        AddProduct(0);
+        AddProduct(1);
+    });
+    CMerchantInfo* merchant = nullptr;
+    CProductInfo* product = nullptr;
+    ASSERT_EQ(manage.FindMerchant(merchantID, merchant), 1);
+    ASSERT_EQ(merchant->FindProduct(coffee, product), 1);
+    std::wstring error;
+    ASSERT_EQ(merchant->DeleteProduct(product, error), 1) << WideToUtf8(error);
+    WhileShown([&] { EXPECT_EQ(UITestGetText(Control(kSelection)), L"咖啡,茶"); });
+    EXPECT_EQ(window.GetProductNamesText(), L"咖啡,茶");
 }
 
 // A query draws the grid, its labels and a title that shows markup as typed.

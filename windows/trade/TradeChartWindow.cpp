@@ -296,11 +296,11 @@ int CTradeChartWindow::UpdateSelectionTexts() {
     m_strProductNames.clear();
     for (int i = 0; i < m_SelectedProducts.Size(); ++i) {
         std::wstring id;
-        CProductInfo* product = nullptr;
-        if (!m_SelectedProducts.GetAt(static_cast<unsigned>(i), id, product) || product == nullptr)
+        std::wstring name;
+        if (!m_SelectedProducts.GetAt(static_cast<unsigned>(i), id, name))
             continue;
         m_strProductIds += (m_strProductIds.empty() ? L"" : L",") + QuoteSQLText(id);
-        m_strProductNames += (m_strProductNames.empty() ? L"" : L",") + product->GetProductName();
+        m_strProductNames += (m_strProductNames.empty() ? L"" : L",") + name;
     }
     if (m_pSelectionEdit != nullptr)
         m_pSelectionEdit->SetText(m_strProductNames);
@@ -390,10 +390,10 @@ int CTradeChartWindow::StartQuery() {
     std::vector<std::wstring> productNames;
     for (int i = 0; i < m_SelectedProducts.Size(); ++i) {
         std::wstring id;
-        CProductInfo* product = nullptr;
-        if (m_SelectedProducts.GetAt(static_cast<unsigned>(i), id, product) && product != nullptr) {
+        std::wstring name;
+        if (m_SelectedProducts.GetAt(static_cast<unsigned>(i), id, name)) {
             productIds.push_back(id);
-            productNames.push_back(product->GetProductName());
+            productNames.push_back(name);
         }
     }
     const int rows = CTradeChartQuery::GetRowCount(unit, days);
@@ -473,7 +473,7 @@ int CTradeChartWindow::OnAddProduct(CWindowsUI_Button*, void* context) {
         return 1;
     if (self->m_SelectedProducts.Size() >= kMaxProducts)
         return self->Message(kTooManyProducts);
-    self->m_SelectedProducts.Add(product->GetProductID(), product);
+    self->m_SelectedProducts.Add(product->GetProductID(), product->GetProductName());
     return self->UpdateSelectionTexts();
 }
 

@@ -99,8 +99,9 @@ private:
     CWindowsUI_ComboBox* m_pViewCombo = nullptr;
     CWindowsUI_Button* m_pQueryButton = nullptr;
 
-    // ProductID -> product of the merchant (not owned); at most kMaxProducts.
-    CMapCtrl<std::wstring, CProductInfo*> m_SelectedProducts;
+    // ProductID -> product name; at most kMaxProducts. The selection outlives a closing, and the
+    // products may be deleted meanwhile: it keeps their ids and names, never the records.
+    CMapCtrl<std::wstring, std::wstring> m_SelectedProducts;
     std::wstring m_strProductIds;
     std::wstring m_strProductNames;
     // Every table of the database as it lists them (the trade tables among them).
