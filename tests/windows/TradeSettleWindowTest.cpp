@@ -19,9 +19,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -333,6 +335,48 @@ TEST_F(TradeSettleWindowTest, AFailedLoadIsShown) {
     WhileShown([&] {
         UITestPickItem(Control(33005), 0);
         EXPECT_EQ(LastBox(), L"交易分润规则未完成加载!请重新选择商户重试");
+    });
+}
+
+// The rows name the condition's products; when those must still come from the cloud server, the
+// request waits without the merchant's lock: the status thread and other readers go on meanwhile.
+TEST_F(TradeSettleWindowTest, RowsLoadProductsWithoutHoldingTheMerchantLock) {
+    using Clock = std::chrono::steady_clock;
+    std::wstring ruleID;
+    int code = 0;
+    ASSERT_EQ(seed.AddTradeSettle(kAccount, kSession, kType, merchantID, L"规则一", L"分润说明",
+                                  coffee + L"#@#NULL#0.00", 1, L"张三|wx01|10.00|%", 1, ruleID, code),
+              1)
+        << code;
+    // The products do not come with the merchant list.
+    FailCommand(33, 13);
+    constexpr int kServerDelay = 1500;
+    WhileShown([&] {
+        StopFailing();
+        CMerchantInfo* merchant = nullptr;
+        ASSERT_EQ(manage.FindMerchant(merchantID, merchant), 1);
+        ASSERT_EQ(merchant->IsProductListLoaded(), 0);
+        cloud.Http().Faults().delayMillis = kServerDelay;
+        const size_t before = cloud.Http().Requests().size();
+        long long waited = -1;
+        std::thread reader([&] {
+            const auto deadline = Clock::now() + std::chrono::seconds(5);
+            while (cloud.Http().Requests().size() == before && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const auto start = Clock::now();
+            int count = 0;
+            merchant->LockTradeSettleList(count);
+            merchant->UnlockTradeSettleList();
+            waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        });
+        UITestPickItem(Control(33005), 0);
+        reader.join();
+        cloud.Http().Faults().delayMillis = 0;
+        EXPECT_GT(cloud.Http().Requests().size(), before);
+        EXPECT_GE(waited, 0);
+        EXPECT_LT(waited, kServerDelay / 2);
+        ASSERT_EQ(UITestGetRows(Rules()).size(), 1u);
+        EXPECT_EQ(UITestGetCell(Rules(), 0, 3), L"咖啡 交易额任意金额");
     });
 }
 

@@ -25,6 +25,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // The window's texts, in the order its checks and actions use them.
@@ -235,12 +237,18 @@ int CTradeSettleWindow::LoadRuleList(CMerchantInfo* merchant) {
     int count = 0;
     if (merchant == nullptr || !merchant->LockTradeSettleList(count))
         return 0;
+    std::vector<CTradeSettleInfo*> rules;
     for (int i = 0; i < count; ++i) {
         CTradeSettleInfo* rule = nullptr;
         if (merchant->GetTradeSettleAt(i, rule) && rule != nullptr)
-            SetRuleItem(rule, -1);
+            rules.push_back(rule);
     }
     merchant->UnlockTradeSettleList();
+    // The rows name the condition's products, which may still have to come from the cloud server:
+    // they are written after the lock, so that no request waits under it. The rules stay, as only
+    // this window deletes them.
+    for (CTradeSettleInfo* rule : rules)
+        SetRuleItem(rule, -1);
     // Rules the cloud server did not give are not shown as a merchant without rules.
     if (!merchant->IsTradeSettleListLoaded())
         Message(kNotLoaded);
