@@ -818,6 +818,9 @@ int CMainWindow::RunCommand(int commandId) {
         return 1;
     case Command_OpenService:
         return AskOpenService();
+    case Command_QualyApply:
+        ShowOwnedWindow(kQualyApplyWindow);
+        return 1;
     case Command_Update:
         StartUpdater();
         return 1;

@@ -83,6 +83,8 @@ public:
         Command_Suggest = 32815,
         Command_Update = 32823,
         Command_About = 32806,
+        // No menu item carries it; it reaches the dispatcher as a command of its own.
+        Command_QualyApply = 32809,
     };
     // Pop-up menu items of the notification-area icon.
     enum : int {

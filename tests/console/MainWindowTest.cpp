@@ -717,6 +717,21 @@ TEST_F(MainWindowTest, AboutWindowsUpdateButtonReachesTheMainWindowsUpdater) {
     EXPECT_EQ("BrisqPay", started[0].arguments.at(1));
 }
 
+// Command 32809, which no menu item carries, shows the qualification hub.
+TEST_F(MainWindowTest, Command32809OpensTheQualificationHub) {
+    Start();
+    auto* hub = static_cast<CQualyApplyWindow*>(main->GetOwnedWindow(CMainWindow::kQualyApplyWindow));
+    ASSERT_NE(nullptr, hub);
+    EXPECT_EQ(nullptr, MenuAction(CMainWindow::Command_QualyApply));
+    int shown = 0;
+    UITestWhenShown(hub->GetWindow(), [&] {
+        ++shown;
+        UITestCloseWindow(hub->GetWindow());
+    });
+    UISendMessage(main->GetHwnd(), WM_COMMAND, 32809, 0);
+    EXPECT_EQ(1, shown);
+}
+
 TEST_F(MainWindowTest, OpenServiceAsksFirstAndOnYesOpensTheHubsServiceOrderWindow) {
     Start();
     auto* hub = static_cast<CQualyApplyWindow*>(main->GetOwnedWindow(CMainWindow::kQualyApplyWindow));

@@ -13,6 +13,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -158,6 +163,36 @@ TEST_F(EnvSetWindowTest, SQLiteFolderIsPickedCreatedAndProbedBeforeTheSixKeysAre
     EXPECT_EQ(ReadConfigValue(L"DataBaseEnv", L"DataBasePort"), L"0");
     EXPECT_FALSE(ReadConfigValue(L"DataBaseEnv", L"DataBaseUserName").empty());
     EXPECT_FALSE(ReadConfigValue(L"DataBaseEnv", L"DataBaseUserPass").empty());
+}
+
+// Links planted in the chosen folder, under the names a probe might take, are never written
+// through: the file they point at keeps its bytes, and the folder is still found usable.
+TEST_F(EnvSetWindowTest, TheFolderProbeNeverWritesThroughAPlantedLink) {
+    const std::filesystem::path chosen = console->Root() / "shared data";
+    const std::filesystem::path victim = console->Root() / "victim.txt";
+    std::filesystem::create_directories(chosen);
+    std::ofstream(victim) << "keep";
+    const std::vector<std::string> planted = {".BrisqPayProbe-" + std::to_string(getpid()) + ".tmp",
+                                              ".BrisqPayProbe.tmp", "BrisqPayProbe.tmp"};
+    for (const std::string& name : planted)
+        std::filesystem::create_symlink(victim, chosen / name);
+    RunShown([&] {
+        services.fileDialogs.QueuePath(Utf8ToWide(chosen.string()));
+        Click(L"浏览");
+        services.messageBoxes.Clear();
+        Click(L"保存设置");
+        EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+    });
+    std::ifstream in(victim);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep");
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(chosen)) {
+        EXPECT_TRUE(entry.is_symlink()) << entry.path();
+        ++left;
+    }
+    EXPECT_EQ(left, planted.size()) << "the probe file is gone, the planted links stay";
+    EXPECT_EQ(ReadConfigValue(L"DataBaseEnv", L"DataBasePath"), Utf8ToWide(chosen.string()) + L"/");
 }
 
 TEST_F(EnvSetWindowTest, MySQLIsTestedAgainstARealServerAndSavedEnciphered) {

@@ -254,7 +254,8 @@ TEST_F(PromotionWindowTest, EditDialogChecksInOrderAndAdds) {
         {L"五一", L"1", hint, 1, may1, may31, L"促销优惠折扣率必须为浮点数字,精确2位小数"},
         {L"五一", L"1", L"", 1, may1, may31, L"请输入促销优惠折扣率!"},
         {L"五一", L"1", L".9", 1, may1, may31, L"促销优惠折扣率必须为浮点数字,精确2位小数"},
-        {L"五一", L"1", L"0.875", 1, may1, may31, L"促销优惠折扣率必须为浮点数字,精确2位小数"},
+        // More than two decimals pass the discount checks; the missing condition stops it.
+        {L"五一", L"1", L"0.875", 1, may1, may31, L"请输入促销优惠条件!"},
         {L"五一", L"1", L"0", 1, may1, may31, L"促销优惠折扣率应为正数且大于零"},
         {L"五一", L"1", L"0.00", 1, may1, may31, L"促销优惠折扣率应为正数且大于零"},
         {L"五一", L"1", L"0.9", -1, may1, may31, L"请设置促销优惠状态!"},

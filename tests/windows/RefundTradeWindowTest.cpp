@@ -155,25 +155,42 @@ TEST_F(RefundTradeWindowTest, RefusedAndUnansweredRefundsAreToldApart) {
         UITestClick(refund);
         EXPECT_EQ(L"交易成功", UITestGetCell(list, 1, 10));
 
-        // Sent, but the answer is unusable: the service may have refunded; not a failure, and not
-        // sent again.
-        world.WriteControl({"fault-status=0", "fault-wrong-echo=1", "fault-only-command=830"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        UITestPickItem(list, 2);
-        UITestWhenShown(dialog->GetWindow(), [&] {
-            UITestType(dialog->GetReasonArea(), L"顾客退货");
-            TakeBoxes();
-            services.messageBoxes.Expect(kConfirm, IDYES);
-            UITestClick(UITestFindControl(dialog->GetWindow(), L"提交退款申请"));
-            std::vector<std::wstring> boxes = TakeBoxes();
-            ASSERT_EQ(2u, boxes.size());
-            EXPECT_EQ(0u, boxes[1].find(L"退款申请已经发出,但没有收到支付服务的应答!\n应答的参数错误!"))
-                << WideToUtf8(boxes[1]);
-            if (dialog->GetWindow()->GetState().visible)
-                UITestCloseWindow(dialog->GetWindow());
-        });
-        UITestClick(refund);
-        EXPECT_EQ(21, ServiceState(UITestGetCell(list, 2, 3))) << "the service did refund";
-        EXPECT_EQ(L"交易成功", UITestGetCell(list, 2, 10)) << "the row is not guessed";
+        // Sent, but the outcome is unknown (an unusable answer, or the service's own "unknown"):
+        // the service may have refunded. Not a failure: the dialog closes so that the request is
+        // not sent again from it, and the row is not guessed.
+        struct Unanswered {
+            int row;
+            std::vector<std::string> faults;
+            const wchar_t* said;
+        };
+        const Unanswered cases[] = {
+            {2, {"fault-status=0", "fault-wrong-echo=1", "fault-only-command=830"}, L"应答的参数错误!"},
+            {0, {"fault-status=2", "fault-wrong-echo=0", "fault-only-command=830"}, L"未知状态!"},
+        };
+        for (const Unanswered& c : cases) {
+            SCOPED_TRACE(WideToUtf8(c.said));
+            world.WriteControl(c.faults);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            UITestPickItem(list, c.row);
+            bool stayedOpen = false;
+            UITestWhenShown(dialog->GetWindow(), [&] {
+                UITestType(dialog->GetReasonArea(), L"顾客退货");
+                TakeBoxes();
+                services.messageBoxes.Expect(kConfirm, IDYES);
+                UITestClick(UITestFindControl(dialog->GetWindow(), L"提交退款申请"));
+                std::vector<std::wstring> boxes = TakeBoxes();
+                ASSERT_EQ(2u, boxes.size());
+                EXPECT_EQ(L"退款申请已经发出,但没有收到支付服务的应答!\n" + std::wstring(c.said) +
+                              L"\n退款可能已经受理,请稍后验证交易结果,切勿重复提交退款!",
+                          boxes[1]);
+                stayedOpen = dialog->GetWindow()->GetState().visible;
+                if (stayedOpen)
+                    UITestCloseWindow(dialog->GetWindow());
+            });
+            UITestClick(refund);
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_EQ(21, ServiceState(UITestGetCell(list, c.row, 3))) << "the service did refund";
+            EXPECT_EQ(L"交易成功", UITestGetCell(list, c.row, 10)) << "the row is not guessed";
+        }
     });
 }

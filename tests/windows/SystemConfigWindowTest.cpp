@@ -206,9 +206,10 @@ TEST_F(SystemConfigWindowTest, AFailedWriteIsNamedInsteadOfReportedAsSaved) {
     EXPECT_EQ(settings.GetTessmorDomain(), L"");
 }
 
-TEST_F(SystemConfigWindowTest, ShowPasswordTogglesTheMask) {
+TEST_F(SystemConfigWindowTest, ShowPasswordTogglesTheMaskAndCloseForgetsTheTypedPassword) {
+    auto* edit = UITestFind<CWindowsUI_TextEdit>(window.GetWindow(), kLockId);
+    const std::wstring stored = settings.GetTessmorLockPassword();
     RunShown([&] {
-        auto* edit = UITestFind<CWindowsUI_TextEdit>(window.GetWindow(), kLockId);
         int masked = 0;
         edit->GetPassword(masked);
         EXPECT_EQ(masked, 1);
@@ -218,7 +219,11 @@ TEST_F(SystemConfigWindowTest, ShowPasswordTogglesTheMask) {
         UITestClick(UITestFindControl(window.GetWindow(), L"显示密码"));
         edit->GetPassword(masked);
         EXPECT_EQ(masked, 1);
+        Enter(kLockId, L"Secret42");
     });
+    // Closed without saving: the hidden window keeps no trace of it, and nothing was stored.
+    EXPECT_EQ(edit->GetText(), L"");
+    EXPECT_EQ(settings.GetTessmorLockPassword(), stored);
     CSystemConfigWindow other;
     EXPECT_EQ(other.Show(), 0);
 }

@@ -401,7 +401,7 @@ TEST_F(TradeActionWindowTest, HttpDialogChecksTrimsTheRestrictionAndOpensDocumen
         std::wstring restriction, message;
         bool prefix = false;
     };
-    const std::wstring productEnd = L">所指定的产品不存在!\r\n如设置为空或ALL则表示不限制产品标识!";
+    const std::wstring productEnd = L">所指定的产品不存在!\n如设置为空或ALL则表示不限制产品标识!";
     const std::vector<Case> cases = {
         {-1, L"shop.example.com", L"80", L"/notify", 0, 1, L"", L"请选择HTTP协议类型!"},
         {0, L"", L"80", L"/notify", 0, 1, L"", L"请输入服务器IP地址!"},

@@ -530,10 +530,10 @@ TEST_F(TradeSettleWindowTest, RuleChecksInOrder) {
             UITestCloseWindow(Dialog());
         });
         UITestClick(Control(33011));
-        // After a close the next rule starts enabled.
+        // Only the first add starts enabled: after a close the next rule starts with "停用".
         UITestWhenModalWindow(L"分润规则设置", [&](CWindowsUI_Window*) {
-            EXPECT_EQ(UITestGetCheck(DialogControl(33121)), 1);
-            EXPECT_EQ(UITestGetCheck(DialogControl(33122)), 0);
+            EXPECT_EQ(UITestGetCheck(DialogControl(33121)), 0);
+            EXPECT_EQ(UITestGetCheck(DialogControl(33122)), 1);
             EXPECT_EQ(UITestGetText(DialogControl(33114)), L"");
             UITestCloseWindow(Dialog());
         });

@@ -129,6 +129,12 @@ protected:
     std::wstring merchantID;
 };
 
+TEST_F(TransferRecordWindowTest, TheWindowIs36001AndItsControlsFollow) {
+    EXPECT_EQ(36001, window.GetWindow()->GetId());
+    EXPECT_NE(nullptr, UITestFindControl(window.GetWindow(), 36002));
+    EXPECT_EQ(nullptr, UITestFindControl(window.GetWindow(), 36000));
+}
+
 TEST_F(TransferRecordWindowTest, PagesOfTwentyTheListAndTheExport) {
     SeedTransfers(41);
     const std::filesystem::path saved = runner.Root() / "transfers.html";

@@ -407,6 +407,15 @@ protected:
     CTransferTaskDlg dialog;
 };
 
+TEST_F(TransferTaskDlgTest, TheWindowIs35001TheDialog35101AndTheirControlsFollow) {
+    EXPECT_EQ(35001, window.GetWindow()->GetId());
+    EXPECT_NE(nullptr, UITestFindControl(window.GetWindow(), 35002));
+    EXPECT_EQ(nullptr, UITestFindControl(window.GetWindow(), 35000));
+    EXPECT_EQ(35101, dialog.GetWindow()->GetId());
+    EXPECT_NE(nullptr, UITestFindControl(dialog.GetWindow(), 35102));
+    EXPECT_EQ(nullptr, UITestFindControl(dialog.GetWindow(), 35100));
+}
+
 struct InputCase {
     int merchant; // item index, -1 none
     int method;

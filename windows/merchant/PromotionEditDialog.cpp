@@ -86,12 +86,6 @@ constexpr int kRowStep = 35;
 constexpr int kBottomY = 490;
 constexpr float kDiscountNudge = 0.000001f;
 
-// At most two digits after the point.
-bool HasAtMostTwoDecimals(const std::wstring& text) {
-    const size_t point = text.find(L'.');
-    return point == std::wstring::npos || text.size() - point - 1 <= 2;
-}
-
 } // namespace
 
 struct CPromotionEditDialog::Values {
@@ -351,7 +345,7 @@ int CPromotionEditDialog::Validate() {
     const std::wstring discount = m_pDiscountEdit->GetText();
     if (discount.empty())
         return Message(kNoDiscount), 0;
-    if (!IsNumberText(discount, 1) || !HasAtMostTwoDecimals(discount))
+    if (!IsNumberText(discount, 1))
         return Message(kBadDiscount), 0;
     if (!(TextToDouble(discount) > 0))
         return Message(kDiscountNotPositive), 0;

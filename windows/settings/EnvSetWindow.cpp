@@ -23,10 +23,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QWidget>
@@ -337,18 +338,17 @@ int CEnvSetWindow::ProbeFolder(const std::wstring& folder) {
     std::filesystem::create_directories(path, ec);
     if (!std::filesystem::is_directory(path, ec))
         return 0;
-    const std::filesystem::path probe = path / (".BrisqPayProbe-" + std::to_string(getpid()) + ".tmp");
-    bool written = false;
-    {
-        std::ofstream file(probe, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file << "BrisqPay";
-            file.flush();
-            written = bool(file);
-        }
-    }
-    std::filesystem::remove(probe, ec);
-    return written ? 1 : 0;
+    // A new file under a name no one can guess, made by this call alone: a link or file planted
+    // in the folder is never written through.
+    std::string probe = (path / ".BrisqPayProbe-XXXXXX").string();
+    const int fd = mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    static const char kProbeText[] = "BrisqPay";
+    const bool written = write(fd, kProbeText, sizeof kProbeText - 1) == ssize_t(sizeof kProbeText - 1);
+    const bool closed = close(fd) == 0;
+    unlink(probe.c_str());
+    return written && closed ? 1 : 0;
 }
 
 int CEnvSetWindow::OnTestClick(CWindowsUI_Button*, void* context) {

@@ -399,6 +399,8 @@ int CSystemConfigWindow::ClearControls() {
     m_pAddressEdit->SetText(L"");
     m_pPortEdit->SetText(L"");
     m_pModeCombo->SetSelection(-1);
+    // A lock password typed and not saved is not kept in the hidden window.
+    m_pLockEdit->SetText(L"");
     return 1;
 }
 

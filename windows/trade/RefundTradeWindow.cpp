@@ -54,10 +54,12 @@ constexpr int kReasonHeight = 80;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 30;
 
-// The failures after which the request may have reached the service and been carried out: it was
-// sent, but no usable answer came back.
+// The failures after which the request may have reached the service and been carried out: its
+// sending broke off, or it was sent and no usable answer came back, or the service itself could
+// not say how it ended.
 bool IsUnansweredFailure(const std::wstring& error) {
-    for (int code : {NetResult_ReceiveFailed, NetResult_DataBroken, NetResult_ReplyParamError}) {
+    for (int code : {NetResult_Unknown, NetResult_SendFailed, NetResult_ReceiveFailed, NetResult_DataBroken,
+                     NetResult_ReplyParamError}) {
         if (error == CNetProtocol_PaymentServer::GetResultText(code))
             return true;
     }

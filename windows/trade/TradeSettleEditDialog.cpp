@@ -304,9 +304,9 @@ int CTradeSettleEditDialog::ResetFields() {
     m_pConditionArea->SetText(L"");
     m_pMethodCombo->SetSelection(-1);
     m_pRecverList->Clear();
-    // The next rule starts enabled, as a new dialog does.
-    m_pEnabled->SetCheck(1);
-    m_pDisabled->SetCheck(0);
+    // Only a new dialog starts enabled; after a close the next rule starts disabled.
+    m_pEnabled->SetCheck(0);
+    m_pDisabled->SetCheck(1);
     m_Products.Clear();
     m_Amounts.Clear();
     CTradeSettleInfo::FreeRecvList(m_Receivers);

@@ -48,7 +48,8 @@ struct TransferRecordQuery {
 // records only.
 class CTransferRecordWindow {
 public:
-    static constexpr int kBaseId = 36000;
+    // The window's identifier; its controls count up from the next one.
+    static constexpr int kBaseId = 36001;
     static constexpr unsigned kPageSize = 20;
 
     CTransferRecordWindow();

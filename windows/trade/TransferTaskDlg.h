@@ -15,7 +15,8 @@ class CWindowsUI_Window;
 // is given; it sends nothing.
 class CTransferTaskDlg {
 public:
-    static constexpr int kBaseId = 35100;
+    // The dialog's identifier; its controls count up from the next one.
+    static constexpr int kBaseId = 35101;
     static constexpr int kModeAdd = 1;
     static constexpr int kModeModify = 2;
 

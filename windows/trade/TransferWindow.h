@@ -30,7 +30,8 @@ class IMainWindowInterface;
 // to check, not for a retry.
 class CTransferWindow {
 public:
-    static constexpr int kBaseId = 35000;
+    // The window's identifier; its controls count up from the next one.
+    static constexpr int kBaseId = 35001;
     static constexpr int kPauseMs = 1000;
     static constexpr int kConfirmPauseMs = 10000;
     static constexpr int kConfirmRepeats = 10;
