@@ -5,6 +5,7 @@
 
 #include "foundation/TextHelpers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ void Gradient(QPainter& p, const QRect& r, QColor top, QColor bottom, int radius
     path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillPath(path, gradient);
-    p.setPen(border);
-    p.drawPath(path);
+    // Only the outline: drawPath would also fill with whatever brush an earlier piece left set.
+    p.strokePath(path, QPen(border));
 }
 
 void Text(QPainter& p, const QRect& r, const QString& text, QColor colour, int pixelSize, bool bold = false) {
@@ -90,9 +91,19 @@ void DrawWindowPieces(QPainter& p) {
     Text(p, QRect(300, 6, 16, 16), "B", Qt::white, 11, true);
 }
 
+// The three looks of a push button, each in its own band of brightness so that they differ all
+// over: 0 normal, 1 hot (lighter), 2 pressed (darker).
+QColor ButtonTop(QColor base, int state) {
+    return state == 1 ? base.lighter(160) : state == 2 ? base.darker(150) : base.lighter(125);
+}
+
+QColor ButtonBottom(QColor base, int state) {
+    return state == 1 ? base.lighter(130) : state == 2 ? base.darker(125) : base;
+}
+
 void Button(QPainter& p, Rect r, int state, QColor base, const QString& label = QString()) {
-    const QColor top = state == 1 ? base.lighter(135) : state == 2 ? base.darker(120) : base.lighter(115);
-    const QColor bottom = state == 2 ? base.lighter(105) : base.darker(115);
+    const QColor top = ButtonTop(base, state);
+    const QColor bottom = ButtonBottom(base, state);
     Gradient(p, QRect(r.x, r.y, r.w, r.h), top, bottom, 4, base.darker(160));
     if (!label.isEmpty())
         Text(p, QRect(r.x, r.y, r.w, r.h), label, Qt::white, 12, true);
@@ -128,6 +139,181 @@ void Tab(QPainter& p, Rect r, bool selected, QColor accent) {
     Gradient(p, QRect(r.x, r.y, r.w, r.h), selected ? accent.lighter(140) : QColor(0xF2, 0xF2, 0xF2),
              selected ? accent : QColor(0xD8, 0xD8, 0xD8), 3,
              selected ? accent.darker(150) : QColor(0xA0, 0xA0, 0xA0));
+}
+
+// ---- Pictograms of the main window's button bar ------------------------------------------------
+
+enum class Pictogram { Settings, Service, Merchant, Channel, Product, Action, Record, Chart, Suggestion };
+
+// The pictogram in a box of 40 x 40 whose top-left corner is at (x, y), in one ink colour; the
+// accent marks small details (status lights, the chart's trend).
+void DrawPictogram(QPainter& p, Pictogram kind, QPointF at, QColor ink, QColor accent) {
+    p.save();
+    p.translate(at);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    switch (kind) {
+    case Pictogram::Settings: {
+        // A gear of eight teeth with a hole.
+        QPainterPath gear;
+        const int teeth = 8;
+        QPolygonF outline;
+        for (int i = 0; i < teeth * 4; ++i) {
+            const double angle = (i - 0.5) * M_PI * 2 / (teeth * 4);
+            const double radius = (i % 4 == 0 || i % 4 == 1) ? 19.0 : 14.5;
+            outline << QPointF(20 + radius * std::cos(angle), 20 + radius * std::sin(angle));
+        }
+        gear.addPolygon(outline);
+        gear.closeSubpath();
+        gear.addEllipse(QPointF(20, 20), 6.5, 6.5);
+        gear.setFillRule(Qt::OddEvenFill);
+        p.drawPath(gear);
+        break;
+    }
+    case Pictogram::Service: {
+        // Two server units on a stand, each with its status lights.
+        for (int u = 0; u < 2; ++u) {
+            QPainterPath unit;
+            unit.addRoundedRect(QRectF(4, 3 + u * 15, 32, 12), 3, 3);
+            p.setBrush(ink);
+            p.drawPath(unit);
+            p.setBrush(accent);
+            p.drawEllipse(QPointF(10, 9 + u * 15), 2.2, 2.2);
+            p.setBrush(ink.darker(130));
+            p.drawRect(QRectF(17, 8 + u * 15, 14, 2));
+        }
+        p.setBrush(ink);
+        p.drawRect(QRectF(18, 31, 4, 4));
+        p.drawRoundedRect(QRectF(8, 35, 24, 3), 1.5, 1.5);
+        break;
+    }
+    case Pictogram::Merchant: {
+        // A shop front: a scalloped awning over a counter with a door.
+        QPainterPath awning;
+        awning.addRect(QRectF(3, 5, 34, 8));
+        for (int i = 0; i < 5; ++i)
+            awning.addEllipse(QPointF(6.4 + i * 6.8, 13), 3.4, 3.4);
+        awning.setFillRule(Qt::WindingFill);
+        p.drawPath(awning);
+        QPainterPath body;
+        body.addRect(QRectF(6, 18, 28, 18));
+        body.addRect(QRectF(10, 22, 9, 14)); // the door
+        body.addRect(QRectF(22, 22, 8, 7));  // the window
+        body.setFillRule(Qt::OddEvenFill);
+        p.drawPath(body);
+        p.drawRect(QRectF(2, 36, 36, 2.5));
+        break;
+    }
+    case Pictogram::Channel: {
+        // A bank card with its stripe and chip.
+        QPainterPath card;
+        card.addRoundedRect(QRectF(2, 8, 36, 25), 3.5, 3.5);
+        card.addRect(QRectF(2, 13, 36, 5));
+        card.addRoundedRect(QRectF(7, 22, 8, 6), 1.5, 1.5);
+        card.setFillRule(Qt::OddEvenFill);
+        p.drawPath(card);
+        p.setBrush(accent);
+        p.drawRoundedRect(QRectF(8, 23, 6, 4), 1, 1);
+        p.setBrush(ink.darker(125));
+        p.drawRect(QRectF(20, 26, 13, 2));
+        break;
+    }
+    case Pictogram::Product: {
+        // A box seen from above: lid, left and right faces in three shades.
+        const QPointF top(20, 3), left(4, 11), right(36, 11), centre(20, 19), bottomLeft(4, 30),
+            bottomRight(36, 30), bottom(20, 38);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({top, right, centre, left}));
+        p.setBrush(ink.darker(112));
+        p.drawPolygon(QPolygonF({left, centre, bottom, bottomLeft}));
+        p.setBrush(ink.darker(128));
+        p.drawPolygon(QPolygonF({centre, right, bottomRight, bottom}));
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(12, 7), QPointF(16, 5), QPointF(32, 13), QPointF(28, 15)}));
+        break;
+    }
+    case Pictogram::Action: {
+        // A bell with its clapper and a spark: what happens when a trade arrives.
+        QPainterPath bell;
+        bell.moveTo(8, 30);
+        bell.cubicTo(12, 26, 10, 10, 20, 8);
+        bell.cubicTo(30, 10, 28, 26, 32, 30);
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.drawRoundedRect(QRectF(5, 29, 30, 4), 2, 2);
+        p.drawEllipse(QPointF(20, 36), 3.5, 3.5);
+        p.drawEllipse(QPointF(20, 6.5), 2.5, 2.5);
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(33, 2), QPointF(28, 11), QPointF(32, 11), QPointF(29, 18),
+                                 QPointF(37, 8), QPointF(33, 8), QPointF(36, 2)}));
+        break;
+    }
+    case Pictogram::Record: {
+        // A sheet with a folded corner and lines of records.
+        QPainterPath sheet;
+        sheet.moveTo(7, 2);
+        sheet.lineTo(26, 2);
+        sheet.lineTo(34, 10);
+        sheet.lineTo(34, 38);
+        sheet.lineTo(7, 38);
+        sheet.closeSubpath();
+        for (int i = 0; i < 4; ++i)
+            sheet.addRect(QRectF(12, 15 + i * 5.5, i == 3 ? 11 : 17, 2.4));
+        sheet.setFillRule(Qt::OddEvenFill);
+        p.drawPath(sheet);
+        p.setBrush(ink.darker(130));
+        p.drawPolygon(QPolygonF({QPointF(26, 2), QPointF(26, 10), QPointF(34, 10)}));
+        break;
+    }
+    case Pictogram::Chart: {
+        // Axes, three rising bars and the trend over them.
+        p.drawRect(QRectF(3, 3, 2.5, 34));
+        p.drawRect(QRectF(3, 35, 35, 2.5));
+        p.drawRect(QRectF(10, 24, 6, 10));
+        p.drawRect(QRectF(19, 17, 6, 17));
+        p.drawRect(QRectF(28, 10, 6, 24));
+        QPen trend(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(trend);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(9, 18), QPointF(18, 12), QPointF(24, 13), QPointF(36, 3)}));
+        break;
+    }
+    case Pictogram::Suggestion: {
+        // A speech bubble with three dots.
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(2, 4, 36, 26), 8, 8);
+        bubble.moveTo(10, 28);
+        bubble.lineTo(8, 38);
+        bubble.lineTo(20, 29);
+        bubble.closeSubpath();
+        bubble.setFillRule(Qt::WindingFill);
+        p.drawPath(bubble.simplified());
+        p.setBrush(accent);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(11 + i * 9, 17), 2.8, 2.8);
+        break;
+    }
+    }
+    p.restore();
+}
+
+// One picture of a button-bar tile: 0 normal, 1 hot, 2 pressed (the pictogram sinks a pixel).
+void BarButton(QPainter& p, Rect r, int state, Pictogram kind) {
+    const QColor base(0x3C, 0x6E, 0xB4);
+    Gradient(p, QRect(r.x, r.y, r.w, r.h), ButtonTop(base, state), ButtonBottom(base, state), 8,
+             base.darker(170));
+    // A soft shine over the upper half of the tile.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath shine;
+    shine.addRoundedRect(QRectF(r.x + 2, r.y + 2, r.w - 4, r.h / 2.0 - 2), 6, 6);
+    p.fillPath(shine, QColor(255, 255, 255, state == 2 ? 18 : 40));
+    p.restore();
+    const double sink = state == 2 ? 1.0 : 0.0;
+    const QPointF at(r.x + (r.w - 40) / 2.0 + sink, r.y + (r.h - 40) / 2.0 + sink);
+    DrawPictogram(p, kind, at + QPointF(1, 1.5), QColor(0, 0, 0, 70), QColor(0, 0, 0, 70));
+    DrawPictogram(p, kind, at, Qt::white, QColor(0xFF, 0xC8, 0x3C));
 }
 
 // ---- The skin document --------------------------------------------------------------------------
@@ -360,17 +546,21 @@ int main(int argc, char** argv) {
         const Rect r[4] = {off, off, on, on};
         FourStyle(w, L"OptionButton", i ? L"BlueTabPage2Button" : L"BlueTabPageButton", kOptionNames, r);
     }
-    // The main window's button bar, 64 x 64: normal and pressed share one picture.
+    // The main window's button bar, 64 x 64: a pictogram of what each button opens, on a tile
+    // with its normal, hot and pressed looks.
     const wchar_t* const bar[9] = {L"SuggestButton",    L"SystemSetButton",   L"MerchantMgrButton",
                                    L"ProductMgrButton", L"ServiceMgrButton",  L"ActiveMgrButton",
                                    L"PayChannelButton", L"TradeRecordButton", L"TradeChartButton"};
-    const char* const barGlyphs[9] = {"议", "设", "商", "品", "服", "动", "渠", "录", "图"};
+    const Pictogram barPictograms[9] = {Pictogram::Suggestion, Pictogram::Settings, Pictogram::Merchant,
+                                        Pictogram::Product,    Pictogram::Service,  Pictogram::Action,
+                                        Pictogram::Channel,    Pictogram::Record,   Pictogram::Chart};
     for (int i = 0; i < 9; ++i) {
-        const Rect normal{(i % 4) * 130, 400 + (i / 4) * 65, 64, 64};
-        const Rect active{(i % 4) * 130 + 65, 400 + (i / 4) * 65, 64, 64};
-        Button(p, normal, 0, QColor(0x3C, 0x6E, 0xB4), QString::fromUtf8(barGlyphs[i]));
-        Button(p, active, 1, QColor(0x3C, 0x6E, 0xB4), QString::fromUtf8(barGlyphs[i]));
-        ButtonStyle(w, bar[i], normal, active, normal);
+        Rect states[3];
+        for (int s = 0; s < 3; ++s) {
+            states[s] = Rect{(i % 5) * 200 + s * 65, 400 + (i / 5) * 65, 64, 64};
+            BarButton(p, states[s], s, barPictograms[i]);
+        }
+        ButtonStyle(w, bar[i], states[0], states[1], states[2]);
     }
     // Alipay, WeChat Pay and PayPal choices, 120 x 40: unselected and selected.
     const wchar_t* const pays[3] = {L"ZFBButton", L"WXButton", L"PPPButton"};
