@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QString>
 
 namespace {
@@ -388,6 +390,174 @@ QImage IconPicture(int size, QColor colour, const QString& glyph) {
     return image;
 }
 
+// ---- The "why us" picture and the guide cards ---------------------------------------------------
+
+// The picture under the "why us" window's slogan (its upper part stays light for the slogan's
+// orange lines): a pay terminal showing a code, between a shield and a coin.
+QImage WhyUsPicture() {
+    QImage image(320, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient sky(0, 0, 0, 200);
+    sky.setColorAt(0, QColor(0xFF, 0xFB, 0xF2));
+    sky.setColorAt(0.45, QColor(0xFF, 0xF1, 0xDA));
+    sky.setColorAt(1, QColor(0xFF, 0xE2, 0xB8));
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, 319, 199), 14, 14);
+    p.fillPath(frame, sky);
+    // Soft rays behind the terminal.
+    for (int i = 0; i < 9; ++i) {
+        QPainterPath ray;
+        const double a = M_PI * (0.05 + i * 0.1125), b = a + 0.05;
+        ray.moveTo(160, 200);
+        ray.lineTo(160 + 260 * std::cos(M_PI + a), 200 + 260 * std::sin(M_PI + a));
+        ray.lineTo(160 + 260 * std::cos(M_PI + b), 200 + 260 * std::sin(M_PI + b));
+        ray.closeSubpath();
+        p.fillPath(ray, QColor(0xFF, 0xFF, 0xFF, 70));
+    }
+    p.strokePath(frame, QPen(QColor(0xF0, 0xB0, 0x60), 1));
+    // The terminal: a rounded body with its screen showing a code of squares.
+    QPainterPath body;
+    body.addRoundedRect(QRectF(128, 96, 64, 96), 10, 10);
+    p.fillPath(body.translated(2, 3), QColor(0, 0, 0, 40));
+    QLinearGradient metal(128, 96, 192, 192);
+    metal.setColorAt(0, QColor(0x3C, 0x6E, 0xB4));
+    metal.setColorAt(1, QColor(0x1B, 0x4F, 0x9A));
+    p.fillPath(body, metal);
+    p.fillRect(QRectF(136, 106, 48, 48), Qt::white);
+    const char* const code[7] = {"1110111", "1010101", "1110111", "0001000", "1101011", "0110110", "1011101"};
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            if (code[y][x] == '1')
+                p.fillRect(QRectF(139 + x * 6, 109 + y * 6, 6, 6), QColor(0x1B, 0x2F, 0x4A));
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRectF(140 + i * 14, 164, 10, 6), QColor(0xFF, 0xFF, 0xFF, 150));
+    p.fillRect(QRectF(140, 176, 38, 6), QColor(0xFF, 0xC8, 0x3C));
+    // A shield with a tick on the left: the money and the data are safe.
+    QPainterPath shield;
+    shield.moveTo(70, 112);
+    shield.cubicTo(82, 118, 94, 116, 100, 110);
+    shield.cubicTo(100, 140, 96, 160, 85, 172);
+    shield.cubicTo(74, 160, 70, 140, 70, 112);
+    shield.translate(-14, 0);
+    p.fillPath(shield.translated(2, 3), QColor(0, 0, 0, 40));
+    QLinearGradient green(56, 110, 86, 172);
+    green.setColorAt(0, QColor(0x3C, 0xC0, 0x78));
+    green.setColorAt(1, QColor(0x15, 0x8A, 0x4C));
+    p.fillPath(shield, green);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(62, 138), QPointF(69, 146), QPointF(80, 130)}));
+    // A coin with a lightning bolt on the right: the money arrives at once.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(QPointF(248, 144), 24, 24);
+    QRadialGradient gold(QPointF(240, 134), 30);
+    gold.setColorAt(0, QColor(0xFF, 0xE0, 0x70));
+    gold.setColorAt(1, QColor(0xF0, 0x90, 0x10));
+    p.setBrush(gold);
+    p.drawEllipse(QPointF(246, 141), 24, 24);
+    p.setPen(QPen(QColor(0xC0, 0x70, 0x00), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(246, 141), 19, 19);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(249, 126), QPointF(238, 144), QPointF(245, 144), QPointF(242, 157),
+                             QPointF(255, 137), QPointF(248, 137), QPointF(252, 126)}));
+    return image;
+}
+
+// What the merchant does in each step of the two qualification guides, in a few words.
+const char* const kAlipaySteps[22] = {
+    "准备开始",       "注册支付宝账户", "登录支付宝网站", "选择企业账户",   "填写企业信息", "企业实名认证",
+    "对公账户转账",   "等待认证完成",   "登录开放平台",   "选择自研开发者", "进入开发中心", "支付接入",
+    "创建支付应用",   "记录应用APPID",  "添加接入功能",   "设置应用公钥",   "填入商户公钥", "公钥只填正文",
+    "下载支付宝公钥", "提交审核",       "签约支付功能",   "全部完成"};
+const char* const kWeChatSteps[21] = {
+    "准备开始",     "注册微信账户", "打开公众平台", "选择服务号",  "服务号可以收款", "企业认证",
+    "完成微信认证", "找到微信支付", "开通商户号",   "查看申请单",  "商户号已开通",   "记录公众号APPID",
+    "登录商户平台", "安装操作证书", "记录商户号",   "下载API证书", "设置API秘钥",    "APPID授权",
+    "确认绑定",     "开通支付产品", "保存四项资料"};
+
+// The colour a share (0..1) of the way from one colour to white.
+QColor Paler(QColor colour, double share) {
+    return QColor(int(colour.red() + (255 - colour.red()) * share),
+                  int(colour.green() + (255 - colour.green()) * share),
+                  int(colour.blue() + (255 - colour.blue()) * share));
+}
+
+// One step of a guide as a card: the provider and the step count in the card's head, the step's
+// number in a disc, its action in large type, and a row of marks for the steps done and to come.
+QImage GuidePicture(const QString& provider, QColor accent, int step, int count, const QString& action) {
+    const int w = 570, h = 400;
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient back(0, 0, 0, h);
+    back.setColorAt(0, Paler(accent, 0.92));
+    back.setColorAt(1, Paler(accent, 0.78));
+    p.fillRect(image.rect(), back);
+    // The card with its shadow.
+    const QRectF card(35, 28, 500, 344);
+    QPainterPath cardPath;
+    cardPath.addRoundedRect(card, 16, 16);
+    p.fillPath(cardPath.translated(3, 5), QColor(0, 0, 0, 45));
+    p.fillPath(cardPath, Qt::white);
+    // Its head in the provider's colour.
+    QPainterPath head;
+    head.addRoundedRect(QRectF(card.x(), card.y(), card.width(), 64), 16, 16);
+    head.addRect(QRectF(card.x(), card.y() + 40, card.width(), 24));
+    head.setFillRule(Qt::WindingFill);
+    QLinearGradient headColour(0, card.y(), 0, card.y() + 64);
+    headColour.setColorAt(0, accent.lighter(115));
+    headColour.setColorAt(1, accent.darker(110));
+    p.fillPath(head.simplified(), headColour);
+    QFont font(kFace);
+    font.setBold(true);
+    font.setPixelSize(24);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(card.x() + 24, card.y(), 300, 64), Qt::AlignLeft | Qt::AlignVCenter,
+               provider + QString::fromUtf8(" 资质申请"));
+    font.setPixelSize(18);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRectF(card.right() - 224, card.y(), 200, 64), Qt::AlignRight | Qt::AlignVCenter,
+               QString::fromUtf8("第 %1 / %2 步").arg(step + 1).arg(count));
+    // The step's number in a disc.
+    const QPointF disc(card.x() + 92, card.y() + 170);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Paler(accent, 0.8));
+    p.drawEllipse(disc, 58, 58);
+    p.setBrush(accent);
+    p.drawEllipse(disc, 46, 46);
+    font.setBold(true);
+    font.setPixelSize(step + 1 < 10 ? 50 : 42);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(disc.x() - 46, disc.y() - 46, 92, 92), Qt::AlignCenter, QString::number(step + 1));
+    // The action in large type, broken over two lines when it is long.
+    font.setPixelSize(action.size() > 7 ? 34 : 40);
+    p.setFont(font);
+    p.setPen(QColor(0x22, 0x2B, 0x36));
+    p.drawText(QRectF(card.x() + 170, card.y() + 90, card.width() - 190, 160),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, action);
+    // The steps done and to come.
+    const double spacing = (card.width() - 80) / std::max(1, count - 1);
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(card.x() + 40 + i * spacing, card.bottom() - 48);
+        if (i < count - 1) {
+            p.setPen(QPen(i < step ? accent : QColor(0xD8, 0xDC, 0xE2), 3));
+            p.drawLine(at, at + QPointF(spacing, 0));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(i <= step ? accent : QColor(0xD8, 0xDC, 0xE2));
+        p.drawEllipse(at, i == step ? 8.0 : 5.0, i == step ? 8.0 : 5.0);
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -613,20 +783,17 @@ int main(int argc, char** argv) {
                       QString::fromUtf8("Brisq支付"), 28, QColor(0x1B, 0x4F, 0x9A)),
               root + "/PNG/142") &&
          ok;
-    ok = Save(Picture(320, 200, QColor(0xE9, 0xF7, 0xEE), QColor(0xC3, 0xE8, 0xCF),
-                      QString::fromUtf8("设置完成"), 28, QColor(0x15, 0x70, 0x40)),
-              root + "/PNG/143") &&
-         ok;
-    // Guide pages: numbered placeholders.
-    for (int id = 3000; id <= 3021; ++id)
-        ok = Save(Picture(570, 400, QColor(0xF4, 0xF8, 0xFD), QColor(0xDC, 0xE8, 0xF7),
-                          QString::fromUtf8("引导页 %1").arg(id), 36, QColor(0x2F, 0x5F, 0xA0)),
-                  root + QString("/RCDATA/%1").arg(id)) &&
+    ok = Save(WhyUsPicture(), root + "/PNG/143") && ok;
+    // The qualification guides: one card per step.
+    for (int step = 0; step < int(std::size(kAlipaySteps)); ++step)
+        ok = Save(GuidePicture(QString::fromUtf8("支付宝"), QColor(0x16, 0x77, 0xFF), step,
+                               int(std::size(kAlipaySteps)), QString::fromUtf8(kAlipaySteps[step])),
+                  root + QString("/RCDATA/%1").arg(3000 + step)) &&
              ok;
-    for (int id = 4000; id <= 4020; ++id)
-        ok = Save(Picture(570, 400, QColor(0xF5, 0xFC, 0xF6), QColor(0xDA, 0xF0, 0xDE),
-                          QString::fromUtf8("引导页 %1").arg(id), 36, QColor(0x1F, 0x7A, 0x45)),
-                  root + QString("/RCDATA/%1").arg(id)) &&
+    for (int step = 0; step < int(std::size(kWeChatSteps)); ++step)
+        ok = Save(GuidePicture(QString::fromUtf8("微信支付"), QColor(0x1A, 0xAD, 0x19), step,
+                               int(std::size(kWeChatSteps)), QString::fromUtf8(kWeChatSteps[step])),
+                  root + QString("/RCDATA/%1").arg(4000 + step)) &&
              ok;
     // Menu bitmaps of the tray menu, 16 x 16.
     const char* const menuGlyphs[6] = {"议", "退", "示", "示", "新", "网"};
