@@ -555,7 +555,9 @@ QImage GuidePicture(const QString& provider, QColor accent, int step, int count,
         p.setBrush(i <= step ? accent : QColor(0xD8, 0xDC, 0xE2));
         p.drawEllipse(at, i == step ? 8.0 : 5.0, i == step ? 8.0 : 5.0);
     }
-    return image;
+    p.end();
+    // The page is opaque: no alpha channel to store.
+    return image.convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
