@@ -36,6 +36,8 @@ public:
                            20000.0, 2000.0, 1, code);
         manage.LoadMerchantList();
         OpenDatabase();
+        // The controller's waits for the service program pass at once.
+        service.SetSleepFunction([](int) {});
         env.m_ProductVersion = Utf8ToWide(BRISQ_PRODUCT_VERSION);
         objects.m_pApplicationEnv = &env;
     }
