@@ -21,6 +21,7 @@ packages=(
     # user interface
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev libqt6svg6-dev
     libqrencode-dev libgl-dev fonts-wqy-zenhei xauth zbar-tools
+    fonts-arphic-uming
 )
 
 missing=()

@@ -42,7 +42,9 @@ int GetRectInParent(HWND child, HWND parent, RECT* out) {
 }
 
 QString UIFixedFontFace() {
-    return QStringLiteral("WenQuanYi Zen Hei");
+    // A Ming (Song) face with half-width Latin letters and digits: 6 px wide at 12 px, as the
+    // windows' column widths expect of "宋体".
+    return QStringLiteral("AR PL UMing CN");
 }
 
 QString UIResolveFontFamily(const std::wstring& family) {

@@ -20,7 +20,7 @@ HFONT CreateSkinFont(const std::wstring& family, int height, int italic, int und
                      int quality, int bold);
 
 // The one CJK face that stands in for "宋体" and for every family that is not installed
-// ("WenQuanYi Zen Hei").
+// ("AR PL UMing CN", Debian's fonts-arphic-uming).
 QString UIFixedFontFace();
 // The installed family that draws a family name of the skin.
 QString UIResolveFontFamily(const std::wstring& family);

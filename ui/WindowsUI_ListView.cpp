@@ -7,6 +7,8 @@
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_ImageList.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -38,6 +40,14 @@ public:
             painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
             painter->restore();
         }
+    }
+
+    // A report row is its text's line height with two pixels of air above and below, whatever
+    // the face's own leading.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+        return size;
     }
 
 private:

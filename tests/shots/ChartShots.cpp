@@ -145,6 +145,14 @@ UI_SHOT(TradeChartWindow_Pie) {
     ShootChart(shot, L"2D圆饼图");
 }
 
+UI_SHOT(TradeChartWindow_Bar3D) {
+    ShootChart(shot, L"3D柱状图(CTRL键旋转)");
+}
+
+UI_SHOT(TradeChartWindow_Line3D) {
+    ShootChart(shot, L"3D曲线图(CTRL键旋转)");
+}
+
 UI_SHOT(TradeSettleWindow_Loaded) {
     WithSettleWindow([&](CWindowsUI_Window* window) { shot.Capture(window); });
 }

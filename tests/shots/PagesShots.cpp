@@ -1,6 +1,6 @@
 // Pictures of the main window's information pages with the trial data: the trial merchant's month
 // of trades in a SQLite database, the merchant on an in-process cloud stand-in, the payment service
-// restored as running (or stopped), the service log and the status bar.
+// restored in one of its states (stopped, running, warning, error), the service log and the status bar.
 #include "console/BaseInfoPage.h"
 #include "console/PublishInfoPage.h"
 #include "console/ServiceInfoPage.h"
@@ -17,7 +17,7 @@
 namespace {
 
 // The five pages on a main-window-sized window, fed as the main window feeds them.
-void ShootPages(CUIShot& shot, int running) {
+void ShootPages(CUIShot& shot, int state) {
     // The trial merchant with its month of trades, loaded as after a login; the payment service as
     // a console restart finds it.
     const StandinTrialAccount trial;
@@ -27,7 +27,7 @@ void ShootPages(CUIShot& shot, int running) {
     if (!world.OpenDatabase())
         return;
     const std::vector<std::wstring> latest = world.WriteTrialMonth(merchantID, 12);
-    world.RestoreService(merchantID, running, L"2026-12-17 08:30:00");
+    world.RestoreService(merchantID, state, L"2026-12-17 08:30:00");
     CFakeBrowserScope browsers;
     CWindowsUI_Window* window = shot.Own(shot.manager->CreateWindow(
         7000, L"", L"BrisqPayClient", L"Brisq支付系统控制台(V1.0.0.1)", nullptr, 0, 0, 1110, 768));
@@ -51,7 +51,7 @@ void ShootPages(CUIShot& shot, int running) {
     bar.SetUserText(L"Brisq账户:" + trial.nickname + L"(" + trial.mobile + L")");
     bar.SetTimeText(L"2026-12-17 16:30:05");
     log.AddLine(L"您好!欢迎使用Brisq支付系统!");
-    if (running) {
+    if (state != 0) {
         log.AddLine(L"支付服务启动成功!");
         summary.Refresh();
         trades.Refresh(merchantID, latest);
@@ -75,4 +75,12 @@ UI_SHOT(MainWindowPages_Running) {
 
 UI_SHOT(MainWindowPages_Stopped) {
     ShootPages(shot, 0);
+}
+
+UI_SHOT(MainWindowPages_Warning) {
+    ShootPages(shot, 2);
+}
+
+UI_SHOT(MainWindowPages_Error) {
+    ShootPages(shot, 3);
 }

@@ -1,6 +1,8 @@
 #include "tests/shots/ShotRegistry.h"
 #include "tests/support/ui/UITestMain.h"
 #include "tests/support/ui/UITestServices.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_Window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,6 +104,11 @@ int main(int argc, char** argv) {
             UITestReleaseSkinManager();
             return 5;
         }
+        // The running console's login window lives as long as the console and paints the class of
+        // every plain window white; a hidden window of that class does the same here.
+        CWindowsUI_Window* classWindow = manager->CreateWindow(1, L"", L"", L"", nullptr, 0, 0, 100, 100);
+        if (classWindow != nullptr)
+            classWindow->SetBackColor(COLORREF(0x00FFFFFF));
         for (const UIShotEntry& entry : chosen) {
             QImage image;
             {
@@ -131,6 +138,8 @@ int main(int argc, char** argv) {
             }
             std::printf("%s\n", path.toLocal8Bit().constData());
         }
+        if (classWindow != nullptr)
+            manager->DestroyControl(classWindow);
         UITestReleaseSkinManager();
     }
     return result;

@@ -4,10 +4,16 @@
 #include "ui/GDIPlus_ImageCtrl.h"
 #include "ui/GDIPlus_PenCtrl.h"
 #include "ui/GDIPlus_StringCtrl.h"
+#include "tests/support/ui/UITestMain.h"
 #include "ui/UIResources.h"
+#include "ui/WindowFunctions.h"
+#include "ui/WindowsUICtrl.h"
+#include "ui/WindowsUI_FontType.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -111,7 +117,24 @@ TEST(Drawing, BoldMeasuresOnePixelWiderPerCharacterAndMetricsCountCharacterKinds
     // An unknown family falls back to the toolkit's CJK face.
     CGDIPlus_FontCtrl unknown;
     ASSERT_EQ(unknown.Create(L"宋体24B", 1, 16), 1);
-    EXPECT_EQ(unknown.GetFont()->family(), QStringLiteral("WenQuanYi Zen Hei"));
+    EXPECT_EQ(unknown.GetFont()->family(), UIFixedFontFace());
+}
+
+// The windows lay out their columns for "宋体", whose digits and Latin letters are half the width of
+// a Chinese character: 6 px at 12 px. The face that stands in for it must be installed and keep that.
+TEST(Drawing, TheSongFaceDrawsHalfWidthDigitsAndLetters) {
+    CWindowsUI_FontType* skinDefault = UITestSkinManager()->GetFontType(L"default");
+    ASSERT_NE(skinDefault, nullptr);
+    const QFont fonts[] = {CreateSkinFont(L"宋体", 12, 0, 0, 0, 2, 0),
+                           CreateSkinFont(L"宋体", 12, 0, 0, 0, 2, 1), skinDefault->GetGdiFont()};
+    for (const QFont& font : fonts) {
+        EXPECT_EQ(QFontInfo(font).family(), UIFixedFontFace());
+        const QFontMetricsF metrics(font);
+        for (QChar c : QStringLiteral("0189Aa-: "))
+            EXPECT_NEAR(metrics.horizontalAdvance(c), 6.0, 0.5) << QString(c).toStdString();
+        EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("交易")), 24.0, 0.5);
+        EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("2026-12-17 09:30:15")), 114.0, 1.0);
+    }
 }
 
 // Built-in pictures are decoded once and shared: painting on one loaded copy changes no other,
