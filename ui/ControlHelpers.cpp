@@ -42,10 +42,12 @@ void ApplyFont(QWidget* widget, CWindowsUI_FontType* font) {
 
 QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
                           int border) {
-    return QStringLiteral("%1 { %2background-color: %3; color: %4; %5 }")
+    return QStringLiteral("%1 { %2background-color: %3; color: %4; %5 } "
+                          "%1:disabled { background-color: #f0f0f0; color: #6d6d6d; %6 }")
         .arg(QString::fromLatin1(widgetClass), QString::fromLatin1(extra), ColorRefToQColor(back).name(),
              ColorRefToQColor(text).name(),
-             border ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"));
+             border ? QStringLiteral("border: 1px solid #7a7a7a;") : QStringLiteral("border: none;"),
+             border ? QStringLiteral("border: 1px solid #adb2b5;") : QString());
 }
 
 void AttachWidget(QWidget* widget, CWindowsUI_UIControl* parent) {
@@ -141,6 +143,11 @@ void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, cons
 
 void SetWidgetTextColour(QWidget* widget, ARGB colour) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ArgbToQColor(colour));
+    SetEnabledColour(palette, QPalette::WindowText, ArgbToQColor(colour));
     widget->setPalette(palette);
+}
+
+void SetEnabledColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
 }

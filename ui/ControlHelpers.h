@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 class CWindowsUICtrl;
@@ -42,7 +43,7 @@ CWindowsUI_FontType* GetDefaultFont(CWindowsUICtrl* manager);
 void ApplyFont(QWidget* widget, CWindowsUI_FontType* font);
 
 // The style sheet of an edit box's widget class: extra declarations, the background and text
-// colours, and a thin grey border or none.
+// colours, and a thin grey border or none. A disabled box is drawn grey, as the system draws it.
 QString EditBoxStyleSheet(const char* widgetClass, const char* extra, COLORREF back, COLORREF text,
                           int border);
 
@@ -79,8 +80,13 @@ int FindPieceIcon(CWindowsUICtrl* manager, const WINDOWSUI_SKINRECT& piece, int&
 // Draws a skinned button's caption on one line; nothing for an empty caption.
 void DrawButtonCaption(QPainter* painter, const QRect& rect, int alignment, const QFont& font, ARGB colour,
                        const std::wstring& caption);
+// The caption colour of a disabled skinned check box or option button (ARGB).
+constexpr ARGB kDisabledCaption = 0xFF6D6D6D;
 // The colour of the widget's own (unskinned) text.
 void SetWidgetTextColour(QWidget* widget, ARGB colour);
+// Sets a colour the control was given for its usable states only: a disabled control keeps the
+// style's disabled colours.
+void SetEnabledColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour);
 
 // Window style bits the factories and controls take (the values of the system the console was
 // designed for).

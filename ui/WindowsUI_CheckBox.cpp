@@ -134,11 +134,16 @@ void CWindowsUI_CheckBox::PaintSkin(QPainter* painter, const QRect& rect) {
     if (!m_pStyle) {
         return;
     }
+    // Disabled: the mark faded and the caption grey, as the system shows a disabled button.
+    const bool usable = m_widget && m_widget->isEnabled();
+    painter->setOpacity(usable ? 1.0 : 0.45);
     DrawMarkPiece(m_pManager, painter, rect.height(),
                   PickMarkPiece(m_nDrawState, m_nCheck == 1, m_pStyle->ActiveCheckSkinRect,
                                 m_pStyle->ActiveNoCheckSkinRect, m_pStyle->CheckSkinRect,
                                 m_pStyle->NoCheckSkinRect));
-    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
+    painter->setOpacity(1.0);
+    DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont,
+                      usable ? m_CaptionColour : kDisabledCaption, m_strCaption);
 }
 
 CWindowsUI_CheckBox* CWindowsUICtrl::CreateCheckBox(CWindowsUI_UIControl* parent, int id,

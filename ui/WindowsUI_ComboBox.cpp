@@ -96,10 +96,10 @@ void CWindowsUI_ComboBox::UpdateLook() {
         return;
     }
     QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::Base, ColorRefToQColor(m_BackColour));
-    palette.setColor(QPalette::Button, ColorRefToQColor(m_BackColour));
-    palette.setColor(QPalette::Text, ColorRefToQColor(m_TextColour));
-    palette.setColor(QPalette::ButtonText, ColorRefToQColor(m_TextColour));
+    SetEnabledColour(palette, QPalette::Base, ColorRefToQColor(m_BackColour));
+    SetEnabledColour(palette, QPalette::Button, ColorRefToQColor(m_BackColour));
+    SetEnabledColour(palette, QPalette::Text, ColorRefToQColor(m_TextColour));
+    SetEnabledColour(palette, QPalette::ButtonText, ColorRefToQColor(m_TextColour));
     m_widget->setPalette(palette);
     Combo(m_widget)->view()->setPalette(palette);
     Combo(m_widget)->setFrame(m_bBorder == 1);

@@ -6,7 +6,41 @@
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+// The system's group frame: a thin line with its caption at the top left; the inside is not
+// painted, so the window's background shows through as it does around the box.
+class GroupFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        QRect caption;
+        if (!title().isEmpty()) {
+            caption = QRect(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+            painter.setClipRegion(QRegion(rect()).subtracted(caption));
+        }
+        painter.setPen(isEnabled() ? QColor(0xd5, 0xdf, 0xe5) : QColor(0xdc, 0xdc, 0xdc));
+        painter.drawRoundedRect(frame, 3, 3);
+        if (!caption.isNull()) {
+            painter.setClipping(false);
+            painter.setPen(
+                palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+            painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+        }
+    }
+};
+
+} // namespace
 
 CWindowsUI_GroupBox::CWindowsUI_GroupBox() = default;
 
@@ -26,7 +60,7 @@ int CWindowsUI_GroupBox::Create(int id, const std::wstring& kind, const std::wst
     SetIdentity(id, kind, styleName);
     Init(this);
 
-    auto* box = new QGroupBox(ToQString(m_strCaption), parent);
+    auto* box = new GroupFrame(ToQString(m_strCaption), parent);
     box->hide();
     box->setGeometry(x, y, width, height);
     m_widget = box;

@@ -96,7 +96,9 @@ void CWindowsUI_Label::Paint(QPainter* painter, const QRect& rect) {
     alignment |= m_pStyle ? Qt::AlignVCenter : Qt::AlignTop;
     painter->setPen(m_bEnabled ? ArgbToQColor(m_TextColour) : QColor(Qt::gray));
     painter->setFont(m_widget->font());
-    painter->drawText(rect, alignment | Qt::TextWordWrap, ToQString(m_strCaption));
+    // Inside a border the text keeps a small margin from the line, as the text drawer leaves one.
+    const QRect textRect = (m_bBorder || m_bDoubleBorder) ? rect.adjusted(4, 0, -4, 0) : rect;
+    painter->drawText(textRect, alignment | Qt::TextWordWrap, ToQString(m_strCaption));
 }
 
 int CWindowsUI_Label::SetText(const std::wstring& text) {

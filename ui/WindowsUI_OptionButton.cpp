@@ -245,6 +245,9 @@ void CWindowsUI_OptionButton::PaintSkin(QPainter* painter, const QRect& rect) {
     const WINDOWSUI_SKINRECT& piece =
         PickMarkPiece(m_nDrawState, m_nCheck == 1, m_pStyle->ActiveSelectSkinRect,
                       m_pStyle->ActiveNoSelectSkinRect, m_pStyle->SelectSkinRect, m_pStyle->NoSelectSkinRect);
+    // Disabled: the mark faded and the caption grey, as the system shows a disabled button.
+    const bool usable = m_widget && m_widget->isEnabled();
+    painter->setOpacity(usable ? 1.0 : 0.45);
     QRect captionRect = rect;
     int alignment = Qt::AlignCenter;
     if (m_bTabStyle) {
@@ -254,7 +257,9 @@ void CWindowsUI_OptionButton::PaintSkin(QPainter* painter, const QRect& rect) {
         captionRect.setLeft(piece.width + 3);
         alignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
-    DrawButtonCaption(painter, captionRect, alignment, m_CaptionFont, m_CaptionColour, m_strCaption);
+    painter->setOpacity(1.0);
+    DrawButtonCaption(painter, captionRect, alignment, m_CaptionFont,
+                      usable ? m_CaptionColour : kDisabledCaption, m_strCaption);
 }
 
 CWindowsUI_OptionButton* CWindowsUICtrl::CreateOptionButton(CWindowsUI_UIControl* parent, int id,

@@ -60,6 +60,7 @@ int CWindowsUI_TextEdit::Create(int id, const std::wstring& kind, const std::wst
     auto* edit = new QLineEdit(parent);
     edit->setValidator(new LengthValidator(edit));
     edit->setText(ToQString(text));
+    edit->setCursorPosition(0);
     AdoptWidget(edit, x, y, width, height, L"Edit");
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit] {
         UINotifyParent(this, WM_COMMAND, MAKEWPARAM(unsigned(m_nId), unsigned(EN_CHANGE)),
@@ -106,7 +107,9 @@ int CWindowsUI_TextEdit::SetText(const std::wstring& text) {
     if (!IsCreated()) {
         return 0;
     }
+    // As a native edit does, a text set by the program is shown from its first character.
     Edit(m_widget)->setText(ToQString(text));
+    Edit(m_widget)->setCursorPosition(0);
     return Redraw();
 }
 

@@ -94,8 +94,8 @@ void CWindowsUI_TreeView::ApplyBackColor() {
     }
     QTreeWidget* tree = Tree(m_widget);
     QPalette palette = tree->palette();
-    palette.setColor(QPalette::Base, m_bBackColorEnabled
-                                         ? ColorRefToQColor(m_BackColour)
+    SetEnabledColour(palette, QPalette::Base,
+                     m_bBackColorEnabled ? ColorRefToQColor(m_BackColour)
                                          : tree->style()->standardPalette().color(QPalette::Base));
     tree->setPalette(palette);
 }

@@ -28,6 +28,15 @@
 namespace {
 
 const size_t kMaxCaption = 254;
+
+// The system frame of a window with the system's caption, as the console's window heights count
+// it (outer sizes): a caption bar of 22 pixels (17 for a tool window) and a sizing border of 8
+// above it and 8 at the bottom; a menu bar takes 20 more. The console lays its windows out on their whole
+// outer width, so the side borders are not taken from the client area.
+constexpr int kSystemBorder = 8;
+constexpr int kSystemCaption = 22;
+constexpr int kSystemToolCaption = 17;
+constexpr int kSystemMenuBar = 20;
 const size_t kMaxClassName = 99;
 const COLORREF kInitialBackColor(0x00D8E9EC);
 
@@ -221,7 +230,7 @@ int CWindowsUI_Window::Create(int id, const std::wstring& kind, const std::wstri
     m_pAlive = std::make_shared<int>(1);
     ApplyWindowFlags();
     m_pFrame->move(x, y);
-    m_pFrame->resize(std::max(width, 1), std::max(height, 1));
+    ApplyOuterSize();
     PlaceClient();
     ApplyBackground();
     m_pFrame->winId(); // the native window exists from now on, for the owner chain
@@ -256,10 +265,43 @@ void CWindowsUI_Window::ApplyWindowFlags() {
     }
     if (m_pFrame->windowFlags() == flags)
         return;
+    // The outer size stays; the frame widget takes what the new frame leaves of it.
+    const int outerWidth = m_State.width;
+    const int outerHeight = m_State.height;
     m_pFrame->setWindowFlags(flags);
     ApplyTransientParent();
+    m_State.width = outerWidth;
+    m_State.height = outerHeight;
+    if (m_bCreated)
+        ApplyOuterSize();
     if (wasVisible)
         m_pFrame->show();
+}
+
+QMargins CWindowsUI_Window::SystemFrameMargins() const {
+    if (m_pStyle || m_State.windowKind == 0)
+        return {};
+    const int caption = m_State.windowKind == 2 ? kSystemToolCaption : kSystemCaption;
+    return {0, caption + kSystemBorder, 0, kSystemBorder};
+}
+
+void CWindowsUI_Window::ApplyOuterSize() {
+    // The frame widget is what the system frame surrounds: the outer size less that frame.
+    const QMargins frame = SystemFrameMargins();
+    const int width = m_State.width - frame.left() - frame.right();
+    int height = m_State.height - frame.top() - frame.bottom();
+    // The menu bar lies inside the frame widget here; the client area below it keeps its size.
+    if (m_pMenuBar && !frame.isNull())
+        height += m_pMenuBar->sizeHint().height() - kSystemMenuBar;
+    const QSize size(std::max(width, 1), std::max(height, 1));
+    if (m_pFrame->size() == size)
+        return;
+    if (m_State.fixedSize == 1 && m_bCreated)
+        m_pFrame->setFixedSize(size);
+    else
+        m_pFrame->resize(size);
+    // A hidden frame gets its resize event only when shown: place the client area now.
+    PlaceClient();
 }
 
 QWidget* CWindowsUI_Window::OwnerFrame() const {
@@ -428,9 +470,12 @@ void CWindowsUI_Window::OnSizeMessage(int type) {
         if (m_pfnOnRestore)
             m_pfnOnRestore(this, m_pOnRestoreContext);
     }
-    if (m_pFrame) {
-        m_State.width = m_pFrame->frameGeometry().width();
-        m_State.height = m_pFrame->frameGeometry().height();
+    if (m_pFrame && m_State.sizeState != 2) {
+        const QMargins frame = SystemFrameMargins();
+        m_State.width = m_pFrame->width() + frame.left() + frame.right();
+        m_State.height = m_pFrame->height() + frame.top() + frame.bottom();
+        if (m_pMenuBar && !frame.isNull())
+            m_State.height -= m_pMenuBar->sizeHint().height() - kSystemMenuBar;
     }
     if (m_pStyle) {
         ComputeFrameLayout();
@@ -659,6 +704,7 @@ int CWindowsUI_Window::SetMenu(HMENU menu) {
         bar->show();
         m_pMenuBar = bar;
     }
+    ApplyOuterSize();
     PlaceClient();
     return 1;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <QMargins>
+
 class CMutexCtrl;
 class CWindowsUICtrl;
 class CWindowsUI_FontType;
@@ -129,6 +131,10 @@ private:
     friend class FrameWidget;
 
     void ApplyWindowFlags();
+    // The system frame around the frame widget (none for a skinned or pop-up window), and the
+    // frame widget's size from the outer size in the state record.
+    QMargins SystemFrameMargins() const;
+    void ApplyOuterSize();
     void ApplyTransientParent();
     void ApplyBackground();
     void PlaceClient();

@@ -127,7 +127,7 @@ int CDateTimeWindow::CreateControls() {
 // The time row under the calendar: the label, the three boxes after it, the button at the right;
 // each centred on the row.
 void CDateTimeWindow::PlaceTimeRow() {
-    const int rowCentre = kCalendarHeight + (kHeight - kCalendarHeight) / 2;
+    const int rowCentre = kCalendarHeight + (m_pWindow->GetHwnd()->height() - kCalendarHeight) / 2;
     // The label was made at the left margin.
     CentreOnRow(m_pTimeLabel->GetHwnd(), rowCentre);
     int x = RightOf(m_pTimeLabel->GetHwnd()) + kGap;

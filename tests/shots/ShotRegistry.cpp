@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 namespace {
 
 std::vector<UIShotEntry>& Shots() {
@@ -25,6 +27,23 @@ int CUIShot::Capture(CWindowsUI_Window* window) {
     if (taken.isNull())
         return 0;
     image = taken;
+    outside.clear();
+    const QWidget* client = window->GetHwnd();
+    const QRect area(QPoint(0, 0), client->size());
+    for (const QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible() || control->isWindow())
+            continue;
+        // The console lays windows out on their whole width (a banner may be wider on purpose);
+        // what matters is what the client area's height cuts off.
+        if (control->geometry().bottom() > area.bottom() || control->geometry().top() < area.top()) {
+            const QRect g = control->geometry();
+            outside.push_back(control->metaObject()->className() + std::string(" ") +
+                              control->objectName().toStdString() + " at " + std::to_string(g.x()) + "," +
+                              std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+                              std::to_string(g.height()) + " in " + std::to_string(area.width()) + "x" +
+                              std::to_string(area.height()));
+        }
+    }
     return 1;
 }
 

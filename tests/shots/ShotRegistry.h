@@ -37,6 +37,9 @@ public:
     void CaptureWhenShown(CWindowsUI_Window* window, std::function<void()> steps = {});
 
     QImage image;
+    // The controls of the captured window that reach below (or above) its client area, each as a
+    // line naming the control and its place; --check refuses such a picture.
+    std::vector<std::string> outside;
 
 private:
     std::vector<CWindowsUI_Window*> m_Owned;

@@ -111,11 +111,13 @@ int main(int argc, char** argv) {
             classWindow->SetBackColor(COLORREF(0x00FFFFFF));
         for (const UIShotEntry& entry : chosen) {
             QImage image;
+            std::vector<std::string> outside;
             {
                 CUITestServices services;
                 CUIShot shot(manager, &services);
                 entry.function(shot);
                 image = shot.image;
+                outside = shot.outside;
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const QString path = folder.filePath(QString::fromStdString(entry.name) + QStringLiteral(".png"));
@@ -134,6 +136,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: %s is missing or blank\n", entry.name.c_str(),
                              path.toLocal8Bit().constData());
                 result = result ? result : 6;
+                continue;
+            }
+            if (check && !outside.empty()) {
+                for (const std::string& control : outside)
+                    std::fprintf(stderr, "%s: a control lies outside the window: %s\n", entry.name.c_str(),
+                                 control.c_str());
+                result = result ? result : 7;
                 continue;
             }
             std::printf("%s\n", path.toLocal8Bit().constData());

@@ -19,6 +19,8 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -57,11 +59,47 @@ CWindowsUI_Window* ConsoleWindow(CUIShot& shot, int id, const std::wstring& capt
     return w;
 }
 
-} // namespace
+// Every control of a collection, those inside group boxes too.
+std::vector<CWindowsUI_UIControl*> Controls(CWindowsUI_UICollection* collection) {
+    std::vector<CWindowsUI_UIControl*> controls;
+    for (int i = 0; i < collection->GetControlCount(); ++i) {
+        CWindowsUI_UIControl* control = collection->GetControlAt(i);
+        controls.push_back(control);
+        if (auto* inner = dynamic_cast<CWindowsUI_UICollection*>(control)) {
+            for (CWindowsUI_UIControl* child : Controls(inner))
+                controls.push_back(child);
+        }
+    }
+    return controls;
+}
 
-UI_SHOT(ToolkitControls) {
+// Disables a control through its own operation where its kind has one, else its widget.
+template <class T> bool DisableAs(CWindowsUI_UIControl* control) {
+    auto* typed = dynamic_cast<T*>(control);
+    if (!typed)
+        return false;
+    if constexpr (requires { typed->SetEnabled(0); })
+        typed->SetEnabled(0);
+    else
+        typed->GetHwnd()->setEnabled(false);
+    return true;
+}
+
+void Disable(CWindowsUI_UIControl* control) {
+    DisableAs<CWindowsUI_Label>(control) || DisableAs<CWindowsUI_TextEdit>(control) ||
+        DisableAs<CWindowsUI_TextArea>(control) || DisableAs<CWindowsUI_ComboBox>(control) ||
+        DisableAs<CWindowsUI_ListBox>(control) || DisableAs<CWindowsUI_ListView>(control) ||
+        DisableAs<CWindowsUI_CheckBox>(control) || DisableAs<CWindowsUI_OptionButton>(control) ||
+        DisableAs<CWindowsUI_Button>(control) || DisableAs<CWindowsUI_Progress>(control) ||
+        DisableAs<CWindowsUI_GroupBox>(control);
+}
+
+// The main control kinds in one window; with enabled 0 every control is disabled, to show how each
+// kind looks then.
+void ShowControls(CUIShot& shot, int enabled) {
     CWindowsUICtrl* ui = shot.manager;
-    CWindowsUI_Window* w = ConsoleWindow(shot, 9500, L"控件样例 - 商户信息", nullptr, 640, 500);
+    CWindowsUI_Window* w =
+        ConsoleWindow(shot, 9500, enabled ? L"控件样例 - 商户信息" : L"控件样例 - 不可用", nullptr, 640, 500);
     AddLabel(ui, w, 9501, L"商户名称:", 20, 22);
     AddField(ui, w, 9502, L"深圳市布里斯克科技有限公司", 100, 18, 240);
     AddLabel(ui, w, 9503, L"登录密码:", 20, 58);
@@ -111,8 +149,22 @@ UI_SHOT(ToolkitControls) {
     Add(w, ui->CreateButton(w, 9518, L"BlueButton", L"保存", 400, 420, 100, 30));
     auto* disabled = Add(w, ui->CreateButton(w, 9519, L"BlueButton", L"删除", 520, 420, 100, 30));
     disabled->SetEnabled(0);
+    if (!enabled) {
+        for (CWindowsUI_UIControl* control : Controls(w))
+            Disable(control);
+    }
     w->Show(0);
     shot.Capture(w);
+}
+
+} // namespace
+
+UI_SHOT(ToolkitControls) {
+    ShowControls(shot, 1);
+}
+
+UI_SHOT(ToolkitControls_Disabled) {
+    ShowControls(shot, 0);
 }
 
 UI_SHOT(ToolkitSkinnedWindow) {

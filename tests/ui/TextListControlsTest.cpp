@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -192,6 +193,69 @@ TEST_F(TextListControlsTest, TextAreaSpeaksCrLfAndLimitsTyping) {
     EXPECT_EQ(area->GetText(), L"ab\r\ncd");
     area->SetText(L"0123456789");
     EXPECT_EQ(area->GetText(), L"0123456789");
+}
+
+TEST_F(TextListControlsTest, TextsSetByTheProgramShowTheirFirstCharacter) {
+    const std::wstring longUrl = L"https://pay.example.com/Developer/Notify/Callback/0123456789abcdef";
+    auto* edit = Add(manager->CreateTextEdit(window, 3006, L"VistaTextEdit", longUrl, 10, 10, 120, 24));
+    auto* line = static_cast<QLineEdit*>(edit->GetHwnd());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->cursorPosition(), 0);
+    EXPECT_LT(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 12)
+        << "the start of the text is in view";
+
+    // Also after the user left the caret at the end of an earlier text.
+    line->setFocus();
+    line->end(false);
+    ASSERT_EQ(edit->SetText(L"owner@example.com;billing@example.com;audit@example.com"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->cursorPosition(), 0);
+    EXPECT_LT(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 12);
+
+    auto* area = Add(manager->CreateTextArea(window, 3007, L"VistaTextArea", L"", 10, 40, 120, 60,
+                                             WS_HSCROLL | ES_AUTOHSCROLL));
+    auto* plain = static_cast<QPlainTextEdit*>(area->GetHwnd());
+    std::wstring lines;
+    for (int i = 0; i < 20; ++i)
+        lines += L"/home/merchant/BrisqPayData/UserData/line" + std::to_wstring(i) + L"\r\n";
+    plain->setFocus();
+    ASSERT_EQ(area->SetText(lines), 1);
+    plain->moveCursor(QTextCursor::End);
+    ASSERT_EQ(area->SetText(lines), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plain->textCursor().position(), 0);
+    EXPECT_EQ(plain->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(plain->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TextListControlsTest, DisabledBoxesLookDisabledWhateverColoursTheyWereGiven) {
+    auto* combo = Add(manager->CreateComboBox(window, 3008, L"VistaComboBox", 10, 10, 200, 100));
+    combo->AddItem(L"上海浦东咖啡馆", 0);
+    combo->SetSelection(0);
+    combo->SetBackColor(0xFFFFFFFF);
+    auto* edit = Add(manager->CreateTextEdit(window, 3009, L"VistaTextEdit", L"8888", 10, 50, 200, 24));
+    edit->SetBorder(1);
+    edit->SetBackColor(0xFFFFFF80);
+    auto* area = Add(manager->CreateTextArea(window, 3010, L"VistaTextArea", L"", 10, 90, 200, 60, 0));
+    area->SetBorder(1);
+
+    const QWidget* box = combo->GetHwnd();
+    EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+    EXPECT_NE(box->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              box->palette().color(QPalette::Active, QPalette::ButtonText))
+        << "a disabled combo keeps the style's grey text";
+
+    // The inside of each box, away from its text: the given colour while usable, grey when not.
+    const auto inside = [](QWidget* widget) {
+        return widget->grab().toImage().pixelColor(widget->width() - 6, widget->height() / 2);
+    };
+    EXPECT_EQ(inside(edit->GetHwnd()), QColor(0xff, 0xff, 0x80));
+    edit->SetEnabled(0);
+    area->GetHwnd()->setEnabled(false);
+    combo->SetEnabled(0);
+    EXPECT_EQ(inside(edit->GetHwnd()), QColor(0xf0, 0xf0, 0xf0));
+    EXPECT_EQ(inside(area->GetHwnd()), QColor(0xf0, 0xf0, 0xf0));
+    EXPECT_NE(inside(combo->GetHwnd()), QColor(Qt::white));
 }
 
 TEST_F(TextListControlsTest, LabelCutsItsCaptionAndIgnoresUnknownAlignments) {

@@ -351,6 +351,34 @@ TEST_F(WindowTest, CentringCaptionAndSizeRules) {
     EXPECT_EQ(never.SetCaption(L"x"), 0);
 }
 
+TEST_F(WindowTest, TheSizeGivenIsTheOuterSizeWithTheSystemCaptionFrameAndMenu) {
+    // The console's windows are laid out for what the system's frame leaves of the outer size:
+    // the main window's status bar (670 + 40) ends at the bottom of its client area.
+    WindowFixture main, tool, popup;
+    main.window = manager->CreateWindow(1, L"", L"BrisqPayClient", L"主窗口", nullptr, 0, 0, 1110, 768);
+    made.push_back(main.window);
+    EXPECT_EQ(main.window->GetHwnd()->size(), QSize(1110, 768 - 38));
+    QMenu file(QStringLiteral("系统"));
+    file.addAction(QStringLiteral("退出"))->setData(32823);
+    QMenu bar;
+    bar.addMenu(&file);
+    ASSERT_EQ(main.window->SetMenu(&bar), 1);
+    EXPECT_EQ(main.window->GetHwnd()->size(), QSize(1110, 710));
+    EXPECT_EQ(main.window->GetState().height, 768);
+    EXPECT_EQ(main.window->GetState().width, 1110);
+    main.window->SetMenu(nullptr);
+    EXPECT_EQ(main.window->GetHwnd()->size(), QSize(1110, 730));
+
+    // A tool window has the small caption; a pop-up window has no frame at all.
+    Make(tool, nullptr);
+    tool.window->SetWindowKind(2);
+    EXPECT_EQ(tool.window->GetHwnd()->height(), 300 - 33);
+    Make(popup, nullptr);
+    popup.window->SetWindowKind(0);
+    EXPECT_EQ(popup.window->GetHwnd()->size(), QSize(400, 300));
+    EXPECT_EQ(popup.window->GetState().height, 300);
+}
+
 TEST_F(WindowTest, TabInAModalWindowMovesOnlyBetweenEditBoxes) {
     WindowFixture a;
     Make(a, nullptr);

@@ -26,7 +26,6 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/merchant/MerchantWindowCommon.h"
 
-#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -113,13 +112,6 @@ constexpr int kFieldX = 315;
 constexpr int kFieldWidth = 250;
 constexpr int kFieldHeight = 25;
 constexpr int kBottomY = 465;
-
-// The fingerprint is wider than its field: it is shown from its first character.
-void ShowFingerprint(CWindowsUI_TextEdit* field, const std::wstring& fingerprint) {
-    field->SetText(fingerprint);
-    if (auto* edit = qobject_cast<QLineEdit*>(field->GetHwnd()))
-        edit->setCursorPosition(0);
-}
 
 } // namespace
 
@@ -300,7 +292,7 @@ CMerchantInfo* CMerchantWindow::SelectedMerchant(int inSelChange, int& index) {
 void CMerchantWindow::ShowStoredFingerprint(CMerchantInfo* merchant) {
     std::wstring publicKey;
     if (merchant->GetMerchantPublicKey(publicKey) && !publicKey.empty())
-        ShowFingerprint(m_pKeyEdit, Md5TextHex(publicKey));
+        m_pKeyEdit->SetText(Md5TextHex(publicKey));
     else
         m_pKeyEdit->SetText(kFetchFailed);
 }
@@ -339,7 +331,7 @@ int CMerchantWindow::OnGenerateKeyPair(CWindowsUI_Button*, void* context) {
         return 1;
     self->m_HeldPublicKey = publicPem;
     self->m_HeldPrivateKey = privatePem;
-    ShowFingerprint(self->m_pKeyEdit, Md5TextHex(publicPem));
+    self->m_pKeyEdit->SetText(Md5TextHex(publicPem));
     return 1;
 }
 

@@ -68,8 +68,9 @@ int CChooseUSWindow::CreateControls() {
     QWidget* slogan = m_pSloganLabel->GetHwnd();
     slogan->move((kWidth - slogan->width()) / 2, 8);
     QWidget* advantages = m_pAdvantageLabel->GetHwnd();
-    advantages->move((kWidth - advantages->width()) / 2,
-                     std::max(slogan->y() + slogan->height(), kHeight - 8 - advantages->height()));
+    advantages->move(
+        (kWidth - advantages->width()) / 2,
+        std::max(slogan->y() + slogan->height(), m_pWindow->GetHwnd()->height() - 8 - advantages->height()));
     advantages->raise();
     slogan->raise();
     return 1;

@@ -56,7 +56,7 @@ int CPassEditWindow::CreateControls() {
         {kNewLabel, &m_pNewLabel, &m_pNewEdit},
         {kConfirmLabel, &m_pConfirmLabel, &m_pConfirmEdit},
     };
-    int row = 30;
+    int row = 26;
     for (const auto& entry : rows) {
         if (!(*entry.labelControl = AddRowLabel(m_pWindow, id++, entry.label, 50, row)))
             return 0;
@@ -64,7 +64,7 @@ int CPassEditWindow::CreateControls() {
                                     kSettingsFieldHeight, kPasswordChars)))
             return 0;
         (*entry.edit)->SetPassword(1);
-        row += 38;
+        row += 34;
     }
     if (!(m_pChangeButton =
               AddButton(m_pWindow, id++, kChange, (kWidth - 100) / 2, row - 7, 100, 30, OnChangeClick, this)))

@@ -102,7 +102,7 @@ int CSuggestWindow::CreateControls() {
     if (!(m_pContactEdit = AddEdit(m_pWindow, id++, kFieldX, row - kSettingsFieldHeight / 2, kFieldWidth,
                                    kSettingsFieldHeight, 50)))
         return 0;
-    row += 50;
+    row += 38;
     if (!(m_pSubmitButton = AddButton(m_pWindow, id++, kSubmit, (kWidth - 110) / 2, row - 16, 110, 32,
                                       OnSubmitClick, this)))
         return 0;

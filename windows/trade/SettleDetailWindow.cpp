@@ -76,8 +76,9 @@ int CSettleDetailWindow::CreateControls() {
         !AddFieldRows(id, kFieldLabels, kLeftColumnFields, kFieldCount - kLeftColumnFields, kRightColumn,
                       kTop, kRowStep))
         return 0;
-    m_pRecverList = AddRecordList(m_pWindow, id++, 0, kLeftColumn.labelX, kListTop,
-                                  kWidth - 2 * kLeftColumn.labelX, kHeight - kListTop - 12);
+    m_pRecverList =
+        AddRecordList(m_pWindow, id++, 0, kLeftColumn.labelX, kListTop, kWidth - 2 * kLeftColumn.labelX,
+                      m_pWindow->GetHwnd()->height() - kListTop - 12);
     if (m_pRecverList == nullptr)
         return 0;
     int index = 0;
