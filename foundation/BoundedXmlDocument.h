@@ -18,7 +18,8 @@ public:
     CBoundedXmlDocument(const CBoundedXmlDocument&) = delete;
     CBoundedXmlDocument& operator=(const CBoundedXmlDocument&) = delete;
 
-    // Rows and columns of nodes and errors are not tracked (data is not used).
+    // Rows and columns of nodes and errors are not tracked (data is not used), and a byte-order
+    // mark is not kept for saving.
     const char* Parse(const char* p, TiXmlParsingData* data = nullptr,
                       TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING) override;
 
