@@ -377,8 +377,9 @@ void RemoverFaultTest::ExitCodeTellsWhatWasLeft(RemoverFaultTest& t) {
 
 // While the user reads the pages, after the start-up check and before the programs are ended, a
 // parent of the install folder is swapped for a link to the parent of another installation whose
-// console and service run under the same names. No program is ended, neither there nor in the
-// installation that moved away, and the finish page and the exit code tell.
+// console and service run under the same names (and then the install folder itself for a link to
+// that installation). No program is ended, neither there nor in the installation that moved away,
+// and the finish page and the exit code tell.
 void RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink(RemoverFaultTest& t) {
     t.LayOutInstallation();
     const fs::path otherParent = t.Root() / "other";
@@ -413,6 +414,22 @@ void RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink(RemoverFaultTes
     EXPECT_EQ(exitCode, kUnInstallExitLeftOver);
     ASSERT_FALSE(t.m_messages.empty());
     EXPECT_TRUE(ListMentions({t.m_messages.back()}, t.m_install, L"其中的程序未被结束"));
+
+    // The same with a link in place of the install folder itself.
+    fs::remove(opt);
+    fs::rename(moved, opt);
+    t.WriteUninstallEntry(Utf8ToWide(t.m_install.string()));
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    const fs::path movedInstall = t.Root() / "opt" / "BrisqPay-moved";
+    fs::rename(t.m_install, movedInstall);
+    fs::create_directory_symlink(otherInstall, t.m_install);
+    controller.StopRunningPrograms();
+    EXPECT_TRUE(controller.GetEndedPrograms().empty());
+    EXPECT_TRUE(t.IsRunning(otherClient));
+    EXPECT_TRUE(t.IsRunning(otherService));
+    EXPECT_TRUE(t.IsRunning(ownClient));
+    EXPECT_TRUE(ListMentions(controller.GetLeftOver(), t.m_install, L"其中的程序未被结束"));
 }
 
 TEST_P(RemoverFaultTest, NothingOutsideTheInstallationIsTouched) {
