@@ -42,7 +42,8 @@ public:
 
 private:
     bool IsReady() const { return m_bInit == 1 && m_bLoaded == 1 && m_pDocument; }
-    // Parses text into the emptied document; false on a syntax error or too deep a nesting.
+    // Parses text into the emptied document; false on a syntax error, too deep a nesting or text
+    // that is not valid UTF-8 where it is read as UTF-8.
     bool ParseDocument(const std::string& text, TiXmlEncoding encoding);
 
     int m_bInit = 0;

@@ -2,9 +2,112 @@
 
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 
+#include <fcntl.h>
+#include <poll.h>
+// glibc 2.36 declares these without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// More folder levels than any path can have.
+const int kMaxFolderLevels = 4096;
+
+struct PidfdCloser {
+    int fd;
+    ~PidfdCloser() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+};
+
+// Waits up to waitMs for the process behind the pidfd to end; 1 when it has.
+int WaitPidfdGone(int pidfd, int waitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        pollfd p{pidfd, POLLIN, 0};
+        const int rc = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (rc > 0) {
+            return 1;
+        }
+        if (rc == 0 || errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+// Whether the executable's folder is the expected folder or lies below it. The folder is opened
+// from the path the kernel gives, one component at a time without following a link, and then
+// compared, and each folder above it in turn, by device and inode.
+bool ExecutableLiesIn(const std::string& exePath, const FolderIdentity& expected) {
+    const size_t slash = exePath.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return false;
+    }
+    CFolderHandle folder;
+    FolderIdentity identity;
+    if (OpenFolderNoFollow(exePath.substr(0, slash), folder, &identity) != kPathOpened) {
+        return false;
+    }
+    for (int level = 0; level < kMaxFolderLevels; ++level) {
+        if (identity == expected) {
+            return true;
+        }
+        CFolderHandle above(openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (!above.IsOpen() || fstat(above.Get(), &info) != 0) {
+            return false;
+        }
+        const FolderIdentity aboveIdentity{static_cast<uint64_t>(info.st_dev),
+                                           static_cast<uint64_t>(info.st_ino)};
+        if (aboveIdentity == identity) {
+            // "/": nothing above.
+            return false;
+        }
+        folder = std::move(above);
+        identity = aboveIdentity;
+    }
+    return false;
+}
+
+// Ends one process of the snapshot when it still runs the same executable and that executable
+// lies in the expected folder. Everything is read and signalled through one pidfd, so a process
+// id reused meanwhile is left alone. 1 when the process was ended.
+int EndProcessInFolder(const ProcessTableEntry& process, const FolderIdentity& expected, int waitMs) {
+    PidfdCloser pidfd{pidfd_open(process.pid, 0)};
+    if (pidfd.fd < 0) {
+        return 0;
+    }
+    std::string exePath;
+    if (!ReadProcessExePath(process.pid, exePath) || exePath != process.exePath ||
+        !ExecutableLiesIn(exePath, expected)) {
+        return 0;
+    }
+    // The pidfd still naming a live process proves that what was read above was that process.
+    if (pidfd_send_signal(pidfd.fd, 0, nullptr, 0) != 0 ||
+        pidfd_send_signal(pidfd.fd, SIGTERM, nullptr, 0) != 0) {
+        return 0;
+    }
+    if (WaitPidfdGone(pidfd.fd, waitMs)) {
+        return 1;
+    }
+    pidfd_send_signal(pidfd.fd, SIGKILL, nullptr, 0);
+    return WaitPidfdGone(pidfd.fd, waitMs);
+}
+
+} // namespace
 
 int GetProcessSnapshotList(std::vector<ProcessTableEntry>& list) {
     list.clear();
@@ -27,17 +130,23 @@ int TerminateProcessById(const ProcessTableEntry& process, int waitMs) {
 }
 
 int StopInstalledPrograms(const std::vector<std::wstring>& names, const std::string& installFolder,
-                          int waitMs, std::vector<int>* ended) {
+                          const FolderIdentity& expected, int waitMs, std::vector<int>* ended) {
     if (installFolder.size() < 2 || installFolder[0] != '/') {
-        return 0;
+        return kStopProgramsFailed;
     }
-    std::string folder = CanonicalProcessPath(installFolder);
+    std::string folder = installFolder;
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
+    // The folder the check saw, reached again without a link; its path text is not resolved.
+    CFolderHandle handle;
+    FolderIdentity identity;
+    if (OpenFolderNoFollow(folder, handle, &identity) != kPathOpened || !(identity == expected)) {
+        return kStopProgramsFolderChanged;
+    }
     std::vector<ProcessTableEntry> snapshot;
     if (!GetProcessSnapshotList(snapshot)) {
-        return 0;
+        return kStopProgramsFailed;
     }
     const int self = static_cast<int>(getpid());
     const unsigned user = static_cast<unsigned>(getuid());
@@ -50,16 +159,10 @@ int StopInstalledPrograms(const std::vector<std::wstring>& names, const std::str
             if (process.pid == self || process.uid != user || !MatchProcessName(process.exeName, name, 1)) {
                 continue;
             }
-            // The kernel gives the executable's path resolved, so a prefix test is exact.
-            if (process.exePath.size() <= folder.size() + 1 ||
-                process.exePath.compare(0, folder.size(), folder) != 0 ||
-                process.exePath[folder.size()] != '/') {
-                continue;
-            }
-            if (TerminateProcessById(process, waitMs) && ended != nullptr) {
+            if (EndProcessInFolder(process, expected, waitMs) && ended != nullptr) {
                 ended->push_back(process.pid);
             }
         }
     }
-    return 1;
+    return kStopProgramsDone;
 }

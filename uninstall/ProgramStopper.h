@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/ProcessTable.h"
+#include "uninstall/FolderRemoval.h"
 
 #include <string>
 #include <vector>
 
 // Ending the installed programs before their files are removed. Only processes of the current
 // user whose executable lies in the installation folder (or below it) are ended, never this
-// process; names match without regard to letter case, with or without ".exe".
+// process; names match without regard to letter case, with or without ".exe". The folder is the
+// one the installation folder's check saw, by device and inode: neither the folder's path nor a
+// process's executable path is trusted as text.
 
 // The running processes; 0 when they cannot be listed.
 int GetProcessSnapshotList(std::vector<ProcessTableEntry>& list);
@@ -17,7 +20,16 @@ int GetProcessSnapshotList(std::vector<ProcessTableEntry>& list);
 // so a process id reused meanwhile is left alone. 1 when the process is gone.
 int TerminateProcessById(const ProcessTableEntry& process, int waitMs);
 
-// Ends every matching process of every name; ended receives the ids that were ended. 1, or 0
-// when the folder is not absolute or the processes cannot be listed.
+// What StopInstalledPrograms did.
+enum StopProgramsResult {
+    // The folder is not absolute or the processes cannot be listed.
+    kStopProgramsFailed = 0,
+    kStopProgramsDone = 1,
+    // The path no longer leads, without a link, to the folder that was checked: nothing was ended.
+    kStopProgramsFolderChanged = 2,
+};
+
+// Ends every matching process of every name; ended receives the ids that were ended. The folder
+// is opened again through handles and must be the expected one.
 int StopInstalledPrograms(const std::vector<std::wstring>& names, const std::string& installFolder,
-                          int waitMs, std::vector<int>* ended);
+                          const FolderIdentity& expected, int waitMs, std::vector<int>* ended);

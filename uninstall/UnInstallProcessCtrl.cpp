@@ -252,7 +252,12 @@ int CUnInstallProcessCtrl::StopRunningPrograms() {
     const int waitMs = m_env != nullptr ? m_env->GetSettings().processWaitMs : 3000;
     m_endedPrograms.clear();
     // A process that cannot be ended stays; the removal goes on all the same.
-    StopInstalledPrograms(names, m_installFolder, waitMs, &m_endedPrograms);
+    if (StopInstalledPrograms(names, m_installFolder, m_installIdentity, waitMs, &m_endedPrograms) ==
+        kStopProgramsFolderChanged) {
+        // Nothing is ended in a folder other than the one checked; the finish page says so.
+        const std::wstring location = m_info ? m_info->InstallLocation : Utf8ToWide(m_installFolder);
+        AddLeftOver(location + L"(安装目录在检查后已被更换,其中的程序未被结束)");
+    }
     return 1;
 }
 

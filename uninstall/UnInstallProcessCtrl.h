@@ -73,6 +73,8 @@ public:
     // "继续卸载": asks before the trade database goes, ends the programs, shows page 2 and starts
     // the worker. 0 when the worker cannot start (the user is told and page 1 comes back).
     int StartUninstall();
+    // Ends the programs in the checked installation folder; when the folder is no longer the one
+    // checked, ends nothing and lists that for the finish page.
     int StopRunningPrograms();
     int WaitForWorker();
     int FreeUninstallInfo();

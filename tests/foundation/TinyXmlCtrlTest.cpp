@@ -316,3 +316,42 @@ TEST(TinyXmlCtrl, ReasonableNestingAndEncodingsStillParse) {
     // Valid UTF-8 under a UTF-8 declaration parses (its texts are read as code page 936).
     EXPECT_EQ(xml.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE4\xB8\xAD</a>"), 1);
 }
+
+TEST(TinyXmlCtrl, ACharacterReferenceOverAQuoteHidesNeitherNestingNorEncoding) {
+    // TinyXML reads "&#x"'x41;" as one reference (to "A") that runs past both quotes; an attribute
+    // value holding it ends only at the quote after it.
+    const std::string opener = "<r x=\"&#x\"'x41;\">";
+    CTempFolder folder;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case refused[] = {
+        {"nested far past the stack", opener + Repeat("<a>", 100000)},
+        {"nested past the limit, well formed", opener + Repeat("<a>", 300) + Repeat("</a>", 300) + "</r>"},
+        // The declaration after the first element still sets UTF-8 for the rest: a lead byte that
+        // swallows the "</" after it, and one at the very end.
+        {"invalid UTF-8 under a declaration", "<r x=\"&#x\"'x41;\"/><?xml version=\"1.0\"?><a>\xE4</a></a>"},
+        {"a lead byte at the end under a declaration", "<r x=\"&#x\"'x41;\"/><?xml version=\"1.0\"?><a>\xE4"},
+    };
+    for (const Case& c : refused) {
+        CTinyXmlCtrl parsed;
+        ASSERT_EQ(parsed.Init(), 1);
+        EXPECT_EQ(parsed.Parse(c.text), 0) << c.what;
+        EXPECT_EQ(parsed.GetChildCount(nullptr), 0) << c.what;
+        const auto path = folder / "skin.xml";
+        WriteFile(path, c.text);
+        CTinyXmlCtrl loaded;
+        ASSERT_EQ(loaded.Init(), 1);
+        EXPECT_EQ(loaded.LoadFile(Utf8ToWide(path.string())), 0) << c.what;
+    }
+
+    // Read as TinyXML reads it, the same reference is fine within the limits.
+    CTinyXmlCtrl xml;
+    ASSERT_EQ(xml.Init(), 1);
+    ASSERT_EQ(xml.Parse(opener + Repeat("<a>", 200) + Repeat("</a>", 200) + "</r>"), 1);
+    std::wstring value;
+    EXPECT_EQ(xml.GetAttribute(xml.GetDocument()->RootElement(), L"x", value), 1);
+    EXPECT_EQ(value, L"A");
+    EXPECT_EQ(xml.Parse("<r x=\"&#x\"'x41;\"/><?xml version=\"1.0\"?><a>\xE4\xB8\xAD</a>"), 1);
+}

@@ -218,17 +218,25 @@ TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
     // A program of the folder whose name is not on the list.
     fs::copy_file(BRISQ_PROBE_PATH, m_install / "Helper");
     const int helper = StartProgram(m_install / "Helper");
+    // A listed program in a folder below the installation folder.
+    fs::create_directories(m_install / "bin");
+    fs::copy_file(BRISQ_PROBE_PATH, m_install / "bin" / "BrisqPayUpdate");
+    const int below = StartProgram(m_install / "bin" / "BrisqPayUpdate");
 
     std::vector<int> ended;
+    FolderIdentity identity;
+    CFolderHandle folder;
+    ASSERT_EQ(OpenFolderNoFollow(m_install.string(), folder, &identity), kPathOpened);
     ASSERT_EQ(StopInstalledPrograms({L"BrisqPayClient.exe", L"BrisqPayService.exe", L"BrisqPayUpdate.exe"},
-                                    m_install.string(), 400, &ended),
-              1);
+                                    m_install.string(), identity, 400, &ended),
+              kStopProgramsDone);
     EXPECT_FALSE(IsRunning(client));
     EXPECT_FALSE(IsRunning(second));
     EXPECT_FALSE(IsRunning(stubborn));
     EXPECT_TRUE(IsRunning(elsewhere));
     EXPECT_TRUE(IsRunning(helper));
-    EXPECT_EQ(ended.size(), 3u);
+    EXPECT_FALSE(IsRunning(below));
+    EXPECT_EQ(ended.size(), 4u);
     for (int pid : ended) {
         EXPECT_NE(pid, static_cast<int>(getpid()));
     }
@@ -239,7 +247,8 @@ TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
     self.uid = static_cast<unsigned>(getuid());
     self.exePath = "/proc/self/exe";
     EXPECT_EQ(TerminateProcessById(self, 100), 0);
-    EXPECT_EQ(StopInstalledPrograms({L"BrisqPayClient"}, "relative", 100, &ended), 0);
+    EXPECT_EQ(StopInstalledPrograms({L"BrisqPayClient"}, "relative", identity, 100, &ended),
+              kStopProgramsFailed);
 }
 
 } // namespace

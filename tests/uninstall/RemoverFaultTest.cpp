@@ -84,6 +84,7 @@ public:
     static void AnyFolderHoldingTheConsole(RemoverFaultTest& t);
     static void LinksInPlaceOfTheMenuAndDataFolders(RemoverFaultTest& t);
     static void ExitCodeTellsWhatWasLeft(RemoverFaultTest& t);
+    static void ProgramsOfAnotherInstallationThroughALink(RemoverFaultTest& t);
 
     // Runs this one case again in a copy of the program as "nobody"; its result is this case's.
     void RunAsUnprivilegedUser();
@@ -374,6 +375,63 @@ void RemoverFaultTest::ExitCodeTellsWhatWasLeft(RemoverFaultTest& t) {
     EXPECT_EQ(t.ChangedOutside(before, after), std::vector<std::string>());
 }
 
+// While the user reads the pages, after the start-up check and before the programs are ended, a
+// parent of the install folder is swapped for a link to the parent of another installation whose
+// console and service run under the same names (and then the install folder itself for a link to
+// that installation). No program is ended, neither there nor in the installation that moved away,
+// and the finish page and the exit code tell.
+void RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink(RemoverFaultTest& t) {
+    t.LayOutInstallation();
+    const fs::path otherParent = t.Root() / "other";
+    const fs::path otherInstall = otherParent / "BrisqPay";
+    fs::create_directories(otherInstall);
+    fs::copy_file(BRISQ_PROBE_PATH, otherInstall / "BrisqPayClient");
+    fs::copy_file(BRISQ_PROBE_PATH, otherInstall / "BrisqPayService");
+    const int otherClient = t.StartProgram(otherInstall / "BrisqPayClient");
+    const int otherService = t.StartProgram(otherInstall / "BrisqPayService");
+    const int ownClient = t.StartProgram(t.m_install / "BrisqPayClient");
+    const auto otherBefore = t.Snapshot(otherParent);
+    const fs::path opt = t.Root() / "opt";
+    const fs::path moved = t.Root() / "opt-moved";
+
+    CPublicModule module;
+    const int exitCode = RunProgram(module, [&](CPublicModule& m) {
+        Click(m, L"CaseUnInstall");
+        Click(m, L"ConfirmBtn");
+        fs::rename(opt, moved);
+        fs::create_directory_symlink(otherParent, opt);
+        Click(m, L"UnInstallBtn");
+        ASSERT_TRUE(WaitForPage(m, 3));
+        QTest::qWait(20);
+        Click(m, L"FinishBtn");
+    });
+
+    EXPECT_TRUE(t.IsRunning(otherClient));
+    EXPECT_TRUE(t.IsRunning(otherService));
+    EXPECT_TRUE(t.IsRunning(ownClient));
+    EXPECT_EQ(t.Snapshot(otherParent), otherBefore);
+    EXPECT_TRUE(fs::exists(moved / "BrisqPay" / "BrisqPayClient"));
+    EXPECT_EQ(exitCode, kUnInstallExitLeftOver);
+    ASSERT_FALSE(t.m_messages.empty());
+    EXPECT_TRUE(ListMentions({t.m_messages.back()}, t.m_install, L"其中的程序未被结束"));
+
+    // The same with a link in place of the install folder itself.
+    fs::remove(opt);
+    fs::rename(moved, opt);
+    t.WriteUninstallEntry(Utf8ToWide(t.m_install.string()));
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    const fs::path movedInstall = t.Root() / "opt" / "BrisqPay-moved";
+    fs::rename(t.m_install, movedInstall);
+    fs::create_directory_symlink(otherInstall, t.m_install);
+    controller.StopRunningPrograms();
+    EXPECT_TRUE(controller.GetEndedPrograms().empty());
+    EXPECT_TRUE(t.IsRunning(otherClient));
+    EXPECT_TRUE(t.IsRunning(otherService));
+    EXPECT_TRUE(t.IsRunning(ownClient));
+    EXPECT_TRUE(ListMentions(controller.GetLeftOver(), t.m_install, L"其中的程序未被结束"));
+}
+
 TEST_P(RemoverFaultTest, NothingOutsideTheInstallationIsTouched) {
     if (geteuid() == 0) {
         RunAsUnprivilegedUser();
@@ -388,6 +446,8 @@ const FaultCase kFaults[] = {
     {"AnyFolderHoldingTheConsole", &RemoverFaultTest::AnyFolderHoldingTheConsole},
     {"LinksInPlaceOfTheMenuAndDataFolders", &RemoverFaultTest::LinksInPlaceOfTheMenuAndDataFolders},
     {"ExitCodeTellsWhatWasLeft", &RemoverFaultTest::ExitCodeTellsWhatWasLeft},
+    {"ProgramsOfAnotherInstallationThroughALink",
+     &RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RemoverFaultTest, ::testing::ValuesIn(kFaults),
