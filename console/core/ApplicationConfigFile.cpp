@@ -8,6 +8,8 @@
 #include "foundation/TextHelpers.h"
 #include "ui/UIServices.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -30,6 +32,15 @@ int CApplicationConfigFile::Open(const std::wstring& dataPath, const std::wstrin
     m_File->Init();
     // Create opens an existing file too, and makes a missing one empty and owner-only.
     m_File->Create(m_Path);
+    if (!m_File->ConvertUnicodeFile()) {
+        // A file that cannot be read is kept aside untouched, and this start begins anew.
+        m_File->Close();
+        std::error_code ignored;
+        std::filesystem::rename(std::filesystem::path(WideToUtf8(m_Path)),
+                                std::filesystem::path(WideToUtf8(m_Path + L".bak")), ignored);
+        m_File->Create(m_Path);
+        UIMessageBox(nullptr, kCredentialsMessage, L"信息", MB_OK | MB_ICONINFORMATION);
+    }
     Load();
     return 1;
 }
@@ -77,8 +88,12 @@ int CApplicationConfigFile::Decipher(const std::wstring& text, std::wstring& out
     return 1;
 }
 
-int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity) {
-    if (Read(kConfig, key, identity)) {
+int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity, int hexOnly) {
+    // The client identity is the values' cipher key: anything but its 32 hexadecimal digits would
+    // make every enciphered value unreadable, so it counts as missing.
+    if (Read(kConfig, key, identity) &&
+        (!hexOnly || (identity.size() == 32 &&
+                      identity.find_first_not_of(L"0123456789ABCDEFabcdef") == std::wstring::npos))) {
         return 1;
     }
     CreateGuidText(identity, 0);
@@ -114,8 +129,8 @@ int CApplicationConfigFile::Load() {
         Write(kConfig, L"SetupDateTime", FormatDateTime(m_SetupDateTime, 0));
         m_FirstRun = 1;
     }
-    LoadIdentity(L"ClientIdentity", m_ClientIdentity);
-    LoadIdentity(L"SerivceIdentity", m_SerivceIdentity);
+    LoadIdentity(L"ClientIdentity", m_ClientIdentity, 1);
+    LoadIdentity(L"SerivceIdentity", m_SerivceIdentity, 0);
 
     if (Read(kDataBaseEnv, L"DataBaseType", value)) {
         int kind = 0;

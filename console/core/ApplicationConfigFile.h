@@ -20,7 +20,9 @@ public:
     CApplicationConfigFile& operator=(const CApplicationConfigFile&) = delete;
 
     // The file is dataPath + "Config.ini" (created when missing); userDataPath is the default
-    // folder of the SQLite files. Loads it; 1 in every case.
+    // folder of the SQLite files. Loads it; 1 in every case. A file in UTF-16 is read; one that
+    // cannot be (no valid UTF-16, or no code page 936 form) is kept aside as "Config.ini.bak" and
+    // the start is a first run.
     int Open(const std::wstring& dataPath, const std::wstring& userDataPath);
     int Close();
 
@@ -55,7 +57,7 @@ public:
 
 private:
     int Load();
-    int LoadIdentity(const wchar_t* key, std::wstring& identity);
+    int LoadIdentity(const wchar_t* key, std::wstring& identity, int hexOnly);
     int LoadCredential(const wchar_t* key, std::wstring& member,
                        int (CApplicationConfigFile::*setter)(std::wstring));
     int Read(const wchar_t* section, const wchar_t* key, std::wstring& value);

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,22 @@ protected:
         file.Init();
         file.Create(IniPath());
         ASSERT_EQ(1, file.WriteString(section, key, value));
+    }
+
+    std::string FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void PutFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The text in UTF-16 after its byte-order mark, little- or big-endian.
+    static std::string Utf16WithMark(const std::wstring& text, bool bigEndian) {
+        std::string units = WideToUtf16LE(text);
+        for (size_t i = 0; bigEndian && i + 1 < units.size(); i += 2) {
+            std::swap(units[i], units[i + 1]);
+        }
+        return (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) + units;
     }
 
     CTempFolder temp{"brisq-config"};
@@ -248,6 +266,104 @@ TEST_F(ConfigFileTest, OwnFileReadsBackInTheIndependentReader) {
     EXPECT_EQ("777", read["AccountID"]);
     EXPECT_EQ("13700001111", read["Mobile"]);
     EXPECT_EQ("C3RT", read["Certificate"]);
+}
+
+// A file copied from another machine in UTF-16 with its byte-order mark is read as it stands, and
+// from then on kept in the console's own code page.
+TEST_F(ConfigFileTest, AUtf16FileIsReadAndKeptInTheOwnCodePage) {
+    {
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        config.SetDataBasePath(L"/srv/数据库/");
+        config.SetDataBaseUserPass(L"密码pass");
+        ASSERT_EQ(1, config.SaveCertificate(1, 42, L"13800138000", L"CERT0042"));
+    }
+    const std::wstring original = NarrowToWide(FileBytes(temp / "Config.ini"));
+    ASSERT_FALSE(original.empty());
+    for (bool bigEndian : {false, true}) {
+        PutFile(temp / "Config.ini", Utf16WithMark(original, bigEndian));
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun()) << bigEndian;
+        EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+        EXPECT_EQ(L"/srv/数据库/", config.GetDataBasePath());
+        EXPECT_EQ(L"密码pass", config.GetDataBaseUserPass());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+        EXPECT_EQ(42u, accountId);
+        EXPECT_EQ(L"CERT0042", certificate);
+        EXPECT_EQ(original, NarrowToWide(FileBytes(temp / "Config.ini")));
+        EXPECT_FALSE(std::filesystem::exists(temp / "Config.ini.bak"));
+    }
+}
+
+// A UTF-16 file that cannot be read is kept aside untouched; the start begins anew with the message.
+TEST_F(ConfigFileTest, AnUnreadableUtf16FileIsKeptAsideAndTheStartIsAFirstRun) {
+    const std::string cases[] = {
+        Utf16WithMark(L"[Config]\r\nClientIdentity=5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3B\r\n"
+                      L"[DataBaseEnv]\r\nDataBasePath=/srv/\U0001F600/\r\n",
+                      false),
+        Utf16WithMark(L"[Config]\r\n", false) + "\x41",
+        std::string("\xFF\xFE\x00\xD8\x41\x00", 6), // a lone surrogate
+    };
+    for (const std::string& bytes : cases) {
+        std::filesystem::remove(temp / "Config.ini.bak");
+        PutFile(temp / "Config.ini", bytes);
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(1, config.IsFirstRun());
+        EXPECT_EQ(bytes, FileBytes(temp / "Config.ini.bak"));
+        const auto shown = services.messageBoxes.GetShown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(L"检测到数据库链接参数异常!\n系统需要重新初始化!", shown.back().text);
+        EXPECT_EQ(config.GetClientIdentity(), ReadKey(L"Config", L"ClientIdentity"));
+        EXPECT_EQ(UserDataPath(), ReadKey(L"DataBaseEnv", L"DataBasePath"));
+        services.messageBoxes.Clear();
+    }
+}
+
+// The client identity is the cipher key of the stored values: one that is not 32 hexadecimal digits
+// is replaced like a missing one, so that the values saved from now on can be read back.
+TEST_F(ConfigFileTest, AClientIdentityThatIsNoKeyCountsAsMissing) {
+    for (const wchar_t* identity :
+         {L"ABC123", L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3", L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3BC",
+          L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3X", L"数据数据数据数据数据数据数据数据"}) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+        }
+        WriteKey(L"Config", L"ClientIdentity", identity);
+        std::wstring identityNow;
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+            EXPECT_EQ(1, config.IsFirstRun()) << WideToUtf8(identity);
+            identityNow = config.GetClientIdentity();
+            EXPECT_EQ(32u, identityNow.size());
+            EXPECT_EQ(std::wstring::npos, identityNow.find_first_not_of(L"0123456789ABCDEF"));
+            EXPECT_EQ(identityNow, ReadKey(L"Config", L"ClientIdentity"));
+            config.SetDataBaseUserName(L"root");
+            config.SetDataBaseUserPass(L"secret");
+            ASSERT_EQ(1, config.SaveCertificate(1, 7, L"13800138000", L"CERT7"));
+        }
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun());
+        EXPECT_EQ(L"secret", config.GetDataBaseUserPass());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+        EXPECT_EQ(L"CERT7", certificate);
+    }
+    // Lower-case digits are a key as well.
+    WriteKey(L"Config", L"ClientIdentity", L"5f2a9c3e7b1d4e6f8a0b2c4d6e8f1a3b");
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(L"5f2a9c3e7b1d4e6f8a0b2c4d6e8f1a3b", config.GetClientIdentity());
 }
 
 } // namespace
