@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -364,6 +365,114 @@ TEST_F(ConfigFileTest, AClientIdentityThatIsNoKeyCountsAsMissing) {
     CApplicationConfigFile config;
     config.Open(DataPath(), UserDataPath());
     EXPECT_EQ(L"5f2a9c3e7b1d4e6f8a0b2c4d6e8f1a3b", config.GetClientIdentity());
+}
+
+// What a setter reports saved reads back the same after the file is opened again, and what the
+// file or the cipher cannot keep as given is reported refused: texts with blanks or quotes at their
+// ends, line breaks, characters without a code page 936 or UTF-16 form, zero characters, over-long
+// texts and kinds without a key.
+TEST_F(ConfigFileTest, DatabaseSettingsReadBackAsSavedOrAreRefused) {
+    using Config = CApplicationConfigFile;
+    struct Case {
+        const char* name;
+        std::function<int(Config&)> set;
+        int saved;
+        std::function<bool(Config&)> readsBack;
+    };
+    const std::wstring longest(4095, L'p');
+    const std::wstring withZero(L"user\0x", 6);
+    const std::wstring noUtf16(1, wchar_t(0xD800));
+    const Case cases[] = {
+        {"blanks", [](Config& c) { return c.SetDataBasePath(L" /srv/blank "); }, 1,
+         [](Config& c) { return c.GetDataBasePath() == L" /srv/blank "; }},
+        {"quotes", [](Config& c) { return c.SetDataBaseIP(L"\"quoted\""); }, 1,
+         [](Config& c) { return c.GetDataBaseIP() == L"\"quoted\""; }},
+        {"single quotes", [](Config& c) { return c.SetDataBasePath(L"'x'"); }, 1,
+         [](Config& c) { return c.GetDataBasePath() == L"'x'"; }},
+        {"longest", [&](Config& c) { return c.SetDataBasePath(longest); }, 1,
+         [&](Config& c) { return c.GetDataBasePath() == longest; }},
+        {"too long", [&](Config& c) { return c.SetDataBasePath(longest + L"p"); }, 0,
+         [](Config& c) { return c.GetDataBasePath() == L"/srv/db/"; }},
+        {"line break", [](Config& c) { return c.SetDataBasePath(L"/srv\r\nDataBaseType=db_access"); }, 0,
+         [](Config& c) { return c.GetDataBasePath() == L"/srv/db/" && c.GetDataBaseType() == 4; }},
+        {"no code page form", [](Config& c) { return c.SetDataBaseIP(L"host\U0001F600"); }, 0,
+         [](Config& c) { return c.GetDataBaseIP() == L"10.0.0.8"; }},
+        {"kind without key", [](Config& c) { return c.SetDataBaseType(0); }, 0,
+         [](Config& c) { return c.GetDataBaseType() == 4; }},
+        {"other kind without key", [](Config& c) { return c.SetDataBaseType(47); }, 0,
+         [](Config& c) { return c.GetDataBaseType() == 4; }},
+        {"zero character", [&](Config& c) { return c.SetDataBaseUserName(withZero); }, 0,
+         [](Config& c) { return c.GetDataBaseUserName().empty(); }},
+        {"no UTF-16 form", [&](Config& c) { return c.SetDataBaseUserPass(noUtf16); }, 0,
+         [](Config& c) { return c.GetDataBaseUserPass().empty(); }},
+        {"enciphered with blanks", [](Config& c) { return c.SetDataBaseUserPass(L" 秘密 "); }, 1,
+         [](Config& c) { return c.GetDataBaseUserPass() == L" 秘密 "; }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            Config config;
+            config.Open(DataPath(), UserDataPath());
+            ASSERT_EQ(1, config.SetDataBaseType(4));
+            ASSERT_EQ(1, config.SetDataBasePath(L"/srv/db/"));
+            ASSERT_EQ(1, config.SetDataBaseIP(L"10.0.0.8"));
+            ASSERT_EQ(1, config.SaveCertificate(1, 9, L"13800138000", L"CERT9"));
+            EXPECT_EQ(c.saved, c.set(config)) << c.name;
+        }
+        Config config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun()) << c.name;
+        EXPECT_TRUE(c.readsBack(config)) << c.name;
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+        EXPECT_EQ(L"CERT9", certificate) << c.name;
+    }
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+}
+
+// A login that could not be read back is refused and the stored one stays; one that is saved loads
+// back the same at once and at the next start.
+TEST_F(ConfigFileTest, ALoginIsSavedWholeOrRefused) {
+    struct Case {
+        const char* name;
+        std::wstring mobile;
+        std::wstring certificate;
+        int saved;
+    };
+    const Case cases[] = {
+        {"zero character", std::wstring(L"138\0", 4), L"CERT", 0},
+        {"no UTF-16 form", L"13800138000", std::wstring(1, wchar_t(0x110000)), 0},
+        {"lone surrogate", L"13800138000", std::wstring(1, wchar_t(0xDC00)), 0},
+        {"too long for the file", L"13800138000", std::wstring(2000, L'C'), 0},
+        {"line breaks and blanks", L" 138\r\n", L"\tC E R T ", 1},
+        {"characters of any plane", L"13800138000", L"证书\U0001F600", 1},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+            ASSERT_EQ(1, config.SaveCertificate(1, 9, L"13800138000", L"CERT9"));
+            EXPECT_EQ(c.saved, config.SaveCertificate(0, 77, c.mobile, c.certificate)) << c.name;
+            int autoLogin = 0;
+            unsigned accountId = 0;
+            std::wstring mobile, certificate;
+            ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+            EXPECT_EQ(c.saved ? c.certificate : L"CERT9", certificate) << c.name;
+        }
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+        EXPECT_EQ(c.saved ? 0 : 1, autoLogin) << c.name;
+        EXPECT_EQ(c.saved ? 77u : 9u, accountId) << c.name;
+        EXPECT_EQ(c.saved ? c.mobile : L"13800138000", mobile) << c.name;
+        EXPECT_EQ(c.saved ? c.certificate : L"CERT9", certificate) << c.name;
+    }
 }
 
 } // namespace
