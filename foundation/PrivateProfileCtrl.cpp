@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -257,6 +258,42 @@ int CPrivateProfileCtrl::Close() {
     m_path.clear();
     m_opened = 0;
     return 1;
+}
+
+int CPrivateProfileCtrl::ConvertUnicodeFile() {
+    if (!m_opened) {
+        return 1;
+    }
+    std::string path = WideToUtf8(m_path);
+    CFileLock lock(path);
+    if (!lock.Held()) {
+        return 1;
+    }
+    std::string bytes = ReadFile(path);
+    // Neither mark can begin a code page 936 text: 0xFF is no character there, nor a second byte.
+    const bool littleEndian = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    const bool bigEndian = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
+    if (!littleEndian && !bigEndian) {
+        return 1;
+    }
+    std::string units = bytes.substr(2);
+    if (units.size() % 2 != 0) {
+        return 0;
+    }
+    if (bigEndian) {
+        for (size_t i = 0; i < units.size(); i += 2) {
+            std::swap(units[i], units[i + 1]);
+        }
+    }
+    const std::wstring text = Utf16LEToWide(units);
+    if (text.empty() != units.empty() || text.find(L'\0') != std::wstring::npos) {
+        return 0;
+    }
+    const std::string narrow = WideToNarrow(text);
+    if (narrow.empty() != text.empty()) {
+        return 0;
+    }
+    return ReplaceFile(path, narrow, lock.Mode());
 }
 
 int CPrivateProfileCtrl::WriteString(std::wstring section, std::wstring key, std::wstring value) {

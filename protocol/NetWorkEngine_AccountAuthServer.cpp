@@ -155,11 +155,16 @@ int CNetWorkEngine_AccountAuthServer::Handshake(std::wstring clientIdentity, std
 }
 
 int CNetWorkEngine_AccountAuthServer::GetCryptSession(std::wstring& key, int& mode) {
+    int code = 0;
+    return OpenCryptSession(key, mode, code);
+}
+
+int CNetWorkEngine_AccountAuthServer::OpenCryptSession(std::wstring& key, int& mode, int& code) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    code = 0;
     if (m_SessionKey.empty()) {
         if (!AwaitClientKeys())
             return 0;
-        int code = 0;
         int sessionMode = 0;
         std::wstring sessionKey;
         if (!Handshake(m_ClientIdentity, m_ClientType, m_ClientPublicKey, m_ClientPrivateKey, sessionMode,
@@ -193,8 +198,13 @@ int CNetWorkEngine_AccountAuthServer::RunSessionRequest(const Builder& build, co
     }
     std::wstring key;
     int mode = 0;
-    if (!GetCryptSession(key, mode)) {
-        code = CNetProtocol_AccountAuthServer::Result_HandshakeError;
+    int handshakeCode = 0;
+    if (!OpenCryptSession(key, mode, handshakeCode)) {
+        // Without an answer from the server the caller learns the network's result: only a key
+        // exchange that the server answered and that failed is a handshake error.
+        const bool noAnswer =
+            handshakeCode >= NetResult_ConnectFailed && handshakeCode <= NetResult_DataBroken;
+        code = noAnswer ? handshakeCode : CNetProtocol_AccountAuthServer::Result_HandshakeError;
         return 0;
     }
     int result = RunRequest(mode, key, m_ClientIdentity, build, read, code, true);

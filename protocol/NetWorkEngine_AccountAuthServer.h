@@ -62,7 +62,10 @@ public:
     std::wstring GetClientPublicKey();
 
 private:
-    // An account request inside the session: code 24 without a session.
+    // GetCryptSession with the key exchange's result code (0 when none was sent).
+    int OpenCryptSession(std::wstring& key, int& mode, int& code);
+    // An account request inside the session: code 24 without a session, or the network's result
+    // (5 to 8) when the key exchange got no answer.
     int RunSessionRequest(const Builder& build, const ReplyReader& read, int& code);
     // The reply must echo the engine's client type.
     int ClientTypeEchoed(const CZYKPackageCtrl& reply) const;

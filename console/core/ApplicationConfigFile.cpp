@@ -8,6 +8,8 @@
 #include "foundation/TextHelpers.h"
 #include "ui/UIServices.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -16,6 +18,23 @@ const wchar_t* const kDataBaseEnv = L"DataBaseEnv";
 const wchar_t* const kBrisqPay = L"BrisqPay";
 const wchar_t* const kCertificateMark = L"CERT";
 const int kSQLiteKind = 2;
+// The longest value the INI reader gives back whole.
+const size_t kValueChars = 4095;
+
+// The text to write for a value so that reading gives it back as it is: the reader trims blanks
+// and takes off one pair of enclosing quotes, so such a value is written between double quotes.
+std::wstring AsWritten(const std::wstring& value) {
+    if (value.empty()) {
+        return value;
+    }
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    const bool quoted = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+                        value.back() == value.front();
+    if (blank(value.front()) || blank(value.back()) || quoted) {
+        return L"\"" + value + L"\"";
+    }
+    return value;
+}
 } // namespace
 
 CApplicationConfigFile::~CApplicationConfigFile() {
@@ -30,6 +49,15 @@ int CApplicationConfigFile::Open(const std::wstring& dataPath, const std::wstrin
     m_File->Init();
     // Create opens an existing file too, and makes a missing one empty and owner-only.
     m_File->Create(m_Path);
+    if (!m_File->ConvertUnicodeFile()) {
+        // A file that cannot be read is kept aside untouched, and this start begins anew.
+        m_File->Close();
+        std::error_code ignored;
+        std::filesystem::rename(std::filesystem::path(WideToUtf8(m_Path)),
+                                std::filesystem::path(WideToUtf8(m_Path + L".bak")), ignored);
+        m_File->Create(m_Path);
+        UIMessageBox(nullptr, kCredentialsMessage, L"信息", MB_OK | MB_ICONINFORMATION);
+    }
     Load();
     return 1;
 }
@@ -54,12 +82,25 @@ int CApplicationConfigFile::Read(const wchar_t* section, const wchar_t* key, std
 }
 
 int CApplicationConfigFile::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-    return m_File ? m_File->WriteString(section, key, value) : 0;
+    if (!m_File || value.size() > kValueChars) {
+        return 0;
+    }
+    return m_File->WriteString(section, key, AsWritten(value));
 }
 
 int CApplicationConfigFile::Encipher(const std::wstring& text, std::wstring& out) const {
     out.clear();
-    return AesEncryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out);
+    if (!AesEncryptTextBase64(text, m_ClientIdentity, m_SerivceIdentity, out)) {
+        return 0;
+    }
+    // Deciphering ends a text at its first zero character: a text that would not come back whole
+    // is refused.
+    std::wstring back;
+    if (!Decipher(out, back) || back != text) {
+        out.clear();
+        return 0;
+    }
+    return 1;
 }
 
 int CApplicationConfigFile::Decipher(const std::wstring& text, std::wstring& out) const {
@@ -77,8 +118,12 @@ int CApplicationConfigFile::Decipher(const std::wstring& text, std::wstring& out
     return 1;
 }
 
-int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity) {
-    if (Read(kConfig, key, identity)) {
+int CApplicationConfigFile::LoadIdentity(const wchar_t* key, std::wstring& identity, int hexOnly) {
+    // The client identity is the values' cipher key: anything but its 32 hexadecimal digits would
+    // make every enciphered value unreadable, so it counts as missing.
+    if (Read(kConfig, key, identity) &&
+        (!hexOnly || (identity.size() == 32 &&
+                      identity.find_first_not_of(L"0123456789ABCDEFabcdef") == std::wstring::npos))) {
         return 1;
     }
     CreateGuidText(identity, 0);
@@ -114,8 +159,8 @@ int CApplicationConfigFile::Load() {
         Write(kConfig, L"SetupDateTime", FormatDateTime(m_SetupDateTime, 0));
         m_FirstRun = 1;
     }
-    LoadIdentity(L"ClientIdentity", m_ClientIdentity);
-    LoadIdentity(L"SerivceIdentity", m_SerivceIdentity);
+    LoadIdentity(L"ClientIdentity", m_ClientIdentity, 1);
+    LoadIdentity(L"SerivceIdentity", m_SerivceIdentity, 0);
 
     if (Read(kDataBaseEnv, L"DataBaseType", value)) {
         int kind = 0;
@@ -152,42 +197,37 @@ int CApplicationConfigFile::SetDataBaseType(int kind) {
     m_DataBaseType = kind;
     std::wstring key;
     CDataBaseCtrl::GetKindKey(kind, key);
-    Write(kDataBaseEnv, L"DataBaseType", key);
-    return 1;
+    // A kind without a key would read back as missing: the stored one stays.
+    return !key.empty() && Write(kDataBaseEnv, L"DataBaseType", key) ? 1 : 0;
 }
 
 int CApplicationConfigFile::SetDataBasePath(std::wstring path) {
     m_DataBasePath = path;
-    Write(kDataBaseEnv, L"DataBasePath", path);
-    return 1;
+    return Write(kDataBaseEnv, L"DataBasePath", path);
 }
 
 int CApplicationConfigFile::SetDataBaseIP(std::wstring address) {
     m_DataBaseIP = address;
-    Write(kDataBaseEnv, L"DataBaseIP", address);
-    return 1;
+    return Write(kDataBaseEnv, L"DataBaseIP", address);
 }
 
 int CApplicationConfigFile::SetDataBasePort(unsigned port) {
     m_DataBasePort = port;
-    Write(kDataBaseEnv, L"DataBasePort", UIntToText(port));
-    return 1;
+    return Write(kDataBaseEnv, L"DataBasePort", UIntToText(port));
 }
 
 int CApplicationConfigFile::SetDataBaseUserName(std::wstring userName) {
     m_DataBaseUserName = userName;
     std::wstring enciphered;
-    Encipher(userName, enciphered);
-    Write(kDataBaseEnv, L"DataBaseUserName", enciphered);
-    return 1;
+    const int enciphering = Encipher(userName, enciphered);
+    return Write(kDataBaseEnv, L"DataBaseUserName", enciphered) && enciphering ? 1 : 0;
 }
 
 int CApplicationConfigFile::SetDataBaseUserPass(std::wstring password) {
     m_DataBaseUserPass = password;
     std::wstring enciphered;
-    Encipher(password, enciphered);
-    Write(kDataBaseEnv, L"DataBaseUserPass", enciphered);
-    return 1;
+    const int enciphering = Encipher(password, enciphered);
+    return Write(kDataBaseEnv, L"DataBaseUserPass", enciphered) && enciphering ? 1 : 0;
 }
 
 int CApplicationConfigFile::SaveCertificate(int autoLogin, unsigned accountId, std::wstring mobile,
@@ -198,8 +238,9 @@ int CApplicationConfigFile::SaveCertificate(int autoLogin, unsigned accountId, s
     const std::wstring text = std::wstring(kCertificateMark) + L"#" + (autoLogin ? L"true" : L"false") +
                               L"#" + UIntToText(accountId) + L"#" + mobile + L"#" + certificate;
     std::wstring enciphered;
-    Encipher(ReverseText(text), enciphered);
-    Write(kBrisqPay, L"Certificate", enciphered);
+    if (!Encipher(ReverseText(text), enciphered) || !Write(kBrisqPay, L"Certificate", enciphered)) {
+        return 0;
+    }
     return 1;
 }
 

@@ -20,7 +20,9 @@ public:
     CApplicationConfigFile& operator=(const CApplicationConfigFile&) = delete;
 
     // The file is dataPath + "Config.ini" (created when missing); userDataPath is the default
-    // folder of the SQLite files. Loads it; 1 in every case.
+    // folder of the SQLite files. Loads it; 1 in every case. A file in UTF-16 is read; one that
+    // cannot be (no valid UTF-16, or no code page 936 form) is kept aside as "Config.ini.bak" and
+    // the start is a first run.
     int Open(const std::wstring& dataPath, const std::wstring& userDataPath);
     int Close();
 
@@ -38,7 +40,9 @@ public:
     std::wstring GetDataBaseUserName() const { return m_DataBaseUserName; }
     std::wstring GetDataBaseUserPass() const { return m_DataBaseUserPass; }
 
-    // Each keeps the value and writes its key; 1 whatever the write gives.
+    // Each keeps the value and writes its key; 0 when the file cannot keep it as given (no code
+    // page 936 form, a line break, more than 4095 characters, a kind without a key, a text the
+    // cipher cannot give back whole), and then an enciphered key is left empty.
     int SetDataBaseType(int kind);
     int SetDataBasePath(std::wstring path);
     int SetDataBaseIP(std::wstring address);
@@ -46,8 +50,9 @@ public:
     int SetDataBaseUserName(std::wstring userName);
     int SetDataBaseUserPass(std::wstring password);
 
-    // The remembered login. A mobile number or certificate holding "#" could not be read back, so
-    // it is refused with 0 and the stored login stays as it was.
+    // The remembered login. What could not be read back (a mobile number or certificate holding
+    // "#", a text the file or the cipher cannot keep) is refused with 0 and the stored login stays
+    // as it was.
     int SaveCertificate(int autoLogin, unsigned accountId, std::wstring mobile, std::wstring certificate);
     // 1 with the login (an empty value gives 0, 0, "NULL", "NULL"); 0 for a damaged value.
     int LoadCertificate(int& autoLogin, unsigned& accountId, std::wstring& mobile, std::wstring& certificate);
@@ -55,7 +60,7 @@ public:
 
 private:
     int Load();
-    int LoadIdentity(const wchar_t* key, std::wstring& identity);
+    int LoadIdentity(const wchar_t* key, std::wstring& identity, int hexOnly);
     int LoadCredential(const wchar_t* key, std::wstring& member,
                        int (CApplicationConfigFile::*setter)(std::wstring));
     int Read(const wchar_t* section, const wchar_t* key, std::wstring& value);

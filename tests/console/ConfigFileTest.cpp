@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,22 @@ protected:
         file.Init();
         file.Create(IniPath());
         ASSERT_EQ(1, file.WriteString(section, key, value));
+    }
+
+    std::string FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void PutFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The text in UTF-16 after its byte-order mark, little- or big-endian.
+    static std::string Utf16WithMark(const std::wstring& text, bool bigEndian) {
+        std::string units = WideToUtf16LE(text);
+        for (size_t i = 0; bigEndian && i + 1 < units.size(); i += 2) {
+            std::swap(units[i], units[i + 1]);
+        }
+        return (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) + units;
     }
 
     CTempFolder temp{"brisq-config"};
@@ -248,6 +267,212 @@ TEST_F(ConfigFileTest, OwnFileReadsBackInTheIndependentReader) {
     EXPECT_EQ("777", read["AccountID"]);
     EXPECT_EQ("13700001111", read["Mobile"]);
     EXPECT_EQ("C3RT", read["Certificate"]);
+}
+
+// A file copied from another machine in UTF-16 with its byte-order mark is read as it stands, and
+// from then on kept in the console's own code page.
+TEST_F(ConfigFileTest, AUtf16FileIsReadAndKeptInTheOwnCodePage) {
+    {
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        config.SetDataBasePath(L"/srv/数据库/");
+        config.SetDataBaseUserPass(L"密码pass");
+        ASSERT_EQ(1, config.SaveCertificate(1, 42, L"13800138000", L"CERT0042"));
+    }
+    const std::wstring original = NarrowToWide(FileBytes(temp / "Config.ini"));
+    ASSERT_FALSE(original.empty());
+    for (bool bigEndian : {false, true}) {
+        PutFile(temp / "Config.ini", Utf16WithMark(original, bigEndian));
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun()) << bigEndian;
+        EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+        EXPECT_EQ(L"/srv/数据库/", config.GetDataBasePath());
+        EXPECT_EQ(L"密码pass", config.GetDataBaseUserPass());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+        EXPECT_EQ(42u, accountId);
+        EXPECT_EQ(L"CERT0042", certificate);
+        EXPECT_EQ(original, NarrowToWide(FileBytes(temp / "Config.ini")));
+        EXPECT_FALSE(std::filesystem::exists(temp / "Config.ini.bak"));
+    }
+}
+
+// A UTF-16 file that cannot be read is kept aside untouched; the start begins anew with the message.
+TEST_F(ConfigFileTest, AnUnreadableUtf16FileIsKeptAsideAndTheStartIsAFirstRun) {
+    const std::string cases[] = {
+        Utf16WithMark(L"[Config]\r\nClientIdentity=5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3B\r\n"
+                      L"[DataBaseEnv]\r\nDataBasePath=/srv/\U0001F600/\r\n",
+                      false),
+        Utf16WithMark(L"[Config]\r\n", false) + "\x41",
+        std::string("\xFF\xFE\x00\xD8\x41\x00", 6), // a lone surrogate
+    };
+    for (const std::string& bytes : cases) {
+        std::filesystem::remove(temp / "Config.ini.bak");
+        PutFile(temp / "Config.ini", bytes);
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(1, config.IsFirstRun());
+        EXPECT_EQ(bytes, FileBytes(temp / "Config.ini.bak"));
+        const auto shown = services.messageBoxes.GetShown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(L"检测到数据库链接参数异常!\n系统需要重新初始化!", shown.back().text);
+        EXPECT_EQ(config.GetClientIdentity(), ReadKey(L"Config", L"ClientIdentity"));
+        EXPECT_EQ(UserDataPath(), ReadKey(L"DataBaseEnv", L"DataBasePath"));
+        services.messageBoxes.Clear();
+    }
+}
+
+// The client identity is the cipher key of the stored values: one that is not 32 hexadecimal digits
+// is replaced like a missing one, so that the values saved from now on can be read back.
+TEST_F(ConfigFileTest, AClientIdentityThatIsNoKeyCountsAsMissing) {
+    for (const wchar_t* identity :
+         {L"ABC123", L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3", L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3BC",
+          L"5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3X", L"数据数据数据数据数据数据数据数据"}) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+        }
+        WriteKey(L"Config", L"ClientIdentity", identity);
+        std::wstring identityNow;
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+            EXPECT_EQ(1, config.IsFirstRun()) << WideToUtf8(identity);
+            identityNow = config.GetClientIdentity();
+            EXPECT_EQ(32u, identityNow.size());
+            EXPECT_EQ(std::wstring::npos, identityNow.find_first_not_of(L"0123456789ABCDEF"));
+            EXPECT_EQ(identityNow, ReadKey(L"Config", L"ClientIdentity"));
+            config.SetDataBaseUserName(L"root");
+            config.SetDataBaseUserPass(L"secret");
+            ASSERT_EQ(1, config.SaveCertificate(1, 7, L"13800138000", L"CERT7"));
+        }
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun());
+        EXPECT_EQ(L"secret", config.GetDataBaseUserPass());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate));
+        EXPECT_EQ(L"CERT7", certificate);
+    }
+    // Lower-case digits are a key as well.
+    WriteKey(L"Config", L"ClientIdentity", L"5f2a9c3e7b1d4e6f8a0b2c4d6e8f1a3b");
+    CApplicationConfigFile config;
+    config.Open(DataPath(), UserDataPath());
+    EXPECT_EQ(L"5f2a9c3e7b1d4e6f8a0b2c4d6e8f1a3b", config.GetClientIdentity());
+}
+
+// What a setter reports saved reads back the same after the file is opened again, and what the
+// file or the cipher cannot keep as given is reported refused: texts with blanks or quotes at their
+// ends, line breaks, characters without a code page 936 or UTF-16 form, zero characters, over-long
+// texts and kinds without a key.
+TEST_F(ConfigFileTest, DatabaseSettingsReadBackAsSavedOrAreRefused) {
+    using Config = CApplicationConfigFile;
+    struct Case {
+        const char* name;
+        std::function<int(Config&)> set;
+        int saved;
+        std::function<bool(Config&)> readsBack;
+    };
+    const std::wstring longest(4095, L'p');
+    const std::wstring withZero(L"user\0x", 6);
+    const std::wstring noUtf16(1, wchar_t(0xD800));
+    const Case cases[] = {
+        {"blanks", [](Config& c) { return c.SetDataBasePath(L" /srv/blank "); }, 1,
+         [](Config& c) { return c.GetDataBasePath() == L" /srv/blank "; }},
+        {"quotes", [](Config& c) { return c.SetDataBaseIP(L"\"quoted\""); }, 1,
+         [](Config& c) { return c.GetDataBaseIP() == L"\"quoted\""; }},
+        {"single quotes", [](Config& c) { return c.SetDataBasePath(L"'x'"); }, 1,
+         [](Config& c) { return c.GetDataBasePath() == L"'x'"; }},
+        {"longest", [&](Config& c) { return c.SetDataBasePath(longest); }, 1,
+         [&](Config& c) { return c.GetDataBasePath() == longest; }},
+        {"too long", [&](Config& c) { return c.SetDataBasePath(longest + L"p"); }, 0,
+         [](Config& c) { return c.GetDataBasePath() == L"/srv/db/"; }},
+        {"line break", [](Config& c) { return c.SetDataBasePath(L"/srv\r\nDataBaseType=db_access"); }, 0,
+         [](Config& c) { return c.GetDataBasePath() == L"/srv/db/" && c.GetDataBaseType() == 4; }},
+        {"no code page form", [](Config& c) { return c.SetDataBaseIP(L"host\U0001F600"); }, 0,
+         [](Config& c) { return c.GetDataBaseIP() == L"10.0.0.8"; }},
+        {"kind without key", [](Config& c) { return c.SetDataBaseType(0); }, 0,
+         [](Config& c) { return c.GetDataBaseType() == 4; }},
+        {"other kind without key", [](Config& c) { return c.SetDataBaseType(47); }, 0,
+         [](Config& c) { return c.GetDataBaseType() == 4; }},
+        {"zero character", [&](Config& c) { return c.SetDataBaseUserName(withZero); }, 0,
+         [](Config& c) { return c.GetDataBaseUserName().empty(); }},
+        {"no UTF-16 form", [&](Config& c) { return c.SetDataBaseUserPass(noUtf16); }, 0,
+         [](Config& c) { return c.GetDataBaseUserPass().empty(); }},
+        {"enciphered with blanks", [](Config& c) { return c.SetDataBaseUserPass(L" 秘密 "); }, 1,
+         [](Config& c) { return c.GetDataBaseUserPass() == L" 秘密 "; }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            Config config;
+            config.Open(DataPath(), UserDataPath());
+            ASSERT_EQ(1, config.SetDataBaseType(4));
+            ASSERT_EQ(1, config.SetDataBasePath(L"/srv/db/"));
+            ASSERT_EQ(1, config.SetDataBaseIP(L"10.0.0.8"));
+            ASSERT_EQ(1, config.SaveCertificate(1, 9, L"13800138000", L"CERT9"));
+            EXPECT_EQ(c.saved, c.set(config)) << c.name;
+        }
+        Config config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(0, config.IsFirstRun()) << c.name;
+        EXPECT_TRUE(c.readsBack(config)) << c.name;
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        EXPECT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+        EXPECT_EQ(L"CERT9", certificate) << c.name;
+    }
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+}
+
+// A login that could not be read back is refused and the stored one stays; one that is saved loads
+// back the same at once and at the next start.
+TEST_F(ConfigFileTest, ALoginIsSavedWholeOrRefused) {
+    struct Case {
+        const char* name;
+        std::wstring mobile;
+        std::wstring certificate;
+        int saved;
+    };
+    const Case cases[] = {
+        {"zero character", std::wstring(L"138\0", 4), L"CERT", 0},
+        {"no UTF-16 form", L"13800138000", std::wstring(1, wchar_t(0x110000)), 0},
+        {"lone surrogate", L"13800138000", std::wstring(1, wchar_t(0xDC00)), 0},
+        {"too long for the file", L"13800138000", std::wstring(2000, L'C'), 0},
+        {"line breaks and blanks", L" 138\r\n", L"\tC E R T ", 1},
+        {"characters of any plane", L"13800138000", L"证书\U0001F600", 1},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(temp / "Config.ini");
+        {
+            CApplicationConfigFile config;
+            config.Open(DataPath(), UserDataPath());
+            ASSERT_EQ(1, config.SaveCertificate(1, 9, L"13800138000", L"CERT9"));
+            EXPECT_EQ(c.saved, config.SaveCertificate(0, 77, c.mobile, c.certificate)) << c.name;
+            int autoLogin = 0;
+            unsigned accountId = 0;
+            std::wstring mobile, certificate;
+            ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+            EXPECT_EQ(c.saved ? c.certificate : L"CERT9", certificate) << c.name;
+        }
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        int autoLogin = 0;
+        unsigned accountId = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(autoLogin, accountId, mobile, certificate)) << c.name;
+        EXPECT_EQ(c.saved ? 0 : 1, autoLogin) << c.name;
+        EXPECT_EQ(c.saved ? 77u : 9u, accountId) << c.name;
+        EXPECT_EQ(c.saved ? c.mobile : L"13800138000", mobile) << c.name;
+        EXPECT_EQ(c.saved ? c.certificate : L"CERT9", certificate) << c.name;
+    }
 }
 
 } // namespace

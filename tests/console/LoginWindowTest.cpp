@@ -7,6 +7,9 @@
 #include "database/DataBaseEngine.h"
 #include "database/ODBCDriverList.h"
 #include "foundation/TextHelpers.h"
+#include "protocol/NetWorkEngine_AccountAuthServer.h"
+#include "standin/StandinAccountAuthServer.h"
+#include "standin/StandinHttpServer.h"
 #include "tests/support/console/ConsoleFixture.h"
 #include "tests/support/ui/UITestKit.h"
 #include "ui/UIResources.h"
@@ -199,6 +202,38 @@ TEST_F(LoginWindowTest, ARefusedLoginClearsTheStoredCertificate) {
     EXPECT_EQ(L"登录失败!\n账户名称或密码错误!", services.messageBoxes.LastText());
     EXPECT_EQ(0, StoredAutoLogin());
     EXPECT_EQ(0, mainWindow.shows);
+}
+
+// An automatic login whose key exchange gets no answer keeps the remembered login for the next
+// start; a key exchange that the server refuses forgets it. The engine has no session yet, as at
+// the start of the program.
+TEST_F(LoginWindowTest, AnAutomaticLoginKeepsTheCertificateThroughAnOutageOnly) {
+    CApplicationConfigFile& config = *m_module.m_pConfigFile;
+    CNetWorkEngine_AccountAuthServer& engine = *m_module.m_pAccountEngine;
+    CStandinAccountAuthServer refusing;
+    ASSERT_EQ(1, refusing.Start());
+    refusing.Faults().onlyCommand = 4;
+    refusing.Faults().forceStatus = 4;
+    struct Case {
+        unsigned short port;
+        int kept;
+    };
+    for (const Case& c : {Case{StandinClosedPort(), 1}, Case{refusing.Port(), 0}}) {
+        ASSERT_EQ(1, config.SaveCertificate(1, 42, CConsoleFixture::kMobile, L"CERT0042"));
+        engine.SetServer(CConsoleFixture::kClientIdentity, L"TESSMORCLIENT", L"127.0.0.1", c.port, L"", L"");
+        std::wstring error;
+        EXPECT_EQ(0, login->Login(1, CConsoleFixture::kMobile, CLoginWindow::kAutoLoginCode, L"CERT0042",
+                                  L"NULL", 1, error));
+        int flag = 0;
+        unsigned id = 0;
+        std::wstring mobile, certificate;
+        ASSERT_EQ(1, config.LoadCertificate(flag, id, mobile, certificate));
+        EXPECT_EQ(c.kept, flag) << c.port;
+        EXPECT_EQ(c.kept ? 42u : 0u, id) << c.port;
+        EXPECT_EQ(c.kept ? L"CERT0042" : L"NULL", certificate) << c.port;
+    }
+    EXPECT_EQ(0, mainWindow.shows);
+    refusing.Stop();
 }
 
 // The registration window with the captcha's characters visible to the test.

@@ -148,23 +148,31 @@ TEST_F(AccountAuthEngineTest, SessionKeyPaddingIsRemoved) {
     EXPECT_EQ(1, Login(L"secret-1", code));
 }
 
-TEST_F(AccountAuthEngineTest, UnreachableServerGivesTwentyFour) {
+// A key exchange that got no answer reports the network's result, so that callers can tell an
+// outage from a refusal; one that the server refused is the handshake error.
+TEST_F(AccountAuthEngineTest, AKeyExchangeWithoutAnswerKeepsTheNetworkResult) {
     auto e = MakeEngine(StandinClosedPort());
     int code = 0;
     int id = 0;
     std::wstring session, cert;
     SYSTEMTIME when{};
     EXPECT_EQ(0, e->Login(kMobile, L"secret-1", L"", L"", id, session, when, cert, code));
-    EXPECT_EQ(24, code);
-    EXPECT_EQ(L"客户端握手错误!", e->GetResultText(code));
+    EXPECT_EQ(5, code);
+    EXPECT_EQ(L"网络连接失败!", e->GetResultText(code));
     EXPECT_EQ(0, e->SendVerifyCode(kMobile, 0, code));
-    EXPECT_EQ(24, code);
-    // The handshake itself reports the connection failure.
-    int mode = 0;
-    std::wstring key;
-    EXPECT_EQ(0, e->Handshake(kIdentity, kClientType, e->GetClientPublicKey(), L"", mode, key, code));
     EXPECT_EQ(5, code);
     e->Uninit();
+
+    for (int status : {4, 17}) {
+        server.Faults().onlyCommand = 4;
+        server.Faults().forceStatus = status;
+        auto refused = MakeEngine(server.Port());
+        EXPECT_EQ(0, refused->Login(kMobile, L"secret-1", L"", L"", id, session, when, cert, code));
+        EXPECT_EQ(24, code) << status;
+        EXPECT_EQ(L"客户端握手错误!", refused->GetResultText(code));
+        refused->Uninit();
+    }
+    EXPECT_EQ(0, server.ReceivedCount(11));
 }
 
 TEST_F(AccountAuthEngineTest, UninitClosesTheSessionEvenWithoutHandshake) {
