@@ -243,7 +243,8 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    const int selected = read == MonthRead_Plain || !fields.empty()
+    // Every row at once (no page) is read as one statement.
+    const int selected = read == MonthRead_Plain || !fields.empty() || plan.count == 0
                              ? m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count,
                                                    orderField, readAscending)
                              : m_table->SelectKeyedPage(&recordset, condition, plan.offset, plan.count,
