@@ -52,21 +52,22 @@ const std::vector<CMonthColumnSpec>& Columns() {
 }
 
 // The sort indexes: the orders the record window is read in most, each followed by the identity
-// (the order of equal values) and by the columns of the shared condition, so that the rows of a
-// page are found in the index alone, without reading the rows before it.
+// (the order of equal values), by the columns of the shared condition and by the states, pay
+// methods and pay modes the window searches by, so that the rows of a page are found in the index
+// alone, without reading the rows before it.
 constexpr int kSortTradeNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
 const std::vector<const wchar_t*>& SortIndexes() {
     static const std::vector<const wchar_t*> indexes = {
-        L"TradeNo,@ID,MerchantID,TradeBeginTime,TradeEndinTime",
-        L"TradeBeginTime,@ID,MerchantID,TradeEndinTime",
-        L"TradeEndinTime,@ID,MerchantID,TradeBeginTime",
-        L"TradeAmount,@ID,MerchantID,TradeBeginTime,TradeEndinTime",
+        L"TradeNo,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeBeginTime,@ID,MerchantID,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeEndinTime,@ID,MerchantID,TradeBeginTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeAmount,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
     };
     return indexes;
 }
 
-// The way to a page of the shared condition alone: the sort index of its order, or the table's own
-// order (the identity, and the orders without an index).
+// The way to a page whose condition the sort indexes hold: the sort index of its order, or the
+// table's own order (the identity, and the orders without an index).
 int OrderRead(const std::wstring& orderField) {
     const std::wstring field = ToLowerText(orderField);
     if (field == L"tradeno")
@@ -78,6 +79,16 @@ int OrderRead(const std::wstring& orderField) {
     if (field == L"tradeamount")
         return kSortAmount;
     return MonthRead_Scan;
+}
+
+// The way to a page, and to the count, of a family whose condition the sort indexes hold (the
+// shared condition alone or with a state, a pay method or a pay mode). A product is found in a
+// column no index holds: a search by product reads the rows in their own order.
+int PageRead(const std::wstring& productId, const std::wstring& orderField) {
+    return productId == L"ALL" ? OrderRead(orderField) : MonthRead_Scan;
+}
+int CountRead(const std::wstring& productId) {
+    return productId == L"ALL" ? kSortBegin : MonthRead_Scan;
 }
 
 #define TEXT_FIELD(name)                                                                                     \
@@ -193,15 +204,14 @@ int CTradeInfoTable_X::Page(const std::wstring& condition, const std::wstring& o
 int CTradeInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                      std::wstring endTime, std::wstring orderField, int ascending, int offset,
                                      int count, std::vector<TradeInfoRecord*>* records, int total) {
-    // A product is found in a column no index holds: the rows are read in their own order then.
     return Page(Condition(merchantId, productId, beginTime, endTime, L""), orderField, ascending, offset,
-                count, records, total, productId == L"ALL" ? OrderRead(orderField) : MonthRead_Scan);
+                count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                 std::wstring endTime, int* count) {
     return m_core.CountRows(Condition(merchantId, productId, beginTime, endTime, L""), count,
-                            productId == L"ALL" ? kSortBegin : MonthRead_Scan);
+                            CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByTradeNo(std::wstring merchantId, std::wstring productId,
@@ -226,7 +236,7 @@ int CTradeInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstri
                                              std::vector<TradeInfoRecord*>* records, int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        orderField, ascending, offset, count, records, total, MonthRead_Scan);
+        orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring productId,
@@ -234,7 +244,7 @@ int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring pr
                                         int* count) {
     return m_core.CountRows(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        count, MonthRead_Scan);
+        count, CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring productId,
@@ -242,14 +252,14 @@ int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring
                                            std::wstring orderField, int ascending, int offset, int count,
                                            std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)),
-                orderField, ascending, offset, count, records, total, MonthRead_Scan);
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                       std::wstring endTime, int payMode, int* count) {
     return m_core.CountRows(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)), count,
-        MonthRead_Scan);
+        CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring productId,
@@ -257,14 +267,14 @@ int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring 
                                           std::wstring orderField, int ascending, int offset, int count,
                                           std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)),
-                orderField, ascending, offset, count, records, total, MonthRead_Scan);
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                      std::wstring endTime, int status, int* count) {
     return m_core.CountRows(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)), count,
-        MonthRead_Scan);
+        CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId,

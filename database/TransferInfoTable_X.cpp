@@ -9,21 +9,23 @@
 namespace {
 
 // The sort indexes: the orders the record window is read in most, each followed by the identity
-// (the order of equal values) and by the columns of the shared condition, so that the rows of a
-// page are found in the index alone, without reading the rows before it.
+// (the order of equal values), by the columns of the shared condition and by the pay methods and
+// states the window searches by, so that the rows of a page are found in the index alone, without
+// reading the rows before it.
 constexpr int kSortTransferNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
 const std::vector<const wchar_t*>& SortIndexes() {
     static const std::vector<const wchar_t*> indexes = {
-        L"TransferNo,@ID,MerchantID,TransferBeginTime,TransferEndinTime",
-        L"TransferBeginTime,@ID,MerchantID,TransferEndinTime",
-        L"TransferEndinTime,@ID,MerchantID,TransferBeginTime",
-        L"TransferAmount,@ID,MerchantID,TransferBeginTime,TransferEndinTime",
+        L"TransferNo,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferBeginTime,@ID,MerchantID,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferEndinTime,@ID,MerchantID,TransferBeginTime,TransferPayMethod,TransferStatus",
+        L"TransferAmount,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
     };
     return indexes;
 }
 
-// The way to a page of the shared condition alone: the sort index of its order, or the table's own
-// order (the identity, and the orders without an index).
+// The way to a page whose condition the sort indexes hold (the shared condition alone or with a
+// pay method or a state): the sort index of its order, or the table's own order (the identity, and
+// the orders without an index).
 int OrderRead(const std::wstring& orderField) {
     const std::wstring field = ToLowerText(orderField);
     if (field == L"transferno")
@@ -172,14 +174,14 @@ int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::ws
                                                 int ascending, int offset, int count,
                                                 std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
-                orderField, ascending, offset, count, records, total, MonthRead_Scan);
+                orderField, ascending, offset, count, records, total, OrderRead(orderField));
 }
 
 int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
                                            std::wstring endTime, int payMethod, int* count) {
     return m_core.CountRows(
         Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)), count,
-        MonthRead_Scan);
+        kSortBegin);
 }
 
 int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime,
@@ -224,11 +226,11 @@ int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstri
                                              int ascending, int offset, int count,
                                              std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)), orderField,
-                ascending, offset, count, records, total, MonthRead_Scan);
+                ascending, offset, count, records, total, OrderRead(orderField));
 }
 
 int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         int status, int* count) {
     return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
-                            count, MonthRead_Scan);
+                            count, kSortBegin);
 }
