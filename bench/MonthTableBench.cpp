@@ -563,9 +563,27 @@ int main(int argc, char** argv) {
                     table.GetTradeStatisticsAfter(kMerchant, L"2024-03-17 00:00:00", L"2024-03-17 23:59:59",
                                                   before, &gainedCount, &sum, &dayCount, &daySum, &last);
                     lastID = last;
+                    table.Close();
+                    // The latest-trades page looks the report's new numbers up (at most 50).
+                    std::vector<std::wstring> numbers;
+                    for (int i = 0; i < std::min(gained, 50); i++) {
+                        numbers.push_back(FormatText(16, L"N%09d", i));
+                    }
+                    if (!numbers.empty()) {
+                        CTradeInfoTable_X latest;
+                        latest.Open(&db, tableName, subName);
+                        std::vector<TradeInfoRecord*> found;
+                        latest.SelectByTradeNoList(kMerchant, L"ALL", L"2024-03-17 00:00:00",
+                                                   L"2024-03-17 23:59:59", numbers, L"TradeBeginTime", 1, 0,
+                                                   50, &found);
+                        for (auto* r : found) {
+                            free(r);
+                        }
+                    }
                 },
                 3);
-            printf("a report on the user-interface thread, %3d new %9.1f ms  (counted %d; ratio to the raw "
+            printf("a report on the user-interface thread, %3d new %9.1f ms  (totals and latest trades; "
+                   "counted %d; ratio to the raw "
                    "month "
                    "%.4f)\n",
                    gained, report.seconds * 1000, gainedCount, report.seconds / monthRaw);
