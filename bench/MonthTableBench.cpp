@@ -4,8 +4,8 @@
 // times a search (the month opened, counted and its first page read) and the first, middle and last
 // page through the windows' own query path (CTradeRecordQuery for trades; for transfers the table
 // calls the transfer record window makes), beside raw SQLite running the same statements and raw
-// SQLite running the statements as the table's specification writes them (the page's order, the
-// whole offset walked). Each click also shows the bytes the statements wrote to temporary files
+// SQLite running the plain statements of the same steps (one select of every column in the page's
+// order, the whole offset walked). Each click also shows the bytes the statements wrote to temporary files
 // (the sorter's spill) and whether a statement sorts the matching rows. Then the same for two
 // searches with a condition of their own, and the service summary's totals: the whole month counted
 // raw beside a status report's reading of the trades the month gained.
@@ -196,23 +196,23 @@ RawRun RunRaw(sqlite3* db, const std::vector<std::string>& statements, int repea
 void PrintHeader(const char* what) {
     printf("\n%s\n", what);
     printf("%-30s %-12s %9s %9s %6s %9s %6s | %10s %9s %6s\n", "order", "click", "ours(ms)", "raw(ms)",
-           "ratio", "spill(KB)", "sorts", "part(ms)", "spill(KB)", "sorts");
+           "ratio", "spill(KB)", "sorts", "plain(ms)", "spill(KB)", "sorts");
 }
 
 double g_worstRatio = 0;
 double g_worstPage = 0;
 double g_worstSearch = 0;
 
-// One line: our click beside raw SQLite running the same statements and running the specification's.
+// One line: our click beside raw SQLite running the same statements and running the plain ones.
 void PrintClick(const char* order, const char* name, CDataBaseCtrl& db, sqlite3* raw, const Click& ours,
-                const std::vector<std::string>& partStatements) {
+                const std::vector<std::string>& plainStatements) {
     const std::vector<std::string> reads = Reads(ours.statements);
     const RawRun same = RunRaw(raw, ours.statements, 3);
     bool sorts = false;
     for (const auto& sql : reads) {
         sorts = sorts || SortsMatches(raw, sql);
     }
-    const RawRun part = RunRaw(raw, partStatements, 1);
+    const RawRun plain = RunRaw(raw, plainStatements, 1);
     const double ratio = ours.seconds / same.seconds;
     g_worstRatio = std::max(g_worstRatio, ratio);
     if (strcmp(name, "search") == 0) {
@@ -221,8 +221,8 @@ void PrintClick(const char* order, const char* name, CDataBaseCtrl& db, sqlite3*
         g_worstPage = std::max(g_worstPage, ours.seconds);
     }
     printf("%-30s %-12s %9.1f %9.1f %6.2f %9lld %6s | %10.1f %9lld %6s\n", order, name, ours.seconds * 1000,
-           same.seconds * 1000, ratio, ours.spill / 1024, sorts ? "yes" : "no", part.seconds * 1000,
-           part.spill / 1024, part.sorts ? "yes" : "no");
+           same.seconds * 1000, ratio, ours.spill / 1024, sorts ? "yes" : "no", plain.seconds * 1000,
+           plain.spill / 1024, plain.sorts ? "yes" : "no");
     (void)db;
 }
 
@@ -340,14 +340,14 @@ int main(int argc, char** argv) {
     long peakKiB = 0;
     size_t mostRecords = 0;
 
-    // The specification's statements of a search and of a page: the count, and the page in its
-    // order with the whole offset walked.
-    auto partCount = [](CDataBaseTableCtrl& table, const std::string& full, const std::wstring& condition) {
+    // The plain statements of a search and of a page: the count, and the page in its order with the
+    // whole offset walked.
+    auto plainCount = [](CDataBaseTableCtrl& table, const std::string& full, const std::wstring& condition) {
         return "Select Count(" + WideToUtf8(table.GetIdentityName()) + ") as RecordCount From " + full +
                " Where " + WideToUtf8(condition);
     };
-    auto partPage = [](CDataBaseTableCtrl& table, const std::wstring& condition, int offset,
-                       const std::wstring& order, int ascending) {
+    auto plainPage = [](CDataBaseTableCtrl& table, const std::wstring& condition, int offset,
+                        const std::wstring& order, int ascending) {
         return WideToUtf8(table.MakeSelectSQL(L"", L"", condition, offset, kPage, order, ascending));
     };
 
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
         {"dates + method 2, begin time", TradeSearchKind_PayMethod, 2, 7, 1, rangeBegin, rangeEnd},
     };
     PrintHeader("trade records, 1 merchant's month, through the trade record window's query path "
-                "(raw: the same statements; part: the specification's statements)");
+                "(raw: the same statements; plain: one select per page)");
     for (const WindowMix& w : windowMixes) {
         CTradeRecordQuery query;
         query.merchantId = kMerchant;
@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
         const std::wstring order = query.sortColumn;
         PrintClick(
             w.name, "search", db, raw, searched,
-            {partCount(texts, fullName, condition), partPage(texts, condition, 0, order, w.ascending)});
+            {plainCount(texts, fullName, condition), plainPage(texts, condition, 0, order, w.ascending)});
         const unsigned pages[] = {0, query.pageCount / 2, query.pageCount > 0 ? query.pageCount - 1 : 0};
         const char* names[] = {"first page", "middle page", "last page"};
         for (int i = 0; i < 3; i++) {
@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
                 3);
             peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
             PrintClick(w.name, names[i], db, raw, click,
-                       {partPage(texts, condition, int(pages[i] * kPage), order, w.ascending)});
+                       {plainPage(texts, condition, int(pages[i] * kPage), order, w.ascending)});
         }
         printf("%-30s %u matching trades\n", w.name, query.totalCount);
     }
@@ -489,8 +489,8 @@ int main(int argc, char** argv) {
             CTransferInfoTable_X conditionMaker;
             conditionMaker.MakeBaseCondition(kMerchant, kBegin, kEnd, condition);
             PrintClick(m.name, "search", db, raw, searched,
-                       {partCount(transferTexts, transferFull, condition),
-                        partPage(transferTexts, condition, 0, order, m.ascending)});
+                       {plainCount(transferTexts, transferFull, condition),
+                        plainPage(transferTexts, condition, 0, order, m.ascending)});
             const int pageCount = (total + kPage - 1) / kPage;
             const int pages[] = {0, pageCount / 2, pageCount > 0 ? pageCount - 1 : 0};
             const char* names[] = {"first page", "middle page", "last page"};
@@ -507,7 +507,7 @@ int main(int argc, char** argv) {
                     3);
                 peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
                 PrintClick(m.name, names[i], db, raw, click,
-                           {partPage(transferTexts, condition, pages[i] * kPage, order, m.ascending)});
+                           {plainPage(transferTexts, condition, pages[i] * kPage, order, m.ascending)});
             }
         }
     }
