@@ -1,18 +1,22 @@
-// Month table benchmark: one million trades in a SQLite month table (made by the table class,
-// filled through the raw SQLite C API in one transaction), then for three condition/sort mixes the
-// count and the first, middle and last pages through CTradeInfoTable_X's count and page calls,
-// against the same SQL text through the raw SQLite C API in the same run; also the month's totals.
-// Then the same mixes through the trade record window's query path (CTradeRecordQuery: the month
-// table opened, counted and its first page read for a search; opened and one page read for a page
-// button), against the raw statements of the same steps.
-// Prints the ratios, the page times and the peak memory. Run by hand:
-// build/default/bench/month_table_bench [rows]
+// Month table benchmark: one million trades and one million transfers in SQLite month tables (made
+// by the table classes, filled through the raw SQLite C API in one transaction). For the record
+// windows' orders (the default order, the trade or transfer number, begin time, end time, amount) it
+// times a search (the month opened, counted and its first page read) and the first, middle and last
+// page through the windows' own query path (CTradeRecordQuery for trades; for transfers the table
+// calls the transfer record window makes), beside raw SQLite running the same statements and raw
+// SQLite running the plain statements of the same steps (one select of every column in the page's
+// order, the whole offset walked). Each click also shows the bytes the statements wrote to temporary files
+// (the sorter's spill) and whether a statement sorts the matching rows. Then the same for two
+// searches with a condition of their own, and the service summary's totals: the whole month counted
+// raw beside a status report's reading of the trades the month gained.
+// Run by hand: build/default/bench/month_table_bench [rows]
 
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseTableCtrl.h"
 #include "database/MonthTableCore.h"
 #include "database/ODBCDriverList.h"
 #include "database/TradeInfoTable_X.h"
+#include "database/TransferInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
 #include "foundation/TextHelpers.h"
 #ifdef BRISQ_WITH_TRADE_WINDOWS
@@ -26,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include <sqlite3.h>
@@ -92,6 +97,135 @@ bool ResetPeak() {
     return static_cast<bool>(clear);
 }
 
+// Bytes this process has written through write calls so far: SQLite's temporary files (the
+// sorter's spill) are the only writer while the statements run.
+long long WrittenBytes() {
+    std::ifstream io("/proc/self/io");
+    std::string line;
+    while (std::getline(io, line)) {
+        if (line.rfind("wchar:", 0) == 0) {
+            return atoll(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+// Whether SQLite sorts the matching rows for the statement: a temporary B-tree anywhere but at the
+// top of a statement that first finds its page's identities (that one holds the page's rows only).
+bool SortsMatches(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        fprintf(stderr, "plan failed: %s\n", sqlite3_errmsg(db));
+        exit(1);
+    }
+    const bool keyed = sql.find("PageKeys") != std::string::npos;
+    bool sorts = false;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+        const int parent = sqlite3_column_int(stmt, 1);
+        if (detail.find("TEMP B-TREE") != std::string::npos && !(keyed && parent == 0)) {
+            sorts = true;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sorts;
+}
+
+// One click of a window, measured: best time of the runs, the statements it ran (from the last run)
+// and what they spilled.
+struct Click {
+    double seconds = 0;
+    long long spill = 0;
+    std::vector<std::string> statements;
+};
+
+Click MeasureClick(CDataBaseCtrl& db, const std::function<void()>& work, int repeat) {
+    Click click;
+    click.seconds = 1e9;
+    for (int i = 0; i < repeat; i++) {
+        std::vector<std::string> statements;
+        db.SetStatementObserver([&](const std::wstring& text) { statements.push_back(WideToUtf8(text)); });
+        const long long written = WrittenBytes();
+        auto start = std::chrono::steady_clock::now();
+        work();
+        click.seconds = std::min(
+            click.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        click.spill = WrittenBytes() - written;
+        db.SetStatementObserver(nullptr);
+        click.statements = std::move(statements);
+    }
+    return click;
+}
+
+// The statements of a click that read rows (not the index checks of an opening), for their plans.
+std::vector<std::string> Reads(const std::vector<std::string>& statements) {
+    std::vector<std::string> reads;
+    for (const auto& sql : statements) {
+        if (sql.rfind("Select", 0) == 0 || sql.rfind("select", 0) == 0) {
+            reads.push_back(sql);
+        }
+    }
+    return reads;
+}
+
+struct RawRun {
+    double seconds = 0;
+    long long spill = 0;
+    bool sorts = false;
+};
+
+RawRun RunRaw(sqlite3* db, const std::vector<std::string>& statements, int repeat) {
+    RawRun run;
+    run.seconds = 1e9;
+    for (int i = 0; i < repeat; i++) {
+        const long long written = WrittenBytes();
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& sql : statements) {
+            RawQuery(db, sql);
+        }
+        run.seconds = std::min(
+            run.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        run.spill = WrittenBytes() - written;
+    }
+    for (const auto& sql : statements) {
+        run.sorts = run.sorts || SortsMatches(db, sql);
+    }
+    return run;
+}
+
+void PrintHeader(const char* what) {
+    printf("\n%s\n", what);
+    printf("%-30s %-12s %9s %9s %6s %9s %6s | %10s %9s %6s\n", "order", "click", "ours(ms)", "raw(ms)",
+           "ratio", "spill(KB)", "sorts", "plain(ms)", "spill(KB)", "sorts");
+}
+
+double g_worstRatio = 0;
+double g_worstPage = 0;
+double g_worstSearch = 0;
+
+// One line: our click beside raw SQLite running the same statements and running the plain ones.
+void PrintClick(const char* order, const char* name, CDataBaseCtrl& db, sqlite3* raw, const Click& ours,
+                const std::vector<std::string>& plainStatements) {
+    const std::vector<std::string> reads = Reads(ours.statements);
+    const RawRun same = RunRaw(raw, ours.statements, 3);
+    bool sorts = false;
+    for (const auto& sql : reads) {
+        sorts = sorts || SortsMatches(raw, sql);
+    }
+    const RawRun plain = RunRaw(raw, plainStatements, 1);
+    const double ratio = ours.seconds / same.seconds;
+    g_worstRatio = std::max(g_worstRatio, ratio);
+    if (strcmp(name, "search") == 0) {
+        g_worstSearch = std::max(g_worstSearch, ours.seconds);
+    } else {
+        g_worstPage = std::max(g_worstPage, ours.seconds);
+    }
+    printf("%-30s %-12s %9.1f %9.1f %6.2f %9lld %6s | %10.1f %9lld %6s\n", order, name, ours.seconds * 1000,
+           same.seconds * 1000, ratio, ours.spill / 1024, sorts ? "yes" : "no", plain.seconds * 1000,
+           plain.spill / 1024, plain.sorts ? "yes" : "no");
+    (void)db;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,12 +250,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot open: %ls\n", error.c_str());
         return 1;
     }
-    std::wstring tableName, subName;
+    std::wstring tableName, subName, transferName, transferSub;
     CTradeInfoTable_X::MakeTableName(kMerchant, 2024, 3, tableName, subName);
+    CTransferInfoTable_X::MakeTableName(kMerchant, 2024, 3, transferName, transferSub);
     {
         CTradeInfoTable_X schema;
-        if (!schema.Open(&db, tableName, subName)) {
-            fprintf(stderr, "cannot create the month table\n");
+        CTransferInfoTable_X transferSchema;
+        if (!schema.Open(&db, tableName, subName) || !transferSchema.Open(&db, transferName, transferSub)) {
+            fprintf(stderr, "cannot create the month tables\n");
             return 1;
         }
     }
@@ -159,9 +295,33 @@ int main(int argc, char** argv) {
         sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);
+    const std::string transferInsert =
+        "Insert Into " + WideToUtf8(transferName + transferSub) +
+        "(MerchantID,TransferNo,TransferPayMethod,TransferAmount,TransferDesc,TransferType,TransferBankType,"
+        "TransferAccount,TransferRealName,TransferBeginTime,TransferEndinTime,TransferExpire,TransferToken,"
+        "TransferStatus) Values(?1,?2,?3,?4,'工资',1,0,'acct@example.com','张三',?5,?6,0,'tok',?7)";
+    sqlite3_prepare_v2(raw, transferInsert.c_str(), -1, &stmt, nullptr);
+    for (int i = 0; i < rows; i++) {
+        sqlite3_bind_text(stmt, 1, "M1", -1, SQLITE_STATIC);
+        snprintf(text, sizeof(text), "X%09d", (i * 7) % rows); // numbers do not follow the identity
+        sqlite3_bind_text(stmt, 2, text, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 3, 1 + i % 2);
+        sqlite3_bind_double(stmt, 4, (static_cast<long long>(i) * 6007 % 20000) / 100.0);
+        snprintf(text, sizeof(text), "2024-03-%02d %02d:%02d:%02d", 1 + (i * 13) % 28, i % 24, (i / 7) % 60,
+                 i % 60);
+        sqlite3_bind_text(stmt, 5, text, -1, SQLITE_TRANSIENT);
+        snprintf(text, sizeof(text), "2024-03-%02d %02d:%02d:%02d", 1 + (i * 13) % 28, (i + 1) % 24,
+                 (i / 7) % 60, i % 60);
+        sqlite3_bind_text(stmt, 6, text, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 7, 51 + i % 5);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    printf("seeded %d trades in %.2f s\n", rows,
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - seedStart).count());
+    printf("seeded %d trades and %d transfers in %.2f s (file %.0f MB)\n", rows, rows,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - seedStart).count(),
+           std::filesystem::file_size(file) / 1048576.0);
 
     if (!open()) {
         fprintf(stderr, "cannot reopen\n");
@@ -171,230 +331,268 @@ int main(int argc, char** argv) {
     trades.Open(&db, tableName, subName);
     CDataBaseTableCtrl texts;
     texts.Init(&db, tableName, subName);
+    CDataBaseTableCtrl transferTexts;
+    transferTexts.Init(&db, transferName, transferSub);
     const std::string fullName = WideToUtf8(tableName + subName);
-
-    // A mix: one search family of the record window with its own inputs, sort field and mode.
-    struct Mix {
-        const char* name;
-        std::wstring condition; // the condition text the family builds
-        std::function<int(int*)> count;
-        std::function<int(int offset, int total, std::vector<TradeInfoRecord*>*)> page;
-        std::wstring orderField;
-        int ascending;
-    };
-    auto condition = [&](const wchar_t* begin, const wchar_t* end, const std::wstring& extra) {
-        std::wstring text;
-        trades.MakeBaseCondition(kMerchant, L"ALL", begin, end, text);
-        return extra.empty() ? text : text + L" And " + extra;
-    };
-    const std::wstring idField = tableName + L"_ID";
-    const wchar_t* const rangeBegin = L"2024-03-05 00:00:00";
-    const wchar_t* const rangeEnd = L"2024-03-20 23:59:59";
-    std::vector<Mix> mixes = {
-        {"all, by id", condition(kBegin, kEnd, L""),
-         [&](int* n) { return trades.CountAll(kMerchant, L"ALL", kBegin, kEnd, n); },
-         [&](int offset, int total, auto* r) {
-             return trades.SelectPageAll(kMerchant, L"ALL", kBegin, kEnd, idField, 1, offset, kPage, r,
-                                         total);
-         },
-         idField, 1},
-        {"state 13, by amount desc", condition(kBegin, kEnd, MonthEquals(L"TradeStatus", 13)),
-         [&](int* n) { return trades.CountByStatus(kMerchant, L"ALL", kBegin, kEnd, 13, n); },
-         [&](int offset, int total, auto* r) {
-             return trades.SelectPageByStatus(kMerchant, L"ALL", kBegin, kEnd, 13, L"TradeAmount", 0, offset,
-                                              kPage, r, total);
-         },
-         L"TradeAmount", 0},
-        {"dates + method 2, by begin", condition(rangeBegin, rangeEnd, MonthEquals(L"TradePayMethod", 2)),
-         [&](int* n) { return trades.CountByPayMethod(kMerchant, L"ALL", rangeBegin, rangeEnd, 2, n); },
-         [&](int offset, int total, auto* r) {
-             return trades.SelectPageByPayMethod(kMerchant, L"ALL", rangeBegin, rangeEnd, 2,
-                                                 L"TradeBeginTime", 1, offset, kPage, r, total);
-         },
-         L"TradeBeginTime", 1},
-    };
-
+    const std::string transferFull = WideToUtf8(transferName + transferSub);
     const bool peakResets = ResetPeak();
     const long baseKiB = StatusKiB("VmRSS:");
     long peakKiB = 0;
     size_t mostRecords = 0;
-    std::vector<TradeInfoRecord*> records;
-    double worstRatio = 0;
-    printf("%-28s %-12s %10s %10s %7s %10s\n", "mix", "query", "ours (ms)", "raw (ms)", "ratio", "rows");
-    for (auto& mix : mixes) {
-        int total = 0;
-        if (!mix.count(&total)) {
-            fprintf(stderr, "count failed for %s\n", mix.name);
-            return 1;
-        }
-        const int lastOffset = total > 0 ? (total - 1) / kPage * kPage : 0;
-        const int middleOffset = total / 2 / kPage * kPage;
-        // The statement the layer runs for a page: its plan's order, offset and count.
-        auto pageSql = [&](int offset) {
-            CMonthPagePlan plan = CMonthPagePlan::Make(offset, kPage, total);
-            int ascending = plan.fromEnd ? (mix.ascending == 1 ? 0 : 1) : mix.ascending;
-            return WideToUtf8(
-                texts.MakePageSQL(L"", mix.condition, plan.offset, plan.count, mix.orderField, ascending));
-        };
-        auto ourPage = [&](int offset) {
-            if (!mix.page(offset, total, &records)) {
-                fprintf(stderr, "page failed for %s\n", mix.name);
-                exit(1);
-            }
-            mostRecords = std::max(mostRecords, records.size());
-            for (auto* r : records) {
+
+    // The plain statements of a search and of a page: the count, and the page in its order with the
+    // whole offset walked.
+    auto plainCount = [](CDataBaseTableCtrl& table, const std::string& full, const std::wstring& condition) {
+        return "Select Count(" + WideToUtf8(table.GetIdentityName()) + ") as RecordCount From " + full +
+               " Where " + WideToUtf8(condition);
+    };
+    auto plainPage = [](CDataBaseTableCtrl& table, const std::wstring& condition, int offset,
+                        const std::wstring& order, int ascending) {
+        return WideToUtf8(table.MakeSelectSQL(L"", L"", condition, offset, kPage, order, ascending));
+    };
+
+#ifdef BRISQ_WITH_TRADE_WINDOWS
+    // The trade record window's query path.
+    struct WindowMix {
+        const char* name;
+        int kind;
+        int value;
+        int sortField;
+        int ascending;
+        const wchar_t* begin;
+        const wchar_t* end;
+    };
+    const wchar_t* const rangeBegin = L"2024-03-05 00:00:00";
+    const wchar_t* const rangeEnd = L"2024-03-20 23:59:59";
+    const WindowMix windowMixes[] = {
+        {"default order", TradeSearchKind_All, 0, 0, 1, kBegin, kEnd},
+        {"trade number", TradeSearchKind_All, 0, 2, 1, kBegin, kEnd},
+        {"begin time", TradeSearchKind_All, 0, 7, 1, kBegin, kEnd},
+        {"end time, descending", TradeSearchKind_All, 0, 8, 0, kBegin, kEnd},
+        {"amount, descending", TradeSearchKind_All, 0, 6, 0, kBegin, kEnd},
+        {"state 13, amount descending", TradeSearchKind_Status, 13, 6, 0, kBegin, kEnd},
+        {"dates + method 2, begin time", TradeSearchKind_PayMethod, 2, 7, 1, rangeBegin, rangeEnd},
+    };
+    PrintHeader("trade records, 1 merchant's month, through the trade record window's query path "
+                "(raw: the same statements; plain: one select per page)");
+    for (const WindowMix& w : windowMixes) {
+        CTradeRecordQuery query;
+        query.merchantId = kMerchant;
+        query.productId = L"ALL";
+        ParseDateTime(w.begin, 0, query.beginTime);
+        ParseDateTime(w.end, 0, query.endTime);
+        query.kind = w.kind;
+        query.tradeStatus = w.value;
+        query.payMethod = w.value;
+        query.sortField = w.sortField;
+        query.ascending = w.ascending;
+        std::wstring error;
+        std::vector<TradeInfoRecord*> records;
+        auto hold = [&](std::vector<TradeInfoRecord*>& held) {
+            mostRecords = std::max(mostRecords, held.size());
+            for (auto* r : held) {
                 free(r);
             }
-            records.clear();
+            held.clear();
         };
-        struct Case {
-            const char* name;
-            std::function<void()> ours;
-            std::string sql;
-            int repeat;
+        auto search = [&] {
+            if (!query.Search(&db, records, error)) {
+                fprintf(stderr, "search failed for %s: %ls\n", w.name, error.c_str());
+                exit(1);
+            }
+            hold(records);
         };
-        std::vector<Case> cases = {
-            {"count",
-             [&] {
-                 int n = 0;
-                 mix.count(&n);
-             },
-             "Select Count(" + WideToUtf8(idField) + ") as RecordCount From " + fullName + " Where " +
-                 WideToUtf8(mix.condition),
-             3},
-            {"first page", [&] { ourPage(0); }, pageSql(0), 3},
-            {"middle page", [&] { ourPage(middleOffset); }, pageSql(middleOffset), 2},
-            {"last page", [&] { ourPage(lastOffset); }, pageSql(lastOffset), 3},
-        };
-        for (auto& c : cases) {
-            double ours = Seconds(c.ours, c.repeat);
-            peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
-            double rawTime = Seconds([&] { RawQuery(raw, c.sql); }, c.repeat);
-            worstRatio = std::max(worstRatio, ours / rawTime);
-            printf("%-28s %-12s %10.2f %10.2f %7.2f %10d\n", mix.name, c.name, ours * 1000, rawTime * 1000,
-                   ours / rawTime, total);
-        }
-        // What the last page cost before: the forward statement walking the whole offset.
-        const std::string walking = WideToUtf8(
-            texts.MakePageSQL(L"", mix.condition, lastOffset, kPage, mix.orderField, mix.ascending));
-        printf("%-28s %-12s %10s %10.2f %7s %10s\n", mix.name, "last, walked", "-",
-               Seconds([&] { RawQuery(raw, walking); }, 1) * 1000, "-", "");
-    }
-    {
-        std::wstring totalsCondition;
-        trades.MakeBaseCondition(kMerchant, L"ALL", kBegin, kEnd, totalsCondition);
-        const std::string totalSql =
-            "Select  Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount From " + fullName +
-            "  \n Where MerchantID='M1' And TradeBeginTime>='2024-03-01 00:00:00' And "
-            "TradeEndinTime<='2024-03-31 23:59:59'";
-        double ours = Seconds(
-            [&] {
-                int n = 0;
-                double sum = 0;
-                trades.GetTradeStatistics(kMerchant, kBegin, kEnd, 0, 10, &n, &sum);
-            },
-            3);
+        const Click searched = MeasureClick(db, search, 3);
         peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
-        double rawTime = Seconds([&] { RawQuery(raw, totalSql); }, 3);
-        worstRatio = std::max(worstRatio, ours / rawTime);
-        printf("%-28s %-12s %10.2f %10.2f %7.2f\n", "month", "totals", ours * 1000, rawTime * 1000,
-               ours / rawTime);
+        std::wstring condition;
+        trades.MakeBaseCondition(kMerchant, L"ALL", w.begin, w.end, condition);
+        if (w.kind == TradeSearchKind_Status) {
+            condition += L" And " + MonthEquals(L"TradeStatus", w.value);
+        } else if (w.kind == TradeSearchKind_PayMethod) {
+            condition += L" And " + MonthEquals(L"TradePayMethod", w.value);
+        }
+        const std::wstring order = query.sortColumn;
+        PrintClick(
+            w.name, "search", db, raw, searched,
+            {plainCount(texts, fullName, condition), plainPage(texts, condition, 0, order, w.ascending)});
+        const unsigned pages[] = {0, query.pageCount / 2, query.pageCount > 0 ? query.pageCount - 1 : 0};
+        const char* names[] = {"first page", "middle page", "last page"};
+        for (int i = 0; i < 3; i++) {
+            const Click click = MeasureClick(
+                db,
+                [&] {
+                    query.pageIndex = pages[i];
+                    if (!query.ReadPage(&db, records, error)) {
+                        fprintf(stderr, "page failed for %s: %ls\n", w.name, error.c_str());
+                        exit(1);
+                    }
+                    hold(records);
+                },
+                3);
+            peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
+            PrintClick(w.name, names[i], db, raw, click,
+                       {plainPage(texts, condition, int(pages[i] * kPage), order, w.ascending)});
+        }
+        printf("%-30s %u matching trades\n", w.name, query.totalCount);
     }
-#ifdef BRISQ_WITH_TRADE_WINDOWS
-    // The record window's query path: a search (open, count, first page) and the page buttons (open,
-    // one page), each against the raw statements of the same steps.
+#endif
+
+    // The transfer record window's steps: a search opens the month, counts and reads the first page;
+    // a page button opens it and reads one page.
     {
-        struct WindowMix {
+        struct TransferMix {
             const char* name;
-            int kind;
-            int value;
-            int sortField;
+            const wchar_t* order; // empty: the identity
             int ascending;
-            const wchar_t* begin;
-            const wchar_t* end;
-            size_t mix; // the layer mix with the same condition and order
         };
-        const WindowMix windowMixes[] = {
-            {"all, by id", TradeSearchKind_All, 0, 0, 1, kBegin, kEnd, 0},
-            {"state 13, by amount desc", TradeSearchKind_Status, 13, 6, 0, kBegin, kEnd, 1},
-            {"dates + method 2, by begin", TradeSearchKind_PayMethod, 2, 7, 1, rangeBegin, rangeEnd, 2},
+        const TransferMix transferMixes[] = {
+            {"default order", L"", 1},
+            {"transfer number", L"TransferNo", 1},
+            {"begin time, descending", L"TransferBeginTime", 0},
+            {"end time", L"TransferEndinTime", 1},
+            {"amount, descending", L"TransferAmount", 0},
         };
-        printf("through the record window's query path:\n");
-        printf("%-28s %-12s %10s %10s %7s %10s\n", "mix", "step", "window(ms)", "raw (ms)", "ratio", "rows");
-        for (const WindowMix& w : windowMixes) {
-            CTradeRecordQuery query;
-            query.merchantId = kMerchant;
-            query.productId = L"ALL";
-            ParseDateTime(w.begin, 0, query.beginTime);
-            ParseDateTime(w.end, 0, query.endTime);
-            query.kind = w.kind;
-            query.tradeStatus = w.value;
-            query.payMethod = w.value;
-            query.sortField = w.sortField;
-            query.ascending = w.ascending;
-            std::wstring error;
-            auto hold = [&](std::vector<TradeInfoRecord*>& rows) {
-                mostRecords = std::max(mostRecords, rows.size());
-                for (auto* r : rows) {
+        PrintHeader("transfer records, through the transfer record window's table calls");
+        const std::wstring identity = transferName + L"_ID";
+        for (const TransferMix& m : transferMixes) {
+            const std::wstring order = m.order[0] != 0 ? std::wstring(m.order) : identity;
+            std::vector<TransferInfoRecord*> records;
+            int total = 0;
+            auto hold = [&] {
+                mostRecords = std::max(mostRecords, records.size());
+                for (auto* r : records) {
                     free(r);
                 }
-                rows.clear();
+                records.clear();
             };
-            auto search = [&] {
-                if (!query.Search(&db, records, error)) {
-                    fprintf(stderr, "search failed for %s: %ls\n", w.name, error.c_str());
+            auto page = [&](CTransferInfoTable_X& table, int index) {
+                if (!table.SelectPageAll(kMerchant, kBegin, kEnd, order, m.ascending, index * kPage, kPage,
+                                         &records, total)) {
+                    fprintf(stderr, "transfer page failed for %s\n", m.name);
                     exit(1);
                 }
-                hold(records);
+                hold();
             };
-            search();
-            const int total = int(query.totalCount);
-            const Mix& mix = mixes[w.mix];
-            auto pageSql = [&](int offset) {
-                CMonthPagePlan plan = CMonthPagePlan::Make(offset, kPage, total);
-                int ascending = plan.fromEnd ? (mix.ascending == 1 ? 0 : 1) : mix.ascending;
-                return WideToUtf8(texts.MakePageSQL(L"", mix.condition, plan.offset, plan.count,
-                                                    mix.orderField, ascending));
-            };
-            const std::string countSql = "Select Count(" + WideToUtf8(idField) + ") as RecordCount From " +
-                                         fullName + " Where " + WideToUtf8(mix.condition);
-            auto page = [&](unsigned index) {
-                query.pageIndex = index;
-                if (!query.ReadPage(&db, records, error)) {
-                    fprintf(stderr, "page failed for %s: %ls\n", w.name, error.c_str());
-                    exit(1);
-                }
-                hold(records);
-            };
-            const unsigned middle = query.pageCount / 2;
-            const unsigned last = query.pageCount > 0 ? query.pageCount - 1 : 0;
-            struct Step {
-                const char* name;
-                std::function<void()> ours;
-                std::function<void()> raw;
-            };
-            const Step steps[] = {
-                {"search", search,
-                 [&] {
-                     RawQuery(raw, countSql);
-                     RawQuery(raw, pageSql(0));
-                 }},
-                {"first page", [&] { page(0); }, [&] { RawQuery(raw, pageSql(0)); }},
-                {"middle page", [&] { page(middle); }, [&] { RawQuery(raw, pageSql(int(middle) * kPage)); }},
-                {"last page", [&] { page(last); }, [&] { RawQuery(raw, pageSql(int(last) * kPage)); }},
-            };
-            for (const Step& step : steps) {
-                double ours = Seconds(step.ours, 3);
+            const Click searched = MeasureClick(
+                db,
+                [&] {
+                    CTransferInfoTable_X table;
+                    if (!table.Open(&db, transferName, transferSub) ||
+                        !table.CountAll(kMerchant, kBegin, kEnd, &total)) {
+                        fprintf(stderr, "transfer search failed\n");
+                        exit(1);
+                    }
+                    page(table, 0);
+                },
+                3);
+            std::wstring condition;
+            CTransferInfoTable_X conditionMaker;
+            conditionMaker.MakeBaseCondition(kMerchant, kBegin, kEnd, condition);
+            PrintClick(m.name, "search", db, raw, searched,
+                       {plainCount(transferTexts, transferFull, condition),
+                        plainPage(transferTexts, condition, 0, order, m.ascending)});
+            const int pageCount = (total + kPage - 1) / kPage;
+            const int pages[] = {0, pageCount / 2, pageCount > 0 ? pageCount - 1 : 0};
+            const char* names[] = {"first page", "middle page", "last page"};
+            for (int i = 0; i < 3; i++) {
+                const Click click = MeasureClick(
+                    db,
+                    [&] {
+                        CTransferInfoTable_X table;
+                        if (!table.Open(&db, transferName, transferSub)) {
+                            exit(1);
+                        }
+                        page(table, pages[i]);
+                    },
+                    3);
                 peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
-                double rawTime = Seconds(step.raw, 3);
-                worstRatio = std::max(worstRatio, ours / rawTime);
-                printf("%-28s %-12s %10.2f %10.2f %7.2f %10d\n", w.name, step.name, ours * 1000,
-                       rawTime * 1000, ours / rawTime, total);
+                PrintClick(m.name, names[i], db, raw, click,
+                           {plainPage(transferTexts, condition, pages[i] * kPage, order, m.ascending)});
             }
         }
     }
-#endif
-    printf("worst ratio: %.2f (target 1.5 or better)\n", worstRatio);
+
+    // The service summary: a status report used to count the whole month on the user-interface
+    // thread; now the month is counted once (off that thread) and a report reads the trades the
+    // table gained since.
+    {
+        printf("\nservice summary totals of the month\n");
+        const std::string monthSql =
+            "Select  Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount From " + fullName +
+            "  \n Where MerchantID='M1'";
+        const double monthRaw = Seconds([&] { RawQuery(raw, monthSql); }, 3);
+        int count = 0, dayCount = 0, lastID = 0;
+        double sum = 0, daySum = 0;
+        const Click first = MeasureClick(
+            db,
+            [&] {
+                CTradeInfoTable_X table;
+                table.Open(&db, tableName, subName);
+                table.GetTradeStatisticsAfter(kMerchant, L"2024-03-17 00:00:00", L"2024-03-17 23:59:59", 0,
+                                              &count, &sum, &dayCount, &daySum, &lastID);
+            },
+            3);
+        printf("%-46s %9.1f ms  (%d trades, %d today)\n", "the month counted raw (the old per-report cost)",
+               monthRaw * 1000, count, dayCount);
+        printf("%-46s %9.1f ms  (off the user-interface thread)\n", "the first reading of the month",
+               first.seconds * 1000);
+        for (int gained : {0, 10, 100}) {
+            sqlite3_stmt* add = nullptr;
+            sqlite3_prepare_v2(raw, insert.c_str(), -1, &add, nullptr);
+            for (int i = 0; i < gained; i++) {
+                sqlite3_bind_text(add, 1, "M1", -1, SQLITE_STATIC);
+                snprintf(text, sizeof(text), "N%09d", i);
+                sqlite3_bind_text(add, 2, text, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(add, 3, 1.25);
+                sqlite3_bind_text(add, 4, "2024-03-17 10:00:00", -1, SQLITE_STATIC);
+                sqlite3_bind_text(add, 5, "2024-03-17 10:00:01", -1, SQLITE_STATIC);
+                sqlite3_bind_int(add, 6, 1);
+                sqlite3_bind_int(add, 7, 13);
+                sqlite3_step(add);
+                sqlite3_reset(add);
+            }
+            sqlite3_finalize(add);
+            const int before = lastID;
+            int gainedCount = 0;
+            const Click report = MeasureClick(
+                db,
+                [&] {
+                    CTradeInfoTable_X table;
+                    table.Open(&db, tableName, subName);
+                    int last = before;
+                    table.GetTradeStatisticsAfter(kMerchant, L"2024-03-17 00:00:00", L"2024-03-17 23:59:59",
+                                                  before, &gainedCount, &sum, &dayCount, &daySum, &last);
+                    lastID = last;
+                    table.Close();
+                    // The latest-trades page looks the report's new numbers up (at most 50).
+                    std::vector<std::wstring> numbers;
+                    for (int i = 0; i < std::min(gained, 50); i++) {
+                        numbers.push_back(FormatText(16, L"N%09d", i));
+                    }
+                    if (!numbers.empty()) {
+                        CTradeInfoTable_X latest;
+                        latest.Open(&db, tableName, subName);
+                        std::vector<TradeInfoRecord*> found;
+                        latest.SelectByTradeNoList(kMerchant, L"ALL", L"2024-03-17 00:00:00",
+                                                   L"2024-03-17 23:59:59", numbers, L"TradeBeginTime", 1, 0,
+                                                   50, &found);
+                        for (auto* r : found) {
+                            free(r);
+                        }
+                    }
+                },
+                3);
+            printf("a report on the user-interface thread, %3d new %9.1f ms  (totals and latest trades; "
+                   "counted %d; ratio to the raw "
+                   "month "
+                   "%.4f)\n",
+                   gained, report.seconds * 1000, gainedCount, report.seconds / monthRaw);
+        }
+    }
+
+    printf("\nslowest page click: %.1f ms (target 500); slowest search: %.1f ms (target 1000)\n",
+           g_worstPage * 1000, g_worstSearch * 1000);
+    printf("worst ratio to the same statements run raw: %.2f\n", g_worstRatio);
     printf("records held at most: %zu (one page is %d)\n", mostRecords, kPage);
     if (peakResets) {
         printf("peak memory while querying: %.1f MB (resident before: %.1f MB)\n", peakKiB / 1024.0,
@@ -402,6 +600,7 @@ int main(int argc, char** argv) {
     }
     printf("peak memory of the whole run: %.1f MB\n", PeakKiB() / 1024.0);
     texts.Uninit();
+    transferTexts.Uninit();
     trades.Close();
     db.Uninit();
     sqlite3_close(raw);

@@ -122,86 +122,133 @@ int CBaseInfoPage::Refresh() {
     m_pStartTimeField->SetText(FormatText(32, L"%d-%02d-%02d %02d:%02d:%02d", started.wYear, started.wMonth,
                                           started.wDay, started.wHour, started.wMinute, started.wSecond));
 
-    SYSTEMTIME now{};
-    m_Now(now);
-    const std::wstring date = FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
-    if (merchantID != m_strMerchantID || date != m_strDate || !m_strDayFailure.empty() ||
-        !m_strMonthFailure.empty()) {
-        LoadDayStatistics(merchantID);
-        LoadMonthStatistics(merchantID);
-        m_strDate = date;
-        m_strMerchantID = merchantID;
-    }
+    UpdateTotals(merchantID, false);
     ShowTotals();
     return 1;
+}
+
+int CBaseInfoPage::UpdateTotals(const std::wstring& merchantID, bool wait) {
+    return ReadTotals(merchantID, false, wait);
+}
+
+int CBaseInfoPage::UpdateReportTotals() {
+    CTessmorService* service = GetApplicationObjects().m_pTessmorService;
+    if (service == nullptr || service->GetServiceState() == 0)
+        return 0;
+    return UpdateTotals(service->GetServiceMerchantID(), true);
 }
 
 int CBaseInfoPage::AddTrades(unsigned count, double /*sum*/) {
     if (count == 0)
         return 1;
-    LoadDayStatistics(m_strMerchantID);
-    LoadMonthStatistics(m_strMerchantID);
+    ReadTotals(GetTotals().merchantID, false, false);
     ShowTotals();
     return 1;
 }
 
 int CBaseInfoPage::LoadDayStatistics(const std::wstring& merchantID) {
-    return LoadStatistics(merchantID, 1);
+    ReadTotals(merchantID, true, true);
+    return 1;
 }
 
 int CBaseInfoPage::LoadMonthStatistics(const std::wstring& merchantID) {
-    return LoadStatistics(merchantID, 0);
+    ReadTotals(merchantID, true, true);
+    return 1;
 }
 
-int CBaseInfoPage::LoadStatistics(const std::wstring& merchantID, int day) {
-    uint32_t& count = day ? m_nDayCount : m_nMonthCount;
-    double& sum = day ? m_dDaySum : m_dMonthSum;
-    std::wstring& failure = day ? m_strDayFailure : m_strMonthFailure;
-    if (merchantID.empty()) {
-        count = 0;
-        sum = 0.0;
-        failure.clear();
-        return 1;
-    }
+CBaseInfoPage::Totals CBaseInfoPage::GetTotals() const {
+    std::lock_guard<std::mutex> lock(m_TotalsMutex);
+    return m_Totals;
+}
+
+uint32_t CBaseInfoPage::GetDayTradeCount() const {
+    return GetTotals().dayCount;
+}
+
+double CBaseInfoPage::GetDayTradeSum() const {
+    return GetTotals().daySum;
+}
+
+uint32_t CBaseInfoPage::GetMonthTradeCount() const {
+    return GetTotals().monthCount;
+}
+
+double CBaseInfoPage::GetMonthTradeSum() const {
+    return GetTotals().monthSum;
+}
+
+int CBaseInfoPage::ReadTotals(const std::wstring& merchantID, bool full, bool wait) {
+    std::unique_lock<std::mutex> reading(m_ReadingMutex, std::defer_lock);
+    if (wait)
+        reading.lock();
+    else if (!reading.try_lock())
+        return 0;
     SYSTEMTIME now{};
     m_Now(now);
+    const std::wstring date = FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
+    Totals totals = GetTotals();
+    if (full || !totals.read || !totals.failure.empty() || totals.merchantID != merchantID ||
+        totals.date != date) {
+        // Counted from the start; the numbers shown stay until the reading succeeds.
+        totals.merchantID = merchantID;
+        totals.date = date;
+        totals.read = false;
+        totals.lastID = 0;
+    }
+    auto store = [&] {
+        std::lock_guard<std::mutex> lock(m_TotalsMutex);
+        m_Totals = totals;
+    };
+    if (merchantID.empty()) {
+        totals.dayCount = totals.monthCount = 0;
+        totals.daySum = totals.monthSum = 0.0;
+        totals.failure.clear();
+        totals.read = true;
+        store();
+        return 1;
+    }
     CTradeInfoTable_X table;
     std::wstring error;
     if (!OpenTradeMonthTable(merchantID, now, table, error)) {
-        failure = kStatisticsFailed + error;
+        totals.failure = kStatisticsFailed + error;
+        store();
         return 1;
     }
     std::wstring begin, end;
-    if (day)
-        MakeDayRange(now, begin, end);
-    int tradeCount = 0;
-    double tradeSum = 0.0;
-    if (table.GetTradeStatistics(merchantID, begin, end, 0, 10, &tradeCount, &tradeSum)) {
-        count = static_cast<uint32_t>(tradeCount < 0 ? 0 : tradeCount);
-        sum = tradeSum;
-        failure.clear();
+    MakeDayRange(now, begin, end);
+    int monthCount = 0, dayCount = 0, lastID = totals.lastID;
+    double monthSum = 0.0, daySum = 0.0;
+    if (table.GetTradeStatisticsAfter(merchantID, begin, end, totals.lastID, &monthCount, &monthSum,
+                                      &dayCount, &daySum, &lastID)) {
+        const bool more = totals.read;
+        totals.monthCount =
+            (more ? totals.monthCount : 0) + static_cast<uint32_t>(monthCount < 0 ? 0 : monthCount);
+        totals.monthSum = (more ? totals.monthSum : 0.0) + monthSum;
+        totals.dayCount = (more ? totals.dayCount : 0) + static_cast<uint32_t>(dayCount < 0 ? 0 : dayCount);
+        totals.daySum = (more ? totals.daySum : 0.0) + daySum;
+        totals.lastID = lastID;
+        totals.read = true;
+        totals.failure.clear();
     } else {
-        failure = DataBaseFailureText(kStatisticsFailed);
+        totals.failure = DataBaseFailureText(kStatisticsFailed);
     }
     table.Close();
+    store();
     return 1;
 }
 
 void CBaseInfoPage::ShowTotals() {
     if (!m_bCreated)
         return;
-    if (m_strDayFailure.empty()) {
-        m_pDayCountField->SetText(std::to_wstring(m_nDayCount) + kTimes);
-        m_pDaySumField->SetText(FormatText(64, L"%.2f", m_dDaySum) + kYuan);
-    } else {
-        m_pDayCountField->SetText(m_strDayFailure);
-        m_pDaySumField->SetText(m_strDayFailure);
+    const Totals totals = GetTotals();
+    if (!totals.failure.empty()) {
+        for (CWindowsUI_TextEdit* field :
+             {m_pDayCountField, m_pDaySumField, m_pMonthCountField, m_pMonthSumField})
+            field->SetText(totals.failure);
+        return;
     }
-    if (m_strMonthFailure.empty()) {
-        m_pMonthCountField->SetText(std::to_wstring(m_nMonthCount) + kTimes);
-        m_pMonthSumField->SetText(FormatText(64, L"%.2f", m_dMonthSum) + kYuan);
-    } else {
-        m_pMonthCountField->SetText(m_strMonthFailure);
-        m_pMonthSumField->SetText(m_strMonthFailure);
-    }
+    m_pDayCountField->SetText(std::to_wstring(totals.dayCount) + kTimes);
+    m_pDaySumField->SetText(FormatText(64, L"%.2f", totals.daySum) + kYuan);
+    m_pMonthCountField->SetText(std::to_wstring(totals.monthCount) + kTimes);
+    m_pMonthSumField->SetText(FormatText(64, L"%.2f", totals.monthSum) + kYuan);
 }

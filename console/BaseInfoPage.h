@@ -5,12 +5,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 class CWindowsUI_TextEdit;
 
 // The main window's service summary: the payment service's state, merchant and start time, and
-// the merchant's trades of today and of this month, counted and totalled by the database.
+// the merchant's trades of today and of this month, counted and totalled by the database: the
+// whole month once for a merchant and day, then only the trades the table gained since (the rows
+// above the highest identity counted), so that each trade is counted once and a report costs the
+// same whatever the month holds.
 class CBaseInfoPage : public CMainWindowPage {
 public:
     // Gives the local time now; tests install their own.
@@ -24,24 +28,34 @@ public:
     int Uninit() override;
 
     // The summary of a status report (payment-service controller, merchant manager and database of
-    // the application objects): the state, and the totals, read again when the service's merchant
-    // or the day changed or the last reading failed. 1.
+    // the application objects): the state, and the totals brought up to date (UpdateTotals, not
+    // waiting for a reading under way elsewhere). 1.
     int Refresh();
+    // Brings today's and this month's totals of the merchant up to date; any thread (the status
+    // thread reads them before the report reaches the user-interface thread). The whole month is
+    // read when the merchant or the day changed or the last reading failed, else only the trades
+    // added since the last reading. One reading runs at a time: wait says whether to wait for one
+    // under way or to leave the totals as they are (0). 1 when a reading ran.
+    int UpdateTotals(const std::wstring& merchantID, bool wait = true);
+    // The totals a status report will show, brought up to date off the user-interface thread
+    // before the report is shown: the running service's merchant (application objects), nothing
+    // while the service is stopped. 1 when a reading ran.
+    int UpdateReportTotals();
     // Trades that the latest-trades page has just found in the merchant's table. They are in the
-    // table already, so the totals are counted again there: a trade that the last reading counted
-    // is not counted twice. count 0 changes nothing. 1.
+    // table already: the totals take the trades the table gained since the last reading, so a
+    // trade is never counted twice. count 0 changes nothing. 1.
     int AddTrades(unsigned count, double sum);
-    // Today's or this month's count and sum of the merchant's trades (every state). An empty
-    // merchant id gives 0. A failure keeps the totals and shows its text in their place. 1.
+    // Today's and this month's count and sum of the merchant's trades (every state), read in full.
+    // An empty merchant id gives 0. A failure keeps the totals and shows its text in their place. 1.
     int LoadDayStatistics(const std::wstring& merchantID);
     int LoadMonthStatistics(const std::wstring& merchantID);
 
     void SetNowFunction(NowFunction now);
 
-    uint32_t GetDayTradeCount() const { return m_nDayCount; }
-    double GetDayTradeSum() const { return m_dDaySum; }
-    uint32_t GetMonthTradeCount() const { return m_nMonthCount; }
-    double GetMonthTradeSum() const { return m_dMonthSum; }
+    uint32_t GetDayTradeCount() const;
+    double GetDayTradeSum() const;
+    uint32_t GetMonthTradeCount() const;
+    double GetMonthTradeSum() const;
     CWindowsUI_TextEdit* GetStateField() const { return m_pStateField; }
     CWindowsUI_TextEdit* GetMerchantField() const { return m_pMerchantField; }
     CWindowsUI_TextEdit* GetStartTimeField() const { return m_pStartTimeField; }
@@ -53,8 +67,21 @@ public:
 private:
     int CreateControls() override;
     CWindowsUI_TextEdit* AddRow(int& id, const wchar_t* label, int column, int row);
-    // day 1: today's totals, else this month's.
-    int LoadStatistics(const std::wstring& merchantID, int day);
+    // The totals of one merchant and day and how far the month table has been counted.
+    struct Totals {
+        std::wstring merchantID;
+        std::wstring date;
+        int lastID = 0; // the highest identity counted
+        uint32_t dayCount = 0;
+        double daySum = 0.0;
+        uint32_t monthCount = 0;
+        double monthSum = 0.0;
+        std::wstring failure; // the last reading's failure, empty after a success
+        bool read = false;    // counted since the merchant or the day changed
+    };
+    // full: the whole month again.
+    int ReadTotals(const std::wstring& merchantID, bool full, bool wait);
+    Totals GetTotals() const;
     void ShowTotals();
 
     CWindowsUI_TextEdit* m_pStateField = nullptr;
@@ -65,14 +92,9 @@ private:
     CWindowsUI_TextEdit* m_pMonthCountField = nullptr;
     CWindowsUI_TextEdit* m_pMonthSumField = nullptr;
 
-    std::wstring m_strMerchantID;
-    std::wstring m_strDate;
-    uint32_t m_nDayCount = 0;
-    double m_dDaySum = 0.0;
-    uint32_t m_nMonthCount = 0;
-    double m_dMonthSum = 0.0;
-    // The failure of the last reading of today's or this month's totals (empty after a success).
-    std::wstring m_strDayFailure;
-    std::wstring m_strMonthFailure;
+    // One reading of the database at a time; m_TotalsMutex guards m_Totals, held only to copy it.
+    std::mutex m_ReadingMutex;
+    mutable std::mutex m_TotalsMutex;
+    Totals m_Totals;
     NowFunction m_Now;
 };

@@ -1024,6 +1024,10 @@ int CMainWindow::OnServiceStatus(int started, int state, int, std::wstring merch
     }
     if (started == 1)
         self->Guard(started, state, merchantID);
+    // The totals are counted here, off the user-interface thread: the refresh there then only
+    // adds what the table gained meanwhile.
+    if (self->m_pBaseInfoPage)
+        self->m_pBaseInfoPage->UpdateReportTotals();
     // Pages and icon are refreshed on the user-interface thread; nothing here waits for it.
     self->Post([self, merchantID, recentTrades] {
         self->RefreshPages(merchantID, recentTrades);

@@ -160,12 +160,18 @@ int CDataBaseCtrl::Execute(std::wstring statement, long* recordsAffected) {
     if (m_connection == nullptr || !m_connection->IsOpen()) {
         return 0;
     }
+    if (m_observer) {
+        m_observer(statement);
+    }
     return m_connection->Execute(statement, recordsAffected, adCmdText);
 }
 
 CADORecordset* CDataBaseCtrl::OpenRecordset(std::wstring statement) {
     if (m_connection == nullptr) {
         return nullptr;
+    }
+    if (m_observer) {
+        m_observer(statement);
     }
     auto recordset = std::make_unique<CADORecordset>();
     recordset->SetActiveConnection(m_connection.get());

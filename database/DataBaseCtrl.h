@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,11 @@ public:
     static int GetKindKey(int kind, std::wstring& key);
     static int ParseKindKey(std::wstring key, int& kind);
 
+    // Told the text of every statement that Execute and OpenRecordset run, before it runs (tests
+    // look at the statements; empty: no one is told). Set while no other thread uses the connection.
+    using StatementObserver = std::function<void(const std::wstring& statement)>;
+    void SetStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+
     CADOConnection* GetConnection() { return m_connection.get(); }
     // Held across calls that must not be split by another thread (an insert and its identity).
     std::recursive_mutex& GetLock();
@@ -75,4 +81,5 @@ private:
     int m_kind = 0;
     std::wstring m_dataBaseName;
     std::recursive_mutex m_spareLock;
+    StatementObserver m_observer;
 };

@@ -461,6 +461,75 @@ std::wstring CDataBaseTableCtrl::MakePageSQL(std::wstring fields, std::wstring c
     return MakeSelectText(fields, L"", condition, offset, count, order);
 }
 
+std::wstring CDataBaseTableCtrl::MakeKeyedPageSQL(std::wstring condition, int offset, int count,
+                                                  std::wstring orderField, int ascending, std::wstring hint) {
+    const std::wstring direction = ascending == 1 ? L" ASC" : L" DESC";
+    const std::wstring identity = GetIdentityName();
+    const std::wstring full = GetFullTableName();
+    const bool byField = !orderField.empty() && ToLowerText(orderField) != ToLowerText(identity);
+    auto order = [&](const std::wstring& qualifier) {
+        return (byField ? qualifier + orderField + direction + L"," : std::wstring()) + qualifier + identity +
+               direction;
+    };
+    const std::wstring keys = MakeSelectText(identity, hint, condition, offset, count, order(L""));
+    return L"Select " + full + L".* From " + full + L" Join (" + keys + L") PageKeys On " + full + L"." +
+           identity + L"=PageKeys." + identity + L" Order By " + order(full + L".");
+}
+
+std::wstring CDataBaseTableCtrl::MakeIndexHint(std::wstring indexName) {
+    if (Kind() != DataBaseKind_SQLite) {
+        return std::wstring();
+    }
+    if (indexName.empty()) {
+        return L"NOT INDEXED";
+    }
+    return IsSQLIdentifier(indexName) ? L"INDEXED BY " + indexName : std::wstring();
+}
+
+int CDataBaseTableCtrl::EnsureIndex(std::wstring indexName, std::wstring columnList) {
+    if (m_connection == nullptr || !m_initialised || !m_open || !IsSQLIdentifier(indexName)) {
+        return 0;
+    }
+    std::vector<std::wstring> columns;
+    SplitText(columnList, L",", columns);
+    for (const std::wstring& column : columns) {
+        if (!IsSQLIdentifier(column)) {
+            return 0;
+        }
+    }
+    const std::wstring full = GetFullTableName();
+    const std::wstring create = L"CREATE INDEX " + indexName + L" ON " + full + L"(" + columnList + L")";
+    switch (Kind()) {
+    case DataBaseKind_SQLite:
+        return m_connection->Execute(
+            L"CREATE INDEX IF NOT EXISTS " + indexName + L" ON " + full + L"(" + columnList + L")", nullptr);
+    case DataBaseKind_MySQL: {
+        std::unique_ptr<CADORecordset> found(m_connection->OpenRecordset(
+            L"Select Count(*) as IndexCount From information_schema.statistics Where "
+            L"table_schema=Database() And table_name=" +
+            QuoteSQLText(full) + L" And index_name=" + QuoteSQLText(indexName)));
+        if (found == nullptr) {
+            return 0;
+        }
+        int existing = 0;
+        if (found->GetRecordCount() > 0) {
+            found->MoveFirst();
+            CADOFields* fields = found->GetFields();
+            if (CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexCount") : nullptr) {
+                field->GetInt(existing);
+            }
+        }
+        found->Close();
+        return existing > 0 ? 1 : m_connection->Execute(create, nullptr);
+    }
+    default:
+        return m_connection->Execute(L"IF NOT EXISTS (Select 1 From sys.indexes Where name=" +
+                                         QuoteSQLText(indexName) + L" And object_id=OBJECT_ID(" +
+                                         QuoteSQLText(full) + L")) " + create,
+                                     nullptr);
+    }
+}
+
 std::wstring CDataBaseTableCtrl::MakeSelectText(const std::wstring& fields, const std::wstring& join,
                                                 const std::wstring& condition, int offset, int count,
                                                 const std::wstring& order) {
@@ -847,6 +916,23 @@ int CDataBaseTableCtrl::SelectPage(CADORecordset** out, std::wstring fields, std
     }
     CADORecordset* recordset =
         m_connection->OpenRecordset(MakePageSQL(fields, condition, offset, count, orderField, ascending));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    *out = recordset;
+    return 1;
+}
+
+int CDataBaseTableCtrl::SelectKeyedPage(CADORecordset** out, std::wstring condition, int offset, int count,
+                                        std::wstring orderField, int ascending, std::wstring hint) {
+    if (m_connection == nullptr || !m_initialised || !m_open || out == nullptr) {
+        return 0;
+    }
+    if (offset < 0 || count < 0 || !IsKnownOrderField(orderField)) {
+        return 0;
+    }
+    CADORecordset* recordset =
+        m_connection->OpenRecordset(MakeKeyedPageSQL(condition, offset, count, orderField, ascending, hint));
     if (recordset == nullptr) {
         return 0;
     }

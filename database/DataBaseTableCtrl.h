@@ -94,6 +94,20 @@ public:
     // and the exact reverse of a page's order is the same text with the other flag.
     std::wstring MakePageSQL(std::wstring fields, std::wstring condition, int offset, int count,
                              std::wstring orderField, int ascending);
+    // The same page (same rows, same order) in two steps: a select of the identity alone finds the
+    // page's rows, which an index holding the order's and the condition's columns answers without
+    // reading a row, and only those rows are read in full. hint is the text that follows the table's
+    // name in that select (MakeIndexHint).
+    std::wstring MakeKeyedPageSQL(std::wstring condition, int offset, int count, std::wstring orderField,
+                                  int ascending, std::wstring hint);
+    // The dialect's words, after a table's name, for reading it through one index: SQLite's
+    // "INDEXED BY" the index or, for an empty name, "NOT INDEXED" (the rows in their own order, the
+    // identity still sought). Other dialects choose from the statistics they keep: empty there, and
+    // for a name that is not an identifier.
+    std::wstring MakeIndexHint(std::wstring indexName);
+    // Creates the index on the columns (a list of checked names) unless the table has an index of
+    // that name; 1 when it exists afterwards. An index of that name on other columns stays.
+    int EnsureIndex(std::wstring indexName, std::wstring columnList);
     int TableExists(std::wstring fullName);
 
     // Statement texts, for the operations above and for tests.
@@ -121,7 +135,11 @@ public:
     // Opens the statement of MakePageSQL; the checks and the result are those of Select.
     int SelectPage(CADORecordset** out, std::wstring fields, std::wstring condition, int offset, int count,
                    std::wstring orderField, int ascending);
+    // Opens the statement of MakeKeyedPageSQL; the checks and the result are those of Select.
+    int SelectKeyedPage(CADORecordset** out, std::wstring condition, int offset, int count,
+                        std::wstring orderField, int ascending, std::wstring hint);
     int CloseRecordset(CADORecordset** recordset);
+    // join is the text after the table's name: a join, or an index hint (MakeIndexHint).
     int Count(std::wstring fields, std::wstring join, std::wstring condition, int* count);
     int ExecuteSQL(std::wstring statement, long* recordsAffected);
     int GetLastIdentity(int& identity, CADORecordset* lent = nullptr);

@@ -30,7 +30,8 @@ std::wstring CMonthTableCore::MakeTableName(const wchar_t* prefix, std::wstring 
 
 int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
                           const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
-                          const std::vector<const wchar_t*>& indexes) {
+                          const std::vector<const wchar_t*>& indexes,
+                          const std::vector<const wchar_t*>& sortIndexes) {
     if (m_open || m_table != nullptr || m_mutex != nullptr) {
         Close();
     }
@@ -62,6 +63,12 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
     } else if (!m_table->Open()) {
         return 0;
     }
+    // Tables made before the sort indexes existed get them on their first opening.
+    m_sortReady.assign(sortIndexes.size(), false);
+    for (size_t i = 0; i < sortIndexes.size(); i++) {
+        m_sortReady[i] = m_table->EnsureIndex(
+            GetSortIndexName(i), ReplaceAllText(sortIndexes[i], L"@ID", m_table->GetIdentityName()));
+    }
     m_tableName = tableName;
     m_subName = subName;
     m_open = 1;
@@ -80,8 +87,25 @@ int CMonthTableCore::Close() {
     }
     m_tableName.clear();
     m_subName.clear();
+    m_sortReady.clear();
     m_open = 0;
     return 1;
+}
+
+std::wstring CMonthTableCore::GetSortIndexName(size_t index) {
+    return GetFullTableName() + L"_Sort" + std::to_wstring(index);
+}
+
+std::wstring CMonthTableCore::HintFor(int read) {
+    if (m_table == nullptr || read == MonthRead_Plain) {
+        return std::wstring();
+    }
+    if (read == MonthRead_Scan) {
+        return m_table->MakeIndexHint(L"");
+    }
+    return read >= 0 && IsSortIndexReady(static_cast<size_t>(read))
+               ? m_table->MakeIndexHint(GetSortIndexName(static_cast<size_t>(read)))
+               : std::wstring();
 }
 
 std::wstring CMonthTableCore::GetFullTableName() {
@@ -89,14 +113,15 @@ std::wstring CMonthTableCore::GetFullTableName() {
 }
 
 int CMonthTableCore::LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset,
-                                   int count, CADORecordset** recordset) {
+                                   int count, CADORecordset** recordset, int way) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
     if (m_mutex->Lock(INFINITE) != 0) {
         return 0;
     }
-    if (!m_table->Select(recordset, DataBaseAccessMode_SQL, fields, L"", condition, offset, count, L"", 1)) {
+    if (!m_table->Select(recordset, DataBaseAccessMode_SQL, fields, HintFor(way), condition, offset, count,
+                         L"", 1)) {
         m_mutex->Unlock();
         return 0;
     }
@@ -202,11 +227,11 @@ CMonthPagePlan CMonthPagePlan::Make(int offset, int count, int total) {
 int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
                               const std::wstring& orderField, int ascending, int offset, int count,
                               const std::vector<CMonthFieldRead>& reads, size_t recordSize,
-                              std::vector<void*>& records, int total) {
+                              std::vector<void*>& records, int total, int read) {
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
-    if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total)) {
+    if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total, read)) {
         return 0;
     }
     const CMonthPagePlan plan = CMonthPagePlan::Make(offset, count, total);
@@ -218,8 +243,13 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
         return 0;
     }
     CADORecordset* recordset = nullptr;
-    if (!m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count, orderField,
-                             readAscending)) {
+    // Every row at once (no page) is read as one statement.
+    const int selected = read == MonthRead_Plain || !fields.empty() || plan.count == 0
+                             ? m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count,
+                                                   orderField, readAscending)
+                             : m_table->SelectKeyedPage(&recordset, condition, plan.offset, plan.count,
+                                                        orderField, readAscending, HintFor(read));
+    if (!selected) {
         m_mutex->Unlock();
         return 0;
     }
@@ -252,11 +282,11 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     return 1;
 }
 
-int CMonthTableCore::CountRows(const std::wstring& condition, int* count) {
+int CMonthTableCore::CountRows(const std::wstring& condition, int* count, int read) {
     if (!m_open || m_table == nullptr || count == nullptr) {
         return 0;
     }
-    return m_table->Count(L"", L"", condition, count);
+    return m_table->Count(L"", HintFor(read), condition, count);
 }
 
 std::wstring MonthEquals(const std::wstring& column, const std::wstring& value) {

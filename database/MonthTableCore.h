@@ -39,6 +39,15 @@ struct CMonthPagePlan {
     static CMonthPagePlan Make(int offset, int count, int total);
 };
 
+// How a query reaches the rows of its month table: as one statement, the database choosing its
+// way (Plain), or with the page's identities found first and only the page's rows read in full:
+// in the table's own order without an index (Scan), or, from 0 on, through that sort index of the
+// kind. Every way gives the same rows in the same order.
+enum MonthRead : int {
+    MonthRead_Plain = -2,
+    MonthRead_Scan = -1,
+};
+
 // What the five monthly table classes share: naming, opening (creating a missing month's table
 // with its columns and indexes), closing, the object's mutex, condition texts, the row-reading
 // query and the counting query.
@@ -52,10 +61,14 @@ public:
     static std::wstring MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year, int month,
                                       std::wstring& tableName, std::wstring& subName);
     // The table name must be letters, digits and underscores (it becomes part of table, index and
-    // column names); the sub-name too, or empty.
+    // column names); the sub-name too, or empty. indexes are made with a new table. sortIndexes
+    // (column lists, "@ID" standing for the identity column) serve the readers' orders; each is
+    // made, as the full name followed by "_Sort" and its number, whenever it is missing, on a new
+    // table and on one that exists. A sort index that cannot be made is not used; the table still
+    // opens.
     int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
              const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
-             const std::vector<const wchar_t*>& indexes);
+             const std::vector<const wchar_t*>& indexes, const std::vector<const wchar_t*>& sortIndexes = {});
     int Close();
     int IsOpen() const { return m_open; }
     std::wstring GetFullTableName();
@@ -67,33 +80,36 @@ public:
     // same direction). A page in the back half of the matches is read from the other end (the reversed order
     // with a small offset) and put back in order, so it costs no more than the middle page. total is the
     // number of rows of the condition as the caller counted them, or -1: then a page that is not the first is
-    // counted here first. A page at or past total gives 1 and no rows.
+    // counted here first. A page at or past total gives 1 and no rows. read (MonthRead) is the way
+    // to the rows; fields are then every column.
     int ReadRows(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                  int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                 size_t recordSize, std::vector<void*>& records, int total = -1);
+                 size_t recordSize, std::vector<void*>& records, int total = -1, int read = MonthRead_Plain);
     template <typename Record>
     int ReadRecords(const std::wstring& fields, const std::wstring& condition, const std::wstring& orderField,
                     int ascending, int offset, int count, const std::vector<CMonthFieldRead>& reads,
-                    std::vector<Record*>* records, int total = -1) {
+                    std::vector<Record*>* records, int total = -1, int read = MonthRead_Plain) {
         if (records == nullptr) {
             return 0;
         }
         std::vector<void*> rows;
         int result = ReadRows(fields, condition, orderField, ascending, offset, count, reads, sizeof(Record),
-                              rows, total);
+                              rows, total, read);
         for (void* row : rows) {
             records->push_back(static_cast<Record*>(row));
         }
         return result;
     }
-    // Without the lock: the number of rows that match the condition.
-    int CountRows(const std::wstring& condition, int* count);
-    // Under the mutex: opens a select and hands it to read, then gives the recordset back.
+    // Without the lock: the number of rows that match the condition, the rows reached as read says
+    // (Plain: the database's choice).
+    int CountRows(const std::wstring& condition, int* count, int read = MonthRead_Plain);
+    // Under the mutex: opens a select (the rows reached as way says) and hands it to read, then
+    // gives the recordset back.
     template <typename Reader>
     int WithSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
-                   Reader read) {
+                   Reader read, int way = MonthRead_Plain) {
         CADORecordset* recordset = nullptr;
-        if (!LockAndSelect(fields, condition, offset, count, &recordset)) {
+        if (!LockAndSelect(fields, condition, offset, count, &recordset, way)) {
             return 0;
         }
         int result = read(recordset);
@@ -101,12 +117,18 @@ public:
         return result;
     }
 
+    // The name of a sort index and whether it is there to be used.
+    std::wstring GetSortIndexName(size_t index);
+    int IsSortIndexReady(size_t index) const { return index < m_sortReady.size() && m_sortReady[index]; }
+
     // Reads the fields of the current row into a zeroed record.
     static void ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads, void* record);
 
 private:
     int LockAndSelect(const std::wstring& fields, const std::wstring& condition, int offset, int count,
-                      CADORecordset** recordset);
+                      CADORecordset** recordset, int way);
+    // The dialect's hint for a way to the rows; empty for Plain and for a sort index not made.
+    std::wstring HintFor(int read);
     void ReleaseSelect(CADORecordset** recordset);
 
     int m_open = 0;
@@ -114,6 +136,7 @@ private:
     std::wstring m_subName;
     std::unique_ptr<CMutexCtrl> m_mutex;
     std::unique_ptr<CDataBaseTableCtrl> m_table;
+    std::vector<bool> m_sortReady;
 };
 
 // Condition parts; every text value is a quoted literal.

@@ -5,8 +5,10 @@
 #include "database/ADORecordset.h"
 #include "database/DataBaseTableCtrl.h"
 #include "database/SQLText.h"
+#include "foundation/TextHelpers.h"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace {
 
@@ -47,6 +49,46 @@ const std::vector<CMonthColumnSpec>& Columns() {
         {L"TradeOption", DataBaseColumnType_VarChar, 50},
     };
     return columns;
+}
+
+// The sort indexes: the orders the record window is read in most, each followed by the identity
+// (the order of equal values), by the columns of the shared condition and by the states, pay
+// methods and pay modes the window searches by, so that the rows of a page are found in the index
+// alone, without reading the rows before it.
+constexpr int kSortTradeNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
+const std::vector<const wchar_t*>& SortIndexes() {
+    static const std::vector<const wchar_t*> indexes = {
+        L"TradeNo,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeBeginTime,@ID,MerchantID,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeEndinTime,@ID,MerchantID,TradeBeginTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeAmount,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+    };
+    return indexes;
+}
+
+// The way to a page whose condition the sort indexes hold: the sort index of its order, or the
+// table's own order (the identity, and the orders without an index).
+int OrderRead(const std::wstring& orderField) {
+    const std::wstring field = ToLowerText(orderField);
+    if (field == L"tradeno")
+        return kSortTradeNo;
+    if (field == L"tradebegintime")
+        return kSortBegin;
+    if (field == L"tradeendintime")
+        return kSortEnd;
+    if (field == L"tradeamount")
+        return kSortAmount;
+    return MonthRead_Scan;
+}
+
+// The way to a page, and to the count, of a family whose condition the sort indexes hold (the
+// shared condition alone or with a state, a pay method or a pay mode). A product is found in a
+// column no index holds: a search by product reads the rows in their own order.
+int PageRead(const std::wstring& productId, const std::wstring& orderField) {
+    return productId == L"ALL" ? OrderRead(orderField) : MonthRead_Scan;
+}
+int CountRead(const std::wstring& productId) {
+    return productId == L"ALL" ? kSortBegin : MonthRead_Scan;
 }
 
 #define TEXT_FIELD(name)                                                                                     \
@@ -108,7 +150,7 @@ std::wstring CTradeInfoTable_X::MakeTableName(std::wstring merchantId, int year,
 int CTradeInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName) {
     m_connection = connection;
     return m_core.Open(connection, tableName, subName, kMutexLabel, Columns(),
-                       {L"TradeNo", L"MerchantID,TradeNo"});
+                       {L"TradeNo", L"MerchantID,TradeNo"}, SortIndexes());
 }
 
 int CTradeInfoTable_X::Close() {
@@ -153,20 +195,23 @@ int CTradeInfoTable_X::SelectPage(std::wstring condition, std::wstring orderFiel
 }
 
 int CTradeInfoTable_X::Page(const std::wstring& condition, const std::wstring& orderField, int ascending,
-                            int offset, int count, std::vector<TradeInfoRecord*>* records, int total) {
-    return SelectPage(condition, orderField, ascending, offset, count, records, total);
+                            int offset, int count, std::vector<TradeInfoRecord*>* records, int total,
+                            int read) {
+    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total,
+                              read);
 }
 
 int CTradeInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                      std::wstring endTime, std::wstring orderField, int ascending, int offset,
                                      int count, std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, L""), orderField, ascending, offset,
-                count, records, total);
+                count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                 std::wstring endTime, int* count) {
-    return m_core.CountRows(Condition(merchantId, productId, beginTime, endTime, L""), count);
+    return m_core.CountRows(Condition(merchantId, productId, beginTime, endTime, L""), count,
+                            CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByTradeNo(std::wstring merchantId, std::wstring productId,
@@ -191,7 +236,7 @@ int CTradeInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstri
                                              std::vector<TradeInfoRecord*>* records, int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        orderField, ascending, offset, count, records, total);
+        orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring productId,
@@ -199,7 +244,7 @@ int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring pr
                                         int* count) {
     return m_core.CountRows(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        count);
+        count, CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring productId,
@@ -207,13 +252,14 @@ int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring
                                            std::wstring orderField, int ascending, int offset, int count,
                                            std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)),
-                orderField, ascending, offset, count, records, total);
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                       std::wstring endTime, int payMode, int* count) {
     return m_core.CountRows(
-        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)), count);
+        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)), count,
+        CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring productId,
@@ -221,13 +267,14 @@ int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring 
                                           std::wstring orderField, int ascending, int offset, int count,
                                           std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)),
-                orderField, ascending, offset, count, records, total);
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
 }
 
 int CTradeInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
                                      std::wstring endTime, int status, int* count) {
     return m_core.CountRows(
-        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)), count);
+        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)), count,
+        CountRead(productId));
 }
 
 int CTradeInfoTable_X::SelectPageByGuestMobile(std::wstring merchantId, std::wstring productId,
@@ -237,15 +284,15 @@ int CTradeInfoTable_X::SelectPageByGuestMobile(std::wstring merchantId, std::wst
                                                int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeGuestMobile", mobile)),
-        orderField, ascending, offset, count, records, total);
+        orderField, ascending, offset, count, records, total, MonthRead_Scan);
 }
 
 int CTradeInfoTable_X::CountByGuestMobile(std::wstring merchantId, std::wstring productId,
                                           std::wstring beginTime, std::wstring endTime, std::wstring mobile,
                                           int* count) {
     return m_core.CountRows(
-        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeGuestMobile", mobile)),
-        count);
+        Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeGuestMobile", mobile)), count,
+        MonthRead_Scan);
 }
 
 int CTradeInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring productId,
@@ -258,7 +305,7 @@ int CTradeInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring 
         return 0;
     }
     return Page(Condition(merchantId, productId, beginTime, endTime, extra), orderField, ascending, offset,
-                count, records, total);
+                count, records, total, productId == L"ALL" ? kSortAmount : MonthRead_Scan);
 }
 
 int CTradeInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -268,7 +315,8 @@ int CTradeInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring produ
     if (extra.empty()) {
         return 0;
     }
-    return m_core.CountRows(Condition(merchantId, productId, beginTime, endTime, extra), count);
+    return m_core.CountRows(Condition(merchantId, productId, beginTime, endTime, extra), count,
+                            productId == L"ALL" ? kSortAmount : MonthRead_Scan);
 }
 
 int CTradeInfoTable_X::SelectByTradeNoList(std::wstring merchantId, std::wstring productId,
@@ -305,22 +353,83 @@ int CTradeInfoTable_X::GetTradeStatistics(std::wstring merchantId, std::wstring 
     if (payMethod != 0) {
         condition += L" And " + MonthEquals(L"TradePayMethod", payMethod);
     }
-    return m_core.WithSelect(L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount", condition,
-                             0, 0, [&](CADORecordset* recordset) {
-                                 if (recordset->GetRecordCount() > 0) {
-                                     recordset->MoveFirst();
-                                     CADOFields* fields = recordset->GetFields();
-                                     if (fields != nullptr) {
-                                         if (CADOField* f = fields->GetItemByName(L"TradeCount");
-                                             f != nullptr && tradeCount != nullptr) {
-                                             f->GetInt(*tradeCount);
-                                         }
-                                         if (CADOField* f = fields->GetItemByName(L"TradeTotalAmountCount");
-                                             f != nullptr && totalAmount != nullptr) {
-                                             f->GetDouble(*totalAmount);
-                                         }
-                                     }
-                                 }
-                                 return 1;
-                             });
+    // Every row of the range is read for its amount: in the table's own order.
+    return m_core.WithSelect(
+        L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount", condition, 0, 0,
+        [&](CADORecordset* recordset) {
+            if (recordset->GetRecordCount() > 0) {
+                recordset->MoveFirst();
+                CADOFields* fields = recordset->GetFields();
+                if (fields != nullptr) {
+                    if (CADOField* f = fields->GetItemByName(L"TradeCount");
+                        f != nullptr && tradeCount != nullptr) {
+                        f->GetInt(*tradeCount);
+                    }
+                    if (CADOField* f = fields->GetItemByName(L"TradeTotalAmountCount");
+                        f != nullptr && totalAmount != nullptr) {
+                        f->GetDouble(*totalAmount);
+                    }
+                }
+            }
+            return 1;
+        },
+        MonthRead_Scan);
+}
+
+int CTradeInfoTable_X::GetTradeStatisticsAfter(std::wstring merchantId, std::wstring beginTime,
+                                               std::wstring endTime, int afterID, int* tradeCount,
+                                               double* totalAmount, int* rangeCount, double* rangeAmount,
+                                               int* lastID) {
+    if (!m_core.IsOpen() || m_core.GetTable() == nullptr) {
+        return 0;
+    }
+    const std::wstring identity = m_core.GetTable()->GetIdentityName();
+    const std::wstring inRange =
+        L"TradeBeginTime>=" + QuoteSQLText(beginTime) + L" And TradeEndinTime<=" + QuoteSQLText(endTime);
+    const std::wstring fields =
+        L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount, Sum(Case When " + inRange +
+        L" Then 1 Else 0 End) as RangeTradeCount, Sum(Case When " + inRange +
+        L" Then TotalAmount Else 0 End) as RangeTotalAmount, Max(" + identity + L") as LastTradeID";
+    const std::wstring condition =
+        MonthEquals(L"MerchantID", merchantId) + L" And " + identity + L">" + std::to_wstring(afterID);
+    // The identity range is sought in the table itself, never walked through another index.
+    return m_core.WithSelect(
+        fields, condition, 0, 0,
+        [&](CADORecordset* recordset) {
+            int count = 0, range = 0, last = 0;
+            double amount = 0.0, rangeSum = 0.0;
+            if (recordset->GetRecordCount() > 0) {
+                recordset->MoveFirst();
+                CADOFields* values = recordset->GetFields();
+                if (values == nullptr) {
+                    return 0;
+                }
+                auto read = [&](const wchar_t* name, auto& value) {
+                    if (CADOField* field = values->GetItemByName(name)) {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
+                            field->GetInt(value);
+                        } else {
+                            field->GetDouble(value);
+                        }
+                    }
+                };
+                read(L"TradeCount", count);
+                read(L"TradeTotalAmountCount", amount);
+                read(L"RangeTradeCount", range);
+                read(L"RangeTotalAmount", rangeSum);
+                read(L"LastTradeID", last);
+            }
+            if (tradeCount != nullptr)
+                *tradeCount = count;
+            if (totalAmount != nullptr)
+                *totalAmount = amount;
+            if (rangeCount != nullptr)
+                *rangeCount = range;
+            if (rangeAmount != nullptr)
+                *rangeAmount = rangeSum;
+            if (lastID != nullptr)
+                *lastID = count > 0 && last > afterID ? last : afterID;
+            return 1;
+        },
+        MonthRead_Scan);
 }

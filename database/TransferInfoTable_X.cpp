@@ -2,10 +2,42 @@
 
 #include "database/DataBaseTableCtrl.h"
 #include "database/SQLText.h"
+#include "foundation/TextHelpers.h"
 
 #include <cstddef>
 
 namespace {
+
+// The sort indexes: the orders the record window is read in most, each followed by the identity
+// (the order of equal values), by the columns of the shared condition and by the pay methods and
+// states the window searches by, so that the rows of a page are found in the index alone, without
+// reading the rows before it.
+constexpr int kSortTransferNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
+const std::vector<const wchar_t*>& SortIndexes() {
+    static const std::vector<const wchar_t*> indexes = {
+        L"TransferNo,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferBeginTime,@ID,MerchantID,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferEndinTime,@ID,MerchantID,TransferBeginTime,TransferPayMethod,TransferStatus",
+        L"TransferAmount,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
+    };
+    return indexes;
+}
+
+// The way to a page whose condition the sort indexes hold (the shared condition alone or with a
+// pay method or a state): the sort index of its order, or the table's own order (the identity, and
+// the orders without an index).
+int OrderRead(const std::wstring& orderField) {
+    const std::wstring field = ToLowerText(orderField);
+    if (field == L"transferno")
+        return kSortTransferNo;
+    if (field == L"transferbegintime")
+        return kSortBegin;
+    if (field == L"transferendintime")
+        return kSortEnd;
+    if (field == L"transferamount")
+        return kSortAmount;
+    return MonthRead_Scan;
+}
 
 const std::vector<CMonthColumnSpec>& Columns() {
     static const std::vector<CMonthColumnSpec> columns = {
@@ -63,7 +95,7 @@ std::wstring CTransferInfoTable_X::MakeTableName(std::wstring merchantId, int ye
 
 int CTransferInfoTable_X::Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName) {
     return m_core.Open(connection, tableName, subName, L"TransferInfoTable", Columns(),
-                       {L"TransferNo", L"MerchantID,TransferNo"});
+                       {L"TransferNo", L"MerchantID,TransferNo"}, SortIndexes());
 }
 
 int CTransferInfoTable_X::Close() {
@@ -101,16 +133,23 @@ int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderF
     return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total);
 }
 
+int CTransferInfoTable_X::Page(const std::wstring& condition, const std::wstring& orderField, int ascending,
+                               int offset, int count, std::vector<TransferInfoRecord*>* records, int total,
+                               int read) {
+    return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total,
+                              read);
+}
+
 int CTransferInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         std::wstring orderField, int ascending, int offset, int count,
                                         std::vector<TransferInfoRecord*>* records, int total) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count,
-                      records, total);
+    return Page(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count, records,
+                total, OrderRead(orderField));
 }
 
 int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                    int* count) {
-    return m_core.CountRows(Condition(merchantId, beginTime, endTime, L""), count);
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, L""), count, kSortBegin);
 }
 
 int CTransferInfoTable_X::SelectPageByTransferNo(std::wstring merchantId, std::wstring beginTime,
@@ -134,14 +173,15 @@ int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::ws
                                                 std::wstring endTime, int payMethod, std::wstring orderField,
                                                 int ascending, int offset, int count,
                                                 std::vector<TransferInfoRecord*>* records, int total) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
-                      orderField, ascending, offset, count, records, total);
+    return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
+                orderField, ascending, offset, count, records, total, OrderRead(orderField));
 }
 
 int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
                                            std::wstring endTime, int payMethod, int* count) {
     return m_core.CountRows(
-        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)), count);
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)), count,
+        kSortBegin);
 }
 
 int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring beginTime,
@@ -153,8 +193,8 @@ int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstri
     if (extra.empty()) {
         return 0;
     }
-    return SelectPage(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
-                      records, total);
+    return Page(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
+                records, total, kSortAmount);
 }
 
 int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -163,33 +203,34 @@ int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring be
     if (extra.empty()) {
         return 0;
     }
-    return m_core.CountRows(Condition(merchantId, beginTime, endTime, extra), count);
+    return m_core.CountRows(Condition(merchantId, beginTime, endTime, extra), count, kSortAmount);
 }
 
 int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstring beginTime,
                                               std::wstring endTime, std::wstring account,
                                               std::wstring orderField, int ascending, int offset, int count,
                                               std::vector<TransferInfoRecord*>* records, int total) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
-                      orderField, ascending, offset, count, records, total);
+    return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
+                orderField, ascending, offset, count, records, total, MonthRead_Scan);
 }
 
 int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime,
                                          std::wstring endTime, std::wstring account, int* count) {
     return m_core.CountRows(
-        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)), count);
+        Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)), count,
+        MonthRead_Scan);
 }
 
 int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring beginTime,
                                              std::wstring endTime, int status, std::wstring orderField,
                                              int ascending, int offset, int count,
                                              std::vector<TransferInfoRecord*>* records, int total) {
-    return SelectPage(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
-                      orderField, ascending, offset, count, records, total);
+    return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)), orderField,
+                ascending, offset, count, records, total, OrderRead(orderField));
 }
 
 int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                                         int status, int* count) {
     return m_core.CountRows(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)),
-                            count);
+                            count, kSortBegin);
 }

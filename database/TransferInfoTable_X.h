@@ -66,6 +66,9 @@ public:
 private:
     std::wstring Condition(const std::wstring& merchantId, const std::wstring& beginTime,
                            const std::wstring& endTime, const std::wstring& extra);
+    // A page of a family, its rows reached as read (MonthRead) says.
+    int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
+             int count, std::vector<TransferInfoRecord*>* records, int total, int read);
 
     CMonthTableCore m_core;
 };

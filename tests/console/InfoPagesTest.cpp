@@ -5,6 +5,9 @@
 #include "console/TradeInfoPage.h"
 #include "console/core/TessmorService.h"
 #include "database/DataBaseCtrl.h"
+#include "database/ADOField.h"
+#include "database/ADOFields.h"
+#include "database/ADORecordset.h"
 #include "database/DataBaseEngine.h"
 #include "database/MonthRecords.h"
 #include "foundation/TextHelpers.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -271,6 +275,58 @@ TEST_F(InfoPagesTest, LatestTradesAreTheMerchantsTradesOfTodayNewestOnTop) {
     const std::wstring other = SeedMerchant(L"乙商户");
     ASSERT_EQ(trades.Refresh(other, {L"A1"}), 1);
     EXPECT_EQ(trades.GetListView()->GetCount(), 0);
+}
+
+TEST_F(InfoPagesTest, TotalsCountEachTradeOnceAndAfterTheFirstReadingOnlyWhatTheMonthGained) {
+    Trade(L"T1", 17, 10.0);
+    Trade(L"T2", 17, 10.0, 11, L"1970-01-01 00:00:00");
+    Trade(L"T3", 3, 30.5);
+    Trade(L"OTHER", 17, 99.0, 13, L"", L"M99999999");
+    RestoreService(1, merchantID);
+    // The status thread's reading, before the report reaches the pages.
+    ASSERT_EQ(summary.UpdateReportTotals(), 1);
+    EXPECT_EQ(summary.GetMonthTradeCount(), 3u);
+
+    CDataBaseCtrl* db = engine.GetDataBaseCtrl();
+    std::vector<std::wstring> statements;
+    db->SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    const std::vector<std::wstring> first = {L"2次", L"20.00元", L"3次", L"50.50元"};
+    // The service names the same trades report after report: nothing is counted twice.
+    for (int report = 0; report < 3; ++report) {
+        ASSERT_EQ(summary.Refresh(), 1);
+        ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2"}), 1);
+        EXPECT_EQ(Totals(), first) << report;
+    }
+    // Trades the table gains count once, named by a report or not.
+    Trade(L"T4", 17, 5.0);
+    Trade(L"T5", 17, 2.0);
+    ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2", L"T4"}), 1);
+    const std::vector<std::wstring> later = {L"4次", L"27.00元", L"5次", L"57.50元"};
+    EXPECT_EQ(Totals(), later);
+    ASSERT_EQ(summary.UpdateReportTotals(), 1);
+    ASSERT_EQ(summary.Refresh(), 1);
+    ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2", L"T4", L"T5"}), 1);
+    EXPECT_EQ(Totals(), later);
+    db->SetStatementObserver(nullptr);
+
+    // After the first reading every reading seeks the rows above the highest identity counted: its
+    // cost follows what the month gained, not what it holds.
+    int readings = 0;
+    for (const std::wstring& statement : statements) {
+        if (statement.find(L"Sum(") == std::wstring::npos)
+            continue;
+        ++readings;
+        EXPECT_NE(statement.find(L"LastTradeID"), std::wstring::npos) << WideToUtf8(statement);
+        EXPECT_EQ(statement.find(L"_ID>0"), std::wstring::npos) << WideToUtf8(statement);
+        std::unique_ptr<CADORecordset> plan(db->OpenRecordset(L"EXPLAIN QUERY PLAN " + statement));
+        ASSERT_NE(plan, nullptr);
+        std::wstring detail;
+        plan->MoveFirst();
+        plan->GetFields()->GetItemByName(L"detail")->GetString(detail);
+        EXPECT_NE(detail.find(L"INTEGER PRIMARY KEY (rowid>?)"), std::wstring::npos) << WideToUtf8(detail);
+        plan->Close();
+    }
+    EXPECT_GE(readings, 2);
 }
 
 TEST_F(InfoPagesTest, AtMostFiftyLatestTrades) {

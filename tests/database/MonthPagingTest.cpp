@@ -9,7 +9,9 @@
 #include "foundation/TextHelpers.h"
 #include "tests/database/DataBaseTestEnv.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -190,9 +192,14 @@ TEST_P(MonthPaging, TradePagesFromEitherEndMatchTheForwardRead) {
     const std::wstring methodCondition = condition + L" And " + MonthEquals(L"TradePayMethod", 2);
     ForwardReader forward(&m_db, L"TradeInfo_M1", L"D202403");
     const std::vector<SortCase> sorts = {
-        {L"", 1},        {L"TradeAmount", 1}, {L"TradeAmount", 0},     {L"TradeBeginTime", 1},
-        {L"TradeNo", 0}, {L"TradeStatus", 0}, {L"TradeInfo_M1_ID", 0}, {L"TradePayMode", 1},
+        {L"", 1},        {L"TradeAmount", 1},    {L"TradeAmount", 0},     {L"TradeBeginTime", 1},
+        {L"TradeNo", 0}, {L"TradeStatus", 0},    {L"TradeInfo_M1_ID", 0}, {L"TradePayMode", 1},
+        {L"TradeNo", 1}, {L"TradeEndinTime", 0},
     };
+    const std::wstring amountCondition = condition + L" And TradeAmount>=2.50";
+    int amounts = 0;
+    ASSERT_EQ(trades.CountByAmount(L"M1", L"ALL", kBegin, kEnd, 4, 2.5, 0, &amounts), 1);
+    ASSERT_EQ(amounts, static_cast<int>(forward.Ids(amountCondition, L"", 1, 0, 0).size()));
     std::vector<TradeInfoRecord*> records;
     for (const SortCase& sort : sorts) {
         // The whole match in one order; ties among equal values follow the identity.
@@ -229,6 +236,15 @@ TEST_P(MonthPaging, TradePagesFromEitherEndMatchTheForwardRead) {
                       1);
             EXPECT_EQ(IdsAndFree(records),
                       forward.Ids(methodCondition, sort.field, sort.ascending, offset, 4));
+        }
+        // A family whose condition the amount index holds.
+        for (int offset : Offsets(amounts, 6)) {
+            SCOPED_TRACE("amount " + Describe(sort.field, sort.ascending, offset, 6));
+            ASSERT_EQ(trades.SelectPageByAmount(L"M1", L"ALL", kBegin, kEnd, 4, 2.5, 0, sort.field,
+                                                sort.ascending, offset, 6, &records, amounts),
+                      1);
+            EXPECT_EQ(IdsAndFree(records),
+                      forward.Ids(amountCondition, sort.field, sort.ascending, offset, 6));
         }
     }
 
@@ -297,8 +313,12 @@ TEST_P(MonthPaging, TransferPagesFromEitherEndMatchTheForwardRead) {
     transfers.MakeBaseCondition(L"M1", kBegin, kEnd, condition);
     ForwardReader forward(&m_db, L"TransferInfo_M1", L"D202403");
     std::vector<TransferInfoRecord*> records;
-    for (const SortCase& sort : std::vector<SortCase>{
-             {L"TransferAmount", 0}, {L"TransferBeginTime", 1}, {L"TransferStatus", 1}, {L"", 0}}) {
+    for (const SortCase& sort : std::vector<SortCase>{{L"TransferAmount", 0},
+                                                      {L"TransferBeginTime", 1},
+                                                      {L"TransferStatus", 1},
+                                                      {L"", 0},
+                                                      {L"TransferNo", 1},
+                                                      {L"TransferEndinTime", 0}}) {
         for (int offset : Offsets(total, 5)) {
             SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, 5));
             ASSERT_EQ(transfers.SelectPageAll(L"M1", kBegin, kEnd, sort.field, sort.ascending, offset, 5,
@@ -311,6 +331,133 @@ TEST_P(MonthPaging, TransferPagesFromEitherEndMatchTheForwardRead) {
             EXPECT_EQ(IdsAndFree(records), forward.Ids(condition, sort.field, sort.ascending, offset, 5));
         }
     }
+}
+
+namespace {
+
+// The plan lines SQLite gives for a statement.
+std::vector<std::wstring> QueryPlan(CDataBaseCtrl& db, const std::wstring& statement) {
+    std::vector<std::wstring> lines;
+    std::unique_ptr<CADORecordset> plan(db.OpenRecordset(L"EXPLAIN QUERY PLAN " + statement));
+    if (plan == nullptr) {
+        ADD_FAILURE() << "no plan for " << WideToUtf8(statement);
+        return lines;
+    }
+    const int rows = plan->GetRecordCount();
+    if (rows > 0) {
+        plan->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            std::wstring detail;
+            plan->GetFields()->GetItemByName(L"detail")->GetString(detail);
+            lines.push_back(detail);
+            plan->MoveNext();
+        }
+    }
+    plan->Close();
+    return lines;
+}
+
+int Mentions(const std::vector<std::wstring>& lines, const std::wstring& text) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const auto& line) { return line.find(text) != line.npos; }));
+}
+
+std::string Joined(const std::vector<std::wstring>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += WideToUtf8(line) + "; ";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_P(MonthPaging, AnOlderMonthGetsItsSortIndexesAndTheWindowsOrdersNeedNoSort) {
+    const std::wstring full = L"TradeInfo_M1D202403";
+    {
+        CTradeInfoTable_X made;
+        ASSERT_EQ(made.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+        // A month made before the sort indexes: only the two indexes of its creation.
+        for (int i = 0; i < 4; i++) {
+            const std::wstring index = full + L"_Sort" + std::to_wstring(i);
+            ASSERT_EQ(m_db.Execute(GetParam() == DataBaseKind_SQLite
+                                       ? L"DROP INDEX " + index
+                                       : L"DROP INDEX " + index + L" ON " + full,
+                                   nullptr),
+                      1)
+                << dbtest::LastError(m_db);
+        }
+        CDataBaseTableCtrl seed;
+        seed.Init(&m_db, L"TradeInfo_M1", L"D202403");
+        ASSERT_EQ(seed.Open(), 1);
+        for (int k = 0; k < 60; k++) {
+            const double amount = (k % 7) * 1.5;
+            const std::wstring begin = L"2024-03-1" + std::to_wstring(k % 5) + L" 08:00:00";
+            CDataBaseTableValues values = {L"M1",      L"N" + std::to_wstring(k),
+                                           L"name",    L"",
+                                           L"P1",      L"s",
+                                           L"o",       L"t",
+                                           amount,     0.0,
+                                           amount,     0,
+                                           L"1.2.3.4", L"138",
+                                           L"addr",    L"",
+                                           begin,      begin,
+                                           30,         1,
+                                           1 + k % 2,  L"",
+                                           13,         L"",
+                                           L"link",    amount,
+                                           L"token",   L"b",
+                                           L"",        L""};
+            int id = 0;
+            ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(m_db);
+        }
+        seed.Uninit();
+    }
+    std::vector<std::wstring> statements;
+    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    CTradeInfoTable_X trades;
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    m_db.SetStatementObserver(nullptr);
+    // Opened again, the month has them back: making one again fails.
+    EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort2 ON " + full + L"(TradeNo)", nullptr), 0);
+    EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort3 ON " + full + L"(TradeNo)", nullptr), 0);
+    if (GetParam() != DataBaseKind_SQLite) {
+        return; // the server plans from the statistics it keeps
+    }
+    // On SQLite each page of the windows' orders is found in the index alone (or in the table's own
+    // order for the identity): no row is sorted but the page's own.
+    int total = 0;
+    statements.clear();
+    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    ASSERT_EQ(trades.CountAll(L"M1", L"ALL", kBegin, kEnd, &total), 1);
+    ASSERT_EQ(total, 60);
+    ASSERT_EQ(statements.size(), 1u);
+    std::vector<std::wstring> plan = QueryPlan(m_db, statements[0]);
+    EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Sort"), 1) << Joined(plan);
+    std::vector<TradeInfoRecord*> records;
+    for (const SortCase& sort : std::vector<SortCase>{{L"", 1},
+                                                      {L"TradeInfo_M1_ID", 0},
+                                                      {L"TradeNo", 1},
+                                                      {L"TradeBeginTime", 0},
+                                                      {L"TradeEndinTime", 1},
+                                                      {L"TradeAmount", 0}}) {
+        for (int offset : {0, 20, 40}) {
+            SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, 20));
+            statements.clear();
+            ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, sort.field, sort.ascending, offset,
+                                           20, &records, total),
+                      1);
+            EXPECT_EQ(IdsAndFree(records).size(), 20u);
+            ASSERT_EQ(statements.size(), 1u);
+            plan = QueryPlan(m_db, statements[0]);
+            EXPECT_EQ(Mentions(plan, L"TEMP B-TREE"), 1) << Joined(plan); // the page's 20 rows
+            EXPECT_EQ(Mentions(plan, L"_Index"), 0) << Joined(plan);
+            const bool byIdentity = sort.field.empty() || sort.field == L"TradeInfo_M1_ID";
+            EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Sort"), byIdentity ? 0 : 1)
+                << Joined(plan);
+        }
+    }
+    m_db.SetStatementObserver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, MonthPaging, ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),
