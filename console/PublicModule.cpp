@@ -172,6 +172,18 @@ void CPublicModule::MakeSteps() {
             });
         },
         [this] { DestroyObject(m_pDataBaseEngine); });
+    // Every start, before the first connection: the driver manager reads the driver list once per
+    // process, so a list that is missing or names another program folder (the program was moved)
+    // is written now or never. The results are not conditions of the start.
+    AddStep(
+        L"ODBCDriverList",
+        [this] {
+            m_pDataBaseEngine->RegisterSQLiteDriver();
+            m_pDataBaseEngine->RegisterMySQLDriver();
+            m_pDataBaseEngine->RegisterSQLServerDriver();
+            return 1;
+        },
+        [] {});
     AddStep(
         L"SystemConfig",
         [this] {
@@ -247,9 +259,6 @@ void CPublicModule::MakeSteps() {
                 RegisterComServer(program + L"MSCHRT20.OCX");
                 CRegisteryCtrl registry;
                 registry.ImportRegFile(program + L"MSCHRT20.REG", 1);
-                m_pDataBaseEngine->RegisterSQLiteDriver();
-                m_pDataBaseEngine->RegisterMySQLDriver();
-                m_pDataBaseEngine->RegisterSQLServerDriver();
             }
             return 1;
         },
