@@ -130,7 +130,8 @@ void CPublicModule::MakeSteps() {
             return BuildObject(m_pAccountEngine, [this](CNetWorkEngine_AccountAuthServer& engine) {
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_AccountAuth, host, port);
+                if (!GetServerAddress(Server_AccountAuth, host, port))
+                    return 0;
                 engine.SetServer(m_pConfigFile->GetClientIdentity(), m_pApplicationEnv->m_ClientType, host,
                                  port, L"", L"");
                 return engine.Init(m_pMemoryPool);
@@ -141,12 +142,11 @@ void CPublicModule::MakeSteps() {
         L"TessmorEngine",
         [this] {
             return BuildObject(m_pTessmorEngine, [this](CNetWorkEngine_TessmorServer& engine) {
-                if (!engine.Init(m_pMemoryPool)) {
-                    return 0;
-                }
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_Tessmor, host, port);
+                if (!GetServerAddress(Server_Tessmor, host, port) || !engine.Init(m_pMemoryPool)) {
+                    return 0;
+                }
                 engine.SetServer(host, port, L"", L"");
                 return 1;
             });
@@ -158,7 +158,8 @@ void CPublicModule::MakeSteps() {
             return BuildObject(m_pSupportEngine, [this](CNetWorkEngine_SupportServer& engine) {
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_Support, host, port);
+                if (!GetServerAddress(Server_Support, host, port))
+                    return 0;
                 engine.SetServer(host, port, L"", L"");
                 return engine.Init(m_pMemoryPool);
             });

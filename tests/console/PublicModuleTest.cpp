@@ -230,6 +230,21 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
     EXPECT_EQ(0, services.clock.GetTimerCount());
 }
 
+// A server setting that is not an address stops the start before anything is shown; the
+// operator's own host is not reached in its place.
+TEST(PublicModuleTest, AMalformedServerSettingStopsTheBuild) {
+    CConsoleFixture fixture;
+    ASSERT_TRUE(fixture.Ready());
+    CUITestServices services;
+    CScopedEnv cloud("BRISQPAY_CLOUD_SERVER", "127.0.0.1:99999");
+    CPublicModule module;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ConsoleExit_BuildFailed, module.Main(GetProgramInstance()));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, reported.find("BRISQPAY_CLOUD_SERVER=\"127.0.0.1:99999\"")) << reported;
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+}
+
 // Starts the console program with the arguments; its pid (-1 when it could not be started).
 pid_t StartConsole(const std::vector<std::string>& arguments) {
     const std::string program = CConsoleFixture::BuiltProgram("bin/BrisqPayClient");
