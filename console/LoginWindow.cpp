@@ -14,7 +14,6 @@
 #include "foundation/ComHelpers.h"
 #include "foundation/InputValidators.h"
 #include "foundation/PathHelpers.h"
-#include "foundation/ProcessHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfoManage.h"
 #include "model/SystemConfig.h"
@@ -64,6 +63,7 @@ const wchar_t* const kLoginFailed = L"登录失败!\n";
 const wchar_t* const kStepBegin = L"开始加载环境";
 const wchar_t* const kStepDataBase = L"打开用户本地数据";
 const wchar_t* const kStepDataBaseFailed = L"打开用户本地数据失败!\n";
+const wchar_t* const kAskDataBaseEnvironment = L"\n是否重新设置数据库环境?";
 const wchar_t* const kStepServiceConfig = L"加载网络配置数据";
 const wchar_t* const kStepServiceConfigFailed = L"加载网络配置数据失败!\n";
 const wchar_t* const kStepSystemConfig = L"读取系统配置数据";
@@ -86,11 +86,7 @@ const wchar_t* const kDataBaseName = L"BrisqPayDataBaseR";
 const wchar_t* const kDataBaseNumber = L"01";
 // The driver manager's "unspecified error": the drivers are registered again and the open retried.
 const wchar_t* const kDriverErrorNumber = L"2147500037";
-const wchar_t* const kUpdaterProgram = L"BrisqPayUpdate.exe";
-const wchar_t* const kUpdaterCommandLine = L"BrisqPay";
 constexpr int kStartLogEvent = 2;
-// The updater is started shown (the system's SW_SHOW).
-constexpr int kShowWindow = 5;
 constexpr int kStepPauseMs = 1000;
 
 // Result codes 4 and from 13 up are the server's refusals; the others mean that no answer came.
@@ -430,6 +426,7 @@ int CLoginWindow::OnRegister(CWindowsUI_Button*, void* context) {
 
 int CLoginWindow::RunStartupJob() {
     m_JobResult = 0;
+    m_DataBaseFailure.clear();
     if (m_pLoadWindow == nullptr || !m_pLoadWindow->RunJob(kJobTitle, nullptr, LoadThreadProc, this)) {
         m_bJobFailed = 1;
         return 1;
@@ -437,6 +434,12 @@ int CLoginWindow::RunStartupJob() {
     // The loading window's loop has returned and its worker has ended: the result is final here.
     if (m_JobResult.load() != 1) {
         m_bJobFailed = 1;
+        // The red step went with the loading window: the reason stays on screen until it is read,
+        // and a wrong database setting can be mended for the next start.
+        if (!m_DataBaseFailure.empty() && UIMessageBox(m_pWindow ? m_pWindow->GetHwnd() : nullptr,
+                                                       m_DataBaseFailure + kAskDataBaseEnvironment,
+                                                       kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            m_EnvSetWindowRunner(m_pWindow);
         return 1;
     }
     if (m_pMainWindow != nullptr)
@@ -522,7 +525,8 @@ int CLoginWindow::LoadEnvironment() {
     step(kStepDataBase, 20);
     std::wstring dataBaseError;
     if (!OpenDataBase(dataBaseError)) {
-        failed(kStepDataBaseFailed + dataBaseError);
+        m_DataBaseFailure = kStepDataBaseFailed + dataBaseError;
+        failed(m_DataBaseFailure);
         return end(0);
     }
 
@@ -535,7 +539,10 @@ int CLoginWindow::LoadEnvironment() {
 
     step(kStepSystemConfig, 40);
     if (!objects.m_pSystemConfig->LoadSystemConfig()) {
-        failed(kStepSystemConfigFailed + dataBaseError);
+        // The database's own reason for the unread settings.
+        std::wstring reason;
+        objects.m_pDataBaseEngine->GetDataBaseCtrl()->GetLastErrorText(reason);
+        failed(kStepSystemConfigFailed + reason);
         Sleep(kStepPauseMs);
     }
 
@@ -548,8 +555,7 @@ int CLoginWindow::LoadEnvironment() {
             UIMessageBox(owner, kServicePaused, kMessageCaption, MB_OK | MB_ICONINFORMATION);
         } else if (stateCode == 9) {
             if (UIMessageBox(owner, kVersionExpired, kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
-                RunProcess(env->GetProgramPath() + kUpdaterProgram, kUpdaterCommandLine, kShowWindow, nullptr,
-                           nullptr, nullptr, nullptr, 0, nullptr);
+                StartUpdater(m_StartProgram, env->GetProgramPath());
         }
         return end(0);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ConsoleWindow.h"
+#include "console/core/ProgramStarter.h"
 #include "ui/WindowsUITypes.h"
 
 #include <atomic>
@@ -63,6 +64,10 @@ public:
         m_EnvSetWindowRunner = runner ? std::move(runner) : EnvSetWindowRunner(NoEnvSetWindow);
     }
     void SetSleepFunction(SleepFunction sleep) { m_Sleep = std::move(sleep); }
+    // How the updater is started; tests record the start instead.
+    void SetProgramStarter(ProgramStarter starter) {
+        m_StartProgram = starter ? std::move(starter) : ProgramStarter(StartDetachedProgram);
+    }
 
     // The login procedure: the account's login, the stored certificate, the first run's
     // database-environment window. A successful login leaves the start-up job to run next (for an
@@ -109,7 +114,8 @@ private:
     int CreateControls();
     void Message(const std::wstring& text);
     void FitCountdown();
-    // The start-up job in the loading window, then the main window when it succeeded. 1.
+    // The start-up job in the loading window, then the main window when it succeeded; a database
+    // that could not be opened is told in a box that offers the database-environment window. 1.
     int RunStartupJob();
     int OpenDataBase(std::wstring& error);
     void Sleep(int milliseconds);
@@ -138,10 +144,13 @@ private:
     int m_bJobFailed = 0;
     // The job's result, written by the worker and read after its thread has ended.
     std::atomic<int> m_JobResult{0};
+    // The failed database step's text, written by the worker before its end (empty: none).
+    std::wstring m_DataBaseFailure;
     int m_bTimerAdded = 0;
     IConsoleWindow* m_pMainWindow = nullptr;
     CRegisterWindow* m_pRegisterWindow = nullptr;
     CLoadWindow* m_pLoadWindow = nullptr;
     EnvSetWindowRunner m_EnvSetWindowRunner = NoEnvSetWindow;
     SleepFunction m_Sleep;
+    ProgramStarter m_StartProgram = StartDetachedProgram;
 };

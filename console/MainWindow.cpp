@@ -11,12 +11,12 @@
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ApplicationObjects.h"
 #include "console/core/MerchantChoosers.h"
+#include "console/core/ProgramStarter.h"
 #include "console/core/TessmorService.h"
 #include "console/core/TessmorUser.h"
 #include "foundation/MutexCtrl.h"
 #include "foundation/TextHelpers.h"
 #include "model/SystemConfig.h"
-#include "platform/Spawn.h"
 #include "ui/PopMenuCtrl.h"
 #include "ui/ShellFunctions.h"
 #include "ui/TaskBarCtrl.h"
@@ -93,8 +93,6 @@ const wchar_t* const kRestarting = L"支付服务运行错误,正在尝试恢复
 const wchar_t* const kRestarted = L"支付服务重启成功!";
 const wchar_t* const kRestartFailed = L"支付服务重启失败!稍后将重新尝试恢复!";
 const wchar_t* const kMessageCaption = L"信息";
-const wchar_t* const kUpdaterProgram = L"BrisqPayUpdate.exe";
-const char* const kUpdaterArgument = "BrisqPay";
 
 constexpr int kWindowId = 5001;
 constexpr int kWidth = 1110;
@@ -247,20 +245,6 @@ TradeDetailViewFactory MakeTradeDetailFactory() {
     return [] { return std::unique_ptr<ITradeDetailView>(std::make_unique<CTradeDetailView>()); };
 }
 
-int StartDetached(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& folder) {
-    // When the program folder has no such program nothing is started.
-    const std::string resolved = ResolveProgramPath(program);
-    if (resolved.empty())
-        return 0;
-    std::vector<std::string> vector = arguments;
-    if (!vector.empty())
-        vector[0] = resolved;
-    int pid = 0;
-    int error = 0;
-    return SpawnDetached(resolved, vector, folder, pid, error);
-}
-
 // The entry of an owned window of class T with its Show and its teardown; its init is set apart.
 template <class T> CMainWindow::OwnedWindow MakeEntry(const wchar_t* name) {
     CMainWindow::OwnedWindow entry;
@@ -286,7 +270,7 @@ template <class T> CMainWindow::OwnedWindow MakeOwned(const wchar_t* name, IMain
 
 } // namespace
 
-CMainWindow::CMainWindow() : m_StartProgram(StartDetached), m_pAlive(std::make_shared<int>(1)) {}
+CMainWindow::CMainWindow() : m_StartProgram(StartDetachedProgram), m_pAlive(std::make_shared<int>(1)) {}
 
 CMainWindow::~CMainWindow() {
     Uninit();
@@ -299,7 +283,7 @@ void CMainWindow::SetSleepFunction(SleepFunction sleep) {
 }
 
 void CMainWindow::SetProgramStarter(ProgramStarter starter) {
-    m_StartProgram = starter ? std::move(starter) : ProgramStarter(StartDetached);
+    m_StartProgram = starter ? std::move(starter) : ProgramStarter(StartDetachedProgram);
 }
 
 void CMainWindow::Pause(int milliseconds) {
@@ -784,9 +768,7 @@ int CMainWindow::StartUpdater() {
     CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
     if (env == nullptr)
         return 0;
-    // Started with its argument as a vector, not waited for.
-    const std::string program = WideToUtf8(env->GetProgramPath() + kUpdaterProgram);
-    return m_StartProgram(program, {program, kUpdaterArgument}, WideToUtf8(env->GetProgramPath()));
+    return ::StartUpdater(m_StartProgram, env->GetProgramPath());
 }
 
 int CMainWindow::AskOpenService() {

@@ -4,6 +4,7 @@
 #include "console/ServiceLog.h"
 #include "console/core/LockOwner.h"
 #include "console/core/MainWindowInterface.h"
+#include "console/core/ProgramStarter.h"
 #include "ui/WindowsUITypes.h"
 #include "windows/settings/WizardWindow.h"
 
@@ -132,10 +133,8 @@ public:
     // The pauses of the guard and the exit sequence; tests make them short. Called on the thread
     // that pauses.
     using SleepFunction = std::function<void(int milliseconds)>;
-    // Starts a program detached (its path, its arguments with the program first, its folder); 1
-    // when it started. Tests record the start instead.
-    using ProgramStarter = std::function<int(
-        const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)>;
+    // Starts a program detached; tests record the start instead.
+    using ProgramStarter = ::ProgramStarter;
 
     CMainWindow();
     ~CMainWindow() override;

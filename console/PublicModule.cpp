@@ -130,7 +130,8 @@ void CPublicModule::MakeSteps() {
             return BuildObject(m_pAccountEngine, [this](CNetWorkEngine_AccountAuthServer& engine) {
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_AccountAuth, host, port);
+                if (!GetServerAddress(Server_AccountAuth, host, port))
+                    return 0;
                 engine.SetServer(m_pConfigFile->GetClientIdentity(), m_pApplicationEnv->m_ClientType, host,
                                  port, L"", L"");
                 return engine.Init(m_pMemoryPool);
@@ -141,12 +142,11 @@ void CPublicModule::MakeSteps() {
         L"TessmorEngine",
         [this] {
             return BuildObject(m_pTessmorEngine, [this](CNetWorkEngine_TessmorServer& engine) {
-                if (!engine.Init(m_pMemoryPool)) {
-                    return 0;
-                }
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_Tessmor, host, port);
+                if (!GetServerAddress(Server_Tessmor, host, port) || !engine.Init(m_pMemoryPool)) {
+                    return 0;
+                }
                 engine.SetServer(host, port, L"", L"");
                 return 1;
             });
@@ -158,7 +158,8 @@ void CPublicModule::MakeSteps() {
             return BuildObject(m_pSupportEngine, [this](CNetWorkEngine_SupportServer& engine) {
                 std::wstring host;
                 int port = kDefaultServerPort;
-                GetServerAddress(Server_Support, host, port);
+                if (!GetServerAddress(Server_Support, host, port))
+                    return 0;
                 engine.SetServer(host, port, L"", L"");
                 return engine.Init(m_pMemoryPool);
             });
@@ -172,6 +173,18 @@ void CPublicModule::MakeSteps() {
             });
         },
         [this] { DestroyObject(m_pDataBaseEngine); });
+    // Every start, before the first connection: the driver manager reads the driver list once per
+    // process, so a list that is missing or names another program folder (the program was moved)
+    // is written now or never. The results are not conditions of the start.
+    AddStep(
+        L"ODBCDriverList",
+        [this] {
+            m_pDataBaseEngine->RegisterSQLiteDriver();
+            m_pDataBaseEngine->RegisterMySQLDriver();
+            m_pDataBaseEngine->RegisterSQLServerDriver();
+            return 1;
+        },
+        [] {});
     AddStep(
         L"SystemConfig",
         [this] {
@@ -247,9 +260,6 @@ void CPublicModule::MakeSteps() {
                 RegisterComServer(program + L"MSCHRT20.OCX");
                 CRegisteryCtrl registry;
                 registry.ImportRegFile(program + L"MSCHRT20.REG", 1);
-                m_pDataBaseEngine->RegisterSQLiteDriver();
-                m_pDataBaseEngine->RegisterMySQLDriver();
-                m_pDataBaseEngine->RegisterSQLServerDriver();
             }
             return 1;
         },

@@ -81,13 +81,18 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
         return 0;
     }
     bool exists = true;
+    // The empty database copied for this open; removed again when the open fails, so that the next
+    // start does not find a database without its tables.
+    std::string copiedFile;
     std::wstring connectString;
     if (kind == DataBaseKind_SQLite) {
         const std::string path = WideToUtf8(dataBaseName);
         std::error_code ec;
         if (!path.empty() && !std::filesystem::exists(path, ec)) {
-            std::filesystem::copy_file(WideToUtf8(m_resourcePath + kEmptySQLiteFile), path,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (std::filesystem::copy_file(WideToUtf8(m_resourcePath + kEmptySQLiteFile), path,
+                                           std::filesystem::copy_options::overwrite_existing, ec)) {
+                copiedFile = path;
+            }
             exists = false;
         }
         connectString = CDataBaseCtrl::MakeSQLiteConnectString(driverName, dataBaseName, password);
@@ -103,8 +108,12 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
             m_connection->GetLastErrorText(*errorText);
         }
         // Never left open on the server's first database after a failed switch.
-        if (close) {
+        if (close || !copiedFile.empty()) {
             m_connection->Close();
+        }
+        if (!copiedFile.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(copiedFile, ec);
         }
         ResetSettings();
         return 0;
@@ -121,8 +130,13 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
         if (!CreateNewDataBase(kind, dataBaseName, accountId)) {
             return fail(serverKind);
         }
-    } else if (serverKind) {
-        if (!m_connection->UseDataBase(dataBaseName)) {
+    } else {
+        if (serverKind && !m_connection->UseDataBase(dataBaseName)) {
+            return fail(true);
+        }
+        // A database whose settings table was never made (left by an open that failed half-way) is
+        // completed as a new one would be.
+        if (!m_connection->TableExists(kSystemConfigTable) && !m_systemConfig->Create(accountId)) {
             return fail(true);
         }
     }

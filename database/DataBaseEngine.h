@@ -16,6 +16,7 @@ public:
     static constexpr const wchar_t* kMySQLDriverName = L"BrisqPay Mysql ODBC Driver";
     static constexpr const wchar_t* kMySQLDriverFile = L"mysql5odbc.so";
     static constexpr const wchar_t* kEmptySQLiteFile = L"EmptyDB.sqlite";
+    static constexpr const wchar_t* kSystemConfigTable = L"SystemConfig";
 
     CDataBaseEngine();
     virtual ~CDataBaseEngine();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the console, the remover and their tests need.
-# Idempotent: when everything is present it only checks and returns. As root it runs apt-get;
-# otherwise it prints the command to run.
+# Idempotent: when everything is present it only checks, says so and returns 0, for any user; apt
+# is called only for what is really missing. As root it runs apt-get; otherwise it prints the
+# command to run and returns 1.
 set -euo pipefail
 
 packages=(
@@ -19,9 +20,8 @@ packages=(
     # network clients
     libcurl4-openssl-dev
     # user interface
-    qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev libqt6svg6-dev
-    libqrencode-dev libgl-dev fonts-wqy-zenhei xauth zbar-tools
-    fonts-arphic-uming
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev
+    libqrencode-dev libgl-dev fonts-wqy-zenhei fonts-arphic-uming xauth zbar-tools
 )
 
 missing=()
@@ -32,6 +32,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+    echo "Nothing is missing: all ${#packages[@]} packages are installed."
     exit 0
 fi
 

@@ -125,12 +125,22 @@ fi
 "$program_folder/BrisqPayService" /execute -ip=127.0.0.1 -port="$service_port" -control="$control_file" \
     "${service_options[@]}" >"$logs/service.log" 2>&1 &
 service_pid=$!
+# The console may end this copy to start its own (it ends the service programs of its folder): that
+# end is expected, so the shell does not report it as a job killed; the summary tells it instead.
+disown "$service_pid"
 sleep 0.5
 if ! kill -0 "$service_pid" 2>/dev/null; then
     echo "the payment-service stand-in did not start (port $service_port taken?):" >&2
     cat "$logs/service.log" >&2
     exit 1
 fi
+# Says whether the console replaced the stand-in started here with its own copy.
+report_service() {
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+        echo "The console replaced the payment-service stand-in started here with its own copy" \
+            "(with the same options)."
+    fi
+}
 
 # SMS codes the account server would send, as they are asked for.
 tail --pid=$$ -n +1 -f "$operator_log" | sed -u -n 's/^sms \([0-9]*\) \([0-9]*\) \([0-9]*\)$/SMS code for \1 (event \2): \3/p' &
@@ -156,6 +166,7 @@ if [ "$offscreen" = 0 ]; then
     code=$?
     set -e
     echo "BrisqPayClient ended with exit code $code."
+    report_service
     exit 0
 fi
 
@@ -170,6 +181,7 @@ timeout --signal=TERM --kill-after=10 300 "$build/tests/session/brisq-trial-sess
 code=$?
 set -e
 sed -n 's/^step /  done: /p' "$logs/session.log"
+report_service
 if [ "$code" != 0 ]; then
     echo "The scripted session did not complete (exit code $code, log: $logs/session.log):" >&2
     grep '^failed: ' "$logs/session.log" >&2 || tail -n 20 "$logs/session.log" >&2

@@ -2,6 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -49,8 +50,16 @@ int GetServerAddress(ServerKind kind, std::wstring& host, int& port) {
     host = kServers[kind].host;
     port = kDefaultServerPort;
     const char* value = std::getenv(kServers[kind].setting);
-    if (value != nullptr && *value != '\0') {
-        ParseAddress(Utf8ToWide(value), host, port);
+    if (value == nullptr || *value == '\0') {
+        return 1;
+    }
+    if (!ParseAddress(Utf8ToWide(value), host, port)) {
+        // A setting meant another server: the operator's own is never reached in its place.
+        host.clear();
+        port = kDefaultServerPort;
+        std::fprintf(stderr, "BrisqPay: 服务器地址设置 %s=\"%s\" 格式错误, 应为 主机[:端口](端口 1-65535)\n",
+                     kServers[kind].setting, value);
+        return 0;
     }
     return 1;
 }

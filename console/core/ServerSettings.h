@@ -14,7 +14,8 @@ enum ServerKind {
 static constexpr int kDefaultServerPort = 80;
 
 // 1 and the host and port of the server. A setting that is not a valid "host[:port]" (a port
-// outside 1-65535, blanks, "/" or "@" in the host) is ignored for the default.
+// outside 1-65535, blanks, "/" or "@" in the host) is reported on standard error with the
+// setting's name and gives 0 with an empty host: the default host is never taken in its place.
 int GetServerAddress(ServerKind kind, std::wstring& host, int& port);
 // The name of the setting of a server.
 const char* GetServerSettingName(ServerKind kind);

@@ -41,6 +41,7 @@ const std::vector<std::wstring> kBuildOrder = {L"Com",
                                                L"TessmorEngine",
                                                L"SupportEngine",
                                                L"DataBaseEngine",
+                                               L"ODBCDriverList",
                                                L"SystemConfig",
                                                L"TessmorService",
                                                L"MerchantManage",
@@ -229,6 +230,21 @@ TEST(PublicModuleTest, ARealStepFailingLeavesNothingBuilt) {
     EXPECT_EQ(0, services.clock.GetTimerCount());
 }
 
+// A server setting that is not an address stops the start before anything is shown; the
+// operator's own host is not reached in its place.
+TEST(PublicModuleTest, AMalformedServerSettingStopsTheBuild) {
+    CConsoleFixture fixture;
+    ASSERT_TRUE(fixture.Ready());
+    CUITestServices services;
+    CScopedEnv cloud("BRISQPAY_CLOUD_SERVER", "127.0.0.1:99999");
+    CPublicModule module;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ConsoleExit_BuildFailed, module.Main(GetProgramInstance()));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, reported.find("BRISQPAY_CLOUD_SERVER=\"127.0.0.1:99999\"")) << reported;
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+}
+
 // Starts the console program with the arguments; its pid (-1 when it could not be started).
 pid_t StartConsole(const std::vector<std::string>& arguments) {
     const std::string program = CConsoleFixture::BuiltProgram("bin/BrisqPayClient");
@@ -253,10 +269,6 @@ int WaitConsole(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-int RunConsole(const std::vector<std::string>& arguments) {
-    return WaitConsole(StartConsole(arguments));
-}
-
 // Stores a login of the stand-in's account with the automatic-login flag, as a start with
 // "自动登录" ticked leaves it.
 void StoreAutomaticLogin() {
@@ -272,7 +284,20 @@ void StoreAutomaticLogin() {
     module.Uninit();
 }
 
-TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsThroughItsTeardown) {
+// Waits until the file holds the text (1), or the program has ended or the time is up (0).
+int WaitForFileText(pid_t pid, const std::filesystem::path& file, const std::string& text, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (ReadFileBytes(file).find(text) != std::string::npos)
+            return 1;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return 0;
+        usleep(20000);
+    }
+    return 0;
+}
+
+TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndMendsItsDriverListOnEveryStart) {
     CConsoleFixture fixture(CConsoleFixture::Options{false, true, ""});
     ASSERT_TRUE(fixture.Ready());
     CScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
@@ -292,26 +317,53 @@ TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndEndsThroughItsTeardown) {
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay SQLite ODBC Driver"));
     EXPECT_NE(std::string::npos, drivers.find("BrisqPay Mysql ODBC Driver"));
 
-    // Later starts, with any arguments, start the same way: the stored login logs in by itself,
-    // and the start-up job, which cannot make the account's database folder (a file stands in its
-    // place), ends the console through its teardown with its own exit code.
+    // Later starts, with any arguments, start the same way: the stored login logs in by itself and
+    // the start-up job opens the account's database, also when the driver list is gone or names
+    // the drivers of a program folder that has moved (the driver manager reads the list once per
+    // process: the start mends it before its first connection).
     StoreAutomaticLogin();
-    const std::filesystem::path accountFolder =
-        fixture.UserDataFolder() / WideToUtf8(CConsoleFixture::kMobile);
-    std::filesystem::remove_all(accountFolder);
-    std::ofstream(accountFolder) << "x";
-    std::filesystem::remove(driverList);
-    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"REBOOT"}));
-    EXPECT_EQ(ConsoleExit_StartupJobFailed, RunConsole({"--anything", "/install"}));
+    const std::string movedList = "[ODBC Drivers]\n"
+                                  "BrisqPay SQLite ODBC Driver=Installed\n"
+                                  "BrisqPay Mysql ODBC Driver=Installed\n\n"
+                                  "[BrisqPay SQLite ODBC Driver]\nUsageCount=1\n"
+                                  "Driver=/opt/moved/BrisqPay/sqlite3odbc.so\n"
+                                  "Setup=/opt/moved/BrisqPay/sqlite3odbc.so\n\n"
+                                  "[BrisqPay Mysql ODBC Driver]\nUsageCount=1\n"
+                                  "Driver=/opt/moved/BrisqPay/mysql5odbc.so\n"
+                                  "Setup=/opt/moved/BrisqPay/mysql5odbc.so\n";
+    struct Case {
+        const char* name;
+        const char* list; // null: no driver list
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"no driver list", nullptr, {"REBOOT"}},
+        {"a list of a moved program folder", movedList.c_str(), {"--anything", "/install"}},
+    };
+    const std::filesystem::path database =
+        fixture.UserDataFolder() / WideToUtf8(CConsoleFixture::kMobile) / "BrisqPayDataBaseR01.db";
+    const std::string program =
+        std::filesystem::path(CConsoleFixture::BuiltProgram("bin/BrisqPayClient")).parent_path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(database);
+        std::filesystem::remove(driverList);
+        if (c.list != nullptr)
+            std::ofstream(driverList) << c.list;
+        const pid_t pid = StartConsole(c.arguments);
+        ASSERT_GT(pid, 0);
+        // The database holds its settings table once the job has opened it.
+        EXPECT_EQ(1, WaitForFileText(pid, database, "SystemConfig", 60000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_NE(std::string::npos, ReadFileBytes(driverList).find("Driver=" + program + "/sqlite3odbc.so"));
+    }
     int logins = 0;
-    int logouts = 0;
     for (const auto& request : fixture.StopOperator()) {
         logins +=
             request.server == "account" && request.command == 11 && request.Field("UserPass") == "90697019";
-        logouts += request.server == "account" && request.command == 12;
     }
     EXPECT_EQ(2, logins);
-    EXPECT_LE(3, logouts);
 }
 
 } // namespace

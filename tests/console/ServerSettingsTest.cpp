@@ -16,13 +16,6 @@ TEST(ServerSettingsTest, AddressesComeFromTheSettingsElseTheDefaultsOnPort80) {
         {"127.0.0.1:8080", L"127.0.0.1", 8080},
         {"auth.example.cn", L"auth.example.cn", 80},
         {"auth.example.cn:65535", L"auth.example.cn", 65535},
-        // Not an address: the default stays.
-        {"auth.example.cn:0", L"account.brisqpay.cn", 80},
-        {"auth.example.cn:65536", L"account.brisqpay.cn", 80},
-        {"auth.example.cn:80x", L"account.brisqpay.cn", 80},
-        {"evil.cn/path:80", L"account.brisqpay.cn", 80},
-        {"user@evil.cn", L"account.brisqpay.cn", 80},
-        {":8080", L"account.brisqpay.cn", 80},
         {"", L"account.brisqpay.cn", 80},
     };
     for (const Case& c : cases) {
@@ -43,6 +36,31 @@ TEST(ServerSettingsTest, AddressesComeFromTheSettingsElseTheDefaultsOnPort80) {
     GetServerAddress(Server_Support, host, port);
     EXPECT_EQ(L"10.1.2.3", host);
     EXPECT_EQ(81, port);
+}
+
+// A setting that is not an address is told on standard error with its name, and the operator's
+// own host is not taken in its place.
+TEST(ServerSettingsTest, AMalformedSettingIsReportedAndNeverFallsBackToTheDefault) {
+    const char* const malformed[] = {
+        "auth.example.cn:0",   "auth.example.cn:65536",
+        "auth.example.cn:80x", "evil.cn/path:80",
+        "user@evil.cn",        ":8080",
+        "127.0.0.1:",          "host name",
+    };
+    for (ServerKind kind : {Server_AccountAuth, Server_Tessmor, Server_Support}) {
+        for (const char* value : malformed) {
+            CScopedEnv setting(GetServerSettingName(kind), value);
+            std::wstring host = L"before";
+            int port = 0;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(0, GetServerAddress(kind, host, port)) << value;
+            const std::string reported = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(L"", host) << value;
+            EXPECT_NE(std::string::npos,
+                      reported.find(std::string(GetServerSettingName(kind)) + "=\"" + value))
+                << reported;
+        }
+    }
 }
 
 } // namespace

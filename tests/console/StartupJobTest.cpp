@@ -5,6 +5,7 @@
 #include "console/core/ApplicationEnv.h"
 #include "console/core/ConsoleExitCodes.h"
 #include "console/core/TessmorUser.h"
+#include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
 #include "database/ODBCDriverList.h"
 #include "foundation/TextHelpers.h"
@@ -91,6 +92,9 @@ struct ConsoleRun {
     int envSetShown = 0;
     size_t stepsBeforeEnvSet = 0;
     std::vector<CConsoleFixture::Request> requests;
+    // The programs the console started: the path and the argument vector.
+    std::vector<std::vector<std::string>> started;
+    std::wstring programFolder;
 
     int Received(const std::string& server, int command) const {
         int count = 0;
@@ -107,6 +111,8 @@ struct RunOptions {
     bool blockDataBaseFolder = false;
     bool loginWindowExpected = false; // the automatic login fails: the window is closed at once
     bool firstRun = false;            // no Config.ini before the start
+    bool brokenSettingsTable = false; // the account's database holds a SystemConfig it cannot read
+    int dataBaseKind = 0;             // a database kind for Config.ini (0: the seeded one)
 };
 
 // Counts the times a widget is shown.
@@ -151,6 +157,7 @@ ConsoleRun RunConsole(const RunOptions& options) {
         ADD_FAILURE() << "build";
         return run;
     }
+    run.programFolder = module.m_pApplicationEnv->GetProgramPath();
     // The automatic login of the next start: a login's certificate stored with the flag.
     std::wstring error;
     CTessmorUser& user = *module.m_pTessmorUser;
@@ -178,6 +185,22 @@ ConsoleRun RunConsole(const RunOptions& options) {
         fs::remove_all(folder);
         std::ofstream(folder) << "x";
     }
+    if (options.brokenSettingsTable) {
+        // A settings table of another shape: the settings cannot be read from it.
+        const fs::path folder = fixture.UserDataFolder() / WideToUtf8(CConsoleFixture::kMobile);
+        fs::create_directories(folder);
+        CDataBaseEngine engine;
+        std::wstring error;
+        EXPECT_EQ(1, engine.Init(BuildProgramFolder(), BuildProgramFolder() + L"Resource/"));
+        EXPECT_EQ(1, engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
+                                 Utf8ToWide((folder / "BrisqPayDataBaseR01.db").string()), 1, &error))
+            << WideToUtf8(error);
+        EXPECT_EQ(1, engine.GetDataBaseCtrl()->Execute(L"DROP TABLE SystemConfig", nullptr));
+        EXPECT_EQ(1, engine.GetDataBaseCtrl()->Execute(L"CREATE TABLE SystemConfig (Other TEXT)", nullptr));
+        engine.Uninit();
+    }
+    if (options.dataBaseKind != 0)
+        module.m_pConfigFile->SetDataBaseType(options.dataBaseKind);
 
     std::mutex lock;
     module.m_pLoadWindow->SetStepObserver(
@@ -190,6 +213,13 @@ ConsoleRun RunConsole(const RunOptions& options) {
             run.progress.push_back(percent);
         });
     module.m_pLoginWindow->SetSleepFunction([](int) {});
+    module.m_pLoginWindow->SetProgramStarter(
+        [&](const std::string& program, const std::vector<std::string>& arguments, const std::string&) {
+            std::vector<std::string> start{program};
+            start.insert(start.end(), arguments.begin(), arguments.end());
+            run.started.push_back(start);
+            return 1;
+        });
     CCountingWindow mainWindow;
     module.m_pLoginWindow->SetMainWindow(&mainWindow);
     module.m_pLoginWindow->SetEnvSetWindowRunner([&](CWindowsUI_Window* owner) {
@@ -256,17 +286,21 @@ TEST(StartupJobTest, TheAutomaticLoginRunsEveryStepAndReachesTheMainWindow) {
 }
 
 // Fatal failures: the job stops at the step, the main window never comes, the console ends through
-// its teardown (logout, no unbind) with the start-up job's exit code.
+// its teardown (logout, no unbind) with the start-up job's exit code, after a box that tells why.
 TEST(StartupJobTest, FatalFailuresEndTheConsoleThroughItsTeardown) {
     struct Case {
         const char* name;
         RunOptions options;
         std::wstring lastStep;
-        std::wstring box;
+        std::wstring box; // empty: the database step's red text and the database question
         int lastProgress;
+        int envSetShown;
     };
     RunOptions unwritable;
     unwritable.blockDataBaseFolder = true;
+    RunOptions unknownKind;
+    unknownKind.dataBaseKind = DataBaseKind_Access;
+    unknownKind.boxAnswer = IDYES;
     RunOptions cloudClosed;
     cloudClosed.closedServer = "cloud";
     RunOptions tooOld;
@@ -277,39 +311,56 @@ TEST(StartupJobTest, FatalFailuresEndTheConsoleThroughItsTeardown) {
     RunOptions bindRefused;
     bindRefused.env = {{"BRISQ_STANDIN_CLOUD_REFUSE", "4:20"}};
     const std::vector<Case> cases = {
-        {"database folder unwritable", unwritable, L"打开用户本地数据失败!\n", L"", 20},
+        {"database folder unwritable", unwritable, L"打开用户本地数据失败!\n", L"", 20, 0},
+        // "Yes" opens the database-environment window, so that the next start can go another way.
+        {"unknown database kind", unknownKind, L"打开用户本地数据失败!\n", L"", 20, 1},
         {"cloud port closed", cloudClosed, L"读取服务网络配置数据" + kBlack,
-         L"Brisq支付服务器握手失败!网络连接失败!", 50},
+         L"Brisq支付服务器握手失败!网络连接失败!", 50, 0},
         {"version too old", tooOld, L"读取服务网络配置数据" + kBlack,
-         L"此版本过于陈旧,是否需要现在更新至最新版本?\n", 50},
-        {"service paused", paused, L"读取服务网络配置数据" + kBlack, L"Brisq支付已暂停服务,系统正在更新!",
-         50},
+         L"此版本过于陈旧,是否需要现在更新至最新版本?\n", 50, 0},
+        {"service paused", paused, L"读取服务网络配置数据" + kBlack, L"Brisq支付已暂停服务,系统正在更新!", 50,
+         0},
         {"bind refused", bindRefused, L"读取服务网络配置数据" + kBlack,
-         L"Brisq支付服务器握手失败!" + CNetProtocol_TessmorServer::GetResultText(20), 50},
+         L"Brisq支付服务器握手失败!" + CNetProtocol_TessmorServer::GetResultText(20), 50, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ConsoleRun run = RunConsole(c.options);
         EXPECT_EQ(ConsoleExit_StartupJobFailed, run.exitCode);
         EXPECT_EQ(0, run.mainShows);
+        EXPECT_EQ(c.envSetShown, run.envSetShown);
         ASSERT_FALSE(run.steps.empty());
+        ASSERT_EQ(1u, run.boxes.size());
         if (c.box.empty()) {
-            // The failure is the red step with the database's own error text.
-            EXPECT_EQ(0u, run.steps.back().rfind(c.lastStep, 0)) << WideToUtf8(run.steps.back());
-            EXPECT_NE(std::wstring::npos, run.steps.back().find(L"ErrorNumber="))
-                << WideToUtf8(run.steps.back());
-            EXPECT_EQ(kRed, run.steps.back().substr(run.steps.back().size() - kRed.size()));
-            EXPECT_TRUE(run.boxes.empty());
+            // The failure is the red step with the database's own error text, and the box says it
+            // again with the question.
+            const std::wstring& step = run.steps.back();
+            EXPECT_EQ(0u, step.rfind(c.lastStep, 0)) << WideToUtf8(step);
+            EXPECT_NE(std::wstring::npos, step.find(L"ErrorNumber=")) << WideToUtf8(step);
+            ASSERT_EQ(kRed, step.substr(step.size() - kRed.size()));
+            EXPECT_EQ(step.substr(0, step.size() - kRed.size()) + L"\n是否重新设置数据库环境?", run.boxes[0]);
         } else {
             EXPECT_EQ(c.lastStep, run.steps.back());
-            ASSERT_EQ(1u, run.boxes.size());
             EXPECT_EQ(c.box, run.boxes[0]);
         }
         EXPECT_EQ(c.lastProgress, run.progress.back());
         EXPECT_EQ(0, run.Received("cloud", 5));
         EXPECT_EQ(0, run.Received("cloud", 13));
         EXPECT_LE(2, run.Received("account", 12));
+        EXPECT_TRUE(run.started.empty());
     }
+}
+
+// The updater that the version question offers starts as the main window's command starts it.
+TEST(StartupJobTest, TheVersionQuestionStartsTheUpdaterWithItsArgument) {
+    RunOptions tooOld;
+    tooOld.env = {{"BRISQ_STANDIN_CLOUD_CONFIG", "TessmorVersionExpired=9.9.9.9"}};
+    tooOld.boxAnswer = IDYES;
+    const ConsoleRun run = RunConsole(tooOld);
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, run.exitCode);
+    ASSERT_EQ(1u, run.started.size());
+    const std::string program = WideToUtf8(run.programFolder) + "BrisqPayUpdate.exe";
+    EXPECT_EQ((std::vector<std::string>{program, program, "BrisqPay"}), run.started[0]);
 }
 
 // Failures that only turn their step red: the job goes on to the main window.
@@ -338,6 +389,16 @@ TEST(StartupJobTest, NonFatalFailuresTurnTheirStepRedAndGoOn) {
               run.steps[6]);
     EXPECT_EQ(L"同步服务运行状态" + kBlack, run.steps[7]);
     EXPECT_EQ(1, run.Received("cloud", 5));
+
+    // Settings that cannot be read are told with the database's own reason.
+    RunOptions brokenSettings;
+    brokenSettings.brokenSettingsTable = true;
+    run = RunConsole(brokenSettings);
+    EXPECT_EQ(1, run.mainShows);
+    ASSERT_LE(5u, run.steps.size());
+    EXPECT_EQ(L"读取系统配置数据" + kBlack, run.steps[3]);
+    EXPECT_EQ(0u, run.steps[4].rfind(L"读取系统配置数据失败!\nErrorNumber=", 0)) << WideToUtf8(run.steps[4]);
+    EXPECT_NE(std::wstring::npos, run.steps[4].find(L"SystemConfigStatus")) << WideToUtf8(run.steps[4]);
 }
 
 // Without an answer of the account server the automatic login fails, the login window comes up and

@@ -7,6 +7,8 @@
 #include "tests/database/DataBaseTestEnv.h"
 #include "tests/support/MariaDbServer.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,4 +143,32 @@ TEST_F(EngineFixture, DriverRegistrationRewritesOnlyAMovedEntry) {
                             Utf8ToWide(dbtest::NewSQLitePath("reg").string()), 1, &error),
               1)
         << WideToUtf8(error);
+}
+
+TEST_F(EngineFixture, AFailedOpenLeavesNoEmptyDataBaseAndATableLessOneIsCompleted) {
+    namespace fs = std::filesystem;
+    // The driver is not there: the empty database copied for the open goes again.
+    const fs::path failed = dbtest::NewSQLitePath("failed");
+    std::wstring error;
+    EXPECT_EQ(m_engine.Open(DataBaseKind_SQLite, L"BrisqPay No Such Driver", L"", 0, L"", L"",
+                            Utf8ToWide(failed.string()), 1, &error),
+              0);
+    EXPECT_EQ(error.rfind(L"ErrorNumber=", 0), 0u) << WideToUtf8(error);
+    EXPECT_FALSE(fs::exists(failed));
+    // An existing file is never removed by a failed open.
+    const fs::path kept = dbtest::NewSQLitePath("kept");
+    fs::copy_file(dbtest::ProgramFolder() / "Resource" / "EmptyDB.sqlite", kept);
+    EXPECT_EQ(m_engine.Open(DataBaseKind_SQLite, L"BrisqPay No Such Driver", L"", 0, L"", L"",
+                            Utf8ToWide(kept.string()), 1, &error),
+              0);
+    EXPECT_TRUE(fs::exists(kept));
+    // That file, left without tables by an earlier failed open, gets its settings table as a new one.
+    error.clear();
+    ASSERT_EQ(m_engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
+                            Utf8ToWide(kept.string()), 31, &error),
+              1)
+        << WideToUtf8(error);
+    auto values = Load();
+    EXPECT_EQ(values.size(), 12u);
+    EXPECT_EQ(values[L"UserAccountID"], L"31");
 }

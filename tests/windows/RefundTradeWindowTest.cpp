@@ -50,7 +50,7 @@ protected:
             UITestFind<CWindowsUI_TextEdit>(w, 14010)->SetText(
                 FormatText(32, L"%d-%02d-01 00:00:00", now.wYear, now.wMonth));
             UITestFind<CWindowsUI_TextEdit>(w, 14013)->SetText(
-                FormatText(32, L"%d-%02d-28 23:59:59", now.wYear, now.wMonth));
+                FormatText(32, L"%d-%02d-%02d 23:59:59", now.wYear, now.wMonth, LastDayOfMonth()));
             UITestPickItem(UITestFindControl(w, 14016), L"按交易标识");
             UITestPickItem(UITestFindControl(w, 14018), L"升序");
             UITestPickItem(UITestFindControl(w, 14020), L"无条件检索");
@@ -59,6 +59,12 @@ protected:
             UITestCloseWindow(w);
         });
         EXPECT_EQ(window.Show(), 1);
+    }
+    // The search covers the whole month of today's trades, whatever day today is.
+    int LastDayOfMonth() const {
+        const std::chrono::year_month_day_last last{std::chrono::year{now.wYear} /
+                                                    std::chrono::month{now.wMonth} / std::chrono::last};
+        return static_cast<int>(static_cast<unsigned>(last.day()));
     }
     int ServiceState(const std::wstring& tradeNo) {
         int status = 0;
@@ -77,8 +83,6 @@ protected:
 } // namespace
 
 TEST_F(RefundTradeWindowTest, AcceptedRefundMarksTheRowAndIsNotOfferedAgain) {
-    if (now.wDay > 28)
-        GTEST_SKIP() << "the search ends on the 28th";
     RunWithTrades([&](CWindowsUI_ListView* list, CWindowsUI_Button* refund) {
         ASSERT_EQ(3, list->GetCount());
         TakeBoxes();
@@ -134,8 +138,6 @@ TEST_F(RefundTradeWindowTest, AcceptedRefundMarksTheRowAndIsNotOfferedAgain) {
 }
 
 TEST_F(RefundTradeWindowTest, RefusedAndUnansweredRefundsAreToldApart) {
-    if (now.wDay > 28)
-        GTEST_SKIP() << "the search ends on the 28th";
     RunWithTrades([&](CWindowsUI_ListView* list, CWindowsUI_Button* refund) {
         ASSERT_EQ(3, list->GetCount());
         CRefundTradeWindow* dialog = window.GetRefundWindow();
