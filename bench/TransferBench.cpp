@@ -1,8 +1,8 @@
 // Transfer window benchmark: a pass of 1000 tasks through the window against the payment-service
 // stand-in program with the window's pauses at zero, against the same requests sent straight
-// through the payment-service engine in the same run; and 10,000 tasks imported into the task list
-// and drawn, against the same rows put into the list view directly. Prints the times and ratios.
-// Run by hand (offscreen): build/default/bench/transfer_bench [tasks] [rows]
+// through the payment-service engine in the same run (half before the pass, half after); and 10,000 tasks
+// imported into the task list and drawn, against the same rows put into the list view directly. Prints the
+// times and ratios. Run by hand (offscreen): build/default/bench/transfer_bench [tasks] [rows]
 
 #include "database/DataBaseEngine.h"
 #include "foundation/TextHelpers.h"
@@ -93,30 +93,34 @@ int main(int argc, char** argv) {
         }
 
         // The peer: the same three requests per transfer (submit, a waiting query, the final one)
-        // straight through an engine of its own.
+        // straight through an engine of its own. Half of its transfers are made before the window's
+        // pass and half after it, so that both meet the service with as many transfers behind it.
         CNetWorkEngine_PaymentServer engine;
         engine.Init(nullptr);
         engine.SetServer(L"127.0.0.1", runner.Port(), L"", L"");
         engine.SetTimeout(10000);
         int peerFailures = 0;
-        const double peer = Seconds([&] {
-            for (int i = 0; i < tasks; ++i) {
-                std::wstring no, token, desc, account, name;
-                int status = 0, type = 0, bank = 0, method = 0, expire = 0;
-                double amount = 0;
-                SYSTEMTIME begin{}, end{};
-                if (!engine.SubmitTransfer(10001, L"S1", merchant, 1, 1 + i % 500 + 0.5, 1, 0,
-                                           FormatText(32, L"P%05d", i), L"", L"基准转账", no, token, desc,
-                                           &code))
-                    ++peerFailures;
-                for (int q = 0; q < 2; ++q) {
-                    if (!engine.QueryTransfer(10001, L"S1", merchant, no, token, desc, type, bank, account,
-                                              name, amount, method, expire, begin, end, status, &code))
+        auto peerTransfers = [&](int from, int to) {
+            return Seconds([&] {
+                for (int i = from; i < to; ++i) {
+                    std::wstring no, token, desc, account, name;
+                    int status = 0, type = 0, bank = 0, method = 0, expire = 0;
+                    double amount = 0;
+                    SYSTEMTIME begin{}, end{};
+                    if (!engine.SubmitTransfer(10001, L"S1", merchant, 1, 1 + i % 500 + 0.5, 1, 0,
+                                               FormatText(32, L"P%05d", i), L"", L"基准转账", no, token, desc,
+                                               &code))
                         ++peerFailures;
+                    for (int q = 0; q < 2; ++q) {
+                        if (!engine.QueryTransfer(10001, L"S1", merchant, no, token, desc, type, bank,
+                                                  account, name, amount, method, expire, begin, end, status,
+                                                  &code))
+                            ++peerFailures;
+                    }
                 }
-            }
-        });
-        engine.Uninit();
+            });
+        };
+        double peer = peerTransfers(0, tasks / 2);
 
         CTransferWindow window;
         window.Init(&world.mainWindow);
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
     });
     window.Show();
     window.Uninit();
+    peer += peerTransfers(tasks / 2, tasks);
+    engine.Uninit();
 
     // The peer of the list: the same rows put into a list view of the same columns directly.
     CWindowsUI_Window* bare = world.skin->CreateWindow(99000, L"", L"", L"peer", nullptr, 0, 0, 800, 550);
