@@ -57,6 +57,11 @@ int UIWaitForMutex(CMutexCtrl& mutex, DWORD timeoutMs);
 // user-interface thread keeps serving the queue; returns when the job has returned. Off the
 // user-interface thread the job runs in place.
 void UIRunBlocking(std::function<void()> job);
+// As UIRunBlocking, and the windows keep painting meanwhile: their pending repaints are drawn, and
+// tick (may be empty) runs about every tickMs so that a window can show that it is working. Only
+// repaints and the queued cross-thread calls are served: user input, timers and other posted
+// events wait until the job has returned, so no handler of any window runs inside the wait.
+void UIRunBlockingPainted(std::function<void()> job, const std::function<void()>& tick, DWORD tickMs);
 // CThreadCtrl::Stop through UIRunBlocking.
 int UIStopThread(CThreadCtrl& thread);
 // Serves the queue and the Qt events until done() holds or the time is up; 1 when done() held.
