@@ -1,5 +1,5 @@
-// Pictures of the trade chart (bar, line and pie over six months of trades in the console's
-// database) and of the profit-sharing windows over the cloud stand-in.
+// Pictures of the trade chart (each view over six months of trades in the console's database, and
+// a pie for each day of a month) and of the profit-sharing windows over the cloud stand-in.
 #include "tests/shots/ShotRegistry.h"
 #include "tests/shots/ShotWorld.h"
 #include "tests/support/console/TradeSeeds.h"
@@ -72,8 +72,9 @@ public:
     std::vector<std::wstring> productNames;
 };
 
-// The chart of every product's orders by month, drawn in the view of that item.
-void ShootChart(CUIShot& shot, const wchar_t* view) {
+// The chart of every product's orders by the unit over the dates, drawn in the view of that item.
+void ShootChart(CUIShot& shot, const wchar_t* view, const wchar_t* unit = L"按月份统计",
+                const wchar_t* start = L"2025-01-01", const wchar_t* end = L"2025-06-30") {
     CChartShotWorld world;
     world.WriteTrades();
     CTradeChartWindow window;
@@ -86,9 +87,9 @@ void ShootChart(CUIShot& shot, const wchar_t* view) {
             UITestClick(UITestFindControl(w, L"添加产品"));
         }
         UITestPickItem(UITestFindControl(w, 16007), L"交易成功数量");
-        UITestPickItem(UITestFindControl(w, 16009), L"按月份统计");
-        UITestFind<CWindowsUI_TextEdit>(w, 16011)->SetText(L"2025-01-01");
-        UITestFind<CWindowsUI_TextEdit>(w, 16014)->SetText(L"2025-06-30");
+        UITestPickItem(UITestFindControl(w, 16009), unit);
+        UITestFind<CWindowsUI_TextEdit>(w, 16011)->SetText(start);
+        UITestFind<CWindowsUI_TextEdit>(w, 16014)->SetText(end);
         UITestPickItem(UITestFindControl(w, 16022), view);
         UITestClick(UITestFindControl(w, L"开始统计数据"));
     });
@@ -143,6 +144,19 @@ UI_SHOT(TradeChartWindow_Line) {
 
 UI_SHOT(TradeChartWindow_Pie) {
     ShootChart(shot, L"2D圆饼图");
+}
+
+UI_SHOT(TradeChartWindow_Bar3D) {
+    ShootChart(shot, L"3D柱状图(CTRL键旋转)");
+}
+
+UI_SHOT(TradeChartWindow_Line3D) {
+    ShootChart(shot, L"3D曲线图(CTRL键旋转)");
+}
+
+// A pie for each of 31 days, some of them without trades.
+UI_SHOT(TradeChartWindow_PieByDay) {
+    ShootChart(shot, L"2D圆饼图", L"按天统计", L"2025-03-01", L"2025-04-01");
 }
 
 UI_SHOT(TradeSettleWindow_Loaded) {
