@@ -16,8 +16,8 @@ class CThreadCtrl;
 // operation called on another thread is queued on the toolkit's own call queue and the caller
 // waits until the user-interface thread has run it (the system's cross-thread message sending).
 // The user-interface thread serves that queue from its event loops and from every wait it makes
-// through UIWaitForMutex, UIRunBlocking or UIStopThread; a plain blocking wait on the
-// user-interface thread while a worker calls the toolkit would dead-lock.
+// through UIWaitForMutex, UIRunBlocking, UIRunBlockingPainted or UIStopThread; a plain blocking
+// wait on the user-interface thread while a worker calls the toolkit would dead-lock.
 
 // 1 on the user-interface thread, or when no QApplication exists (then every call runs in place).
 int UIIsUIThread();

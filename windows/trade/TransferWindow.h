@@ -13,7 +13,6 @@
 #include <vector>
 
 class CTessmorService;
-class QTimer;
 class CThreadCtrl;
 class CTransferTaskDlg;
 class CWindowsUI_Button;
@@ -23,6 +22,7 @@ class CWindowsUI_ListView;
 class CWindowsUI_Progress;
 class CWindowsUI_Window;
 class IMainWindowInterface;
+class QTimer;
 
 // The balance-transfer window: the merchant collects transfer tasks (added one by one or imported
 // from a text file) in an in-memory list, then a pass on a worker thread has the local payment
