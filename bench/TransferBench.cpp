@@ -1,8 +1,9 @@
 // Transfer window benchmark: a pass of 1000 tasks through the window against the payment-service
 // stand-in program with the window's pauses at zero, against the same requests sent straight
-// through the payment-service engine in the same run (half before the pass, half after); and 10,000 tasks
-// imported into the task list and drawn, against the same rows put into the list view directly. Prints the
-// times and ratios. Run by hand (offscreen): build/default/bench/transfer_bench [tasks] [rows]
+// through the payment-service engine in the same run (half before each pass, half after; best of
+// three rounds); and 10,000 tasks imported into the task list and drawn, against the same rows put
+// into the list view directly. Prints the times and ratios.
+// Run by hand (offscreen): build/default/bench/transfer_bench [tasks] [rows]
 
 #include "database/DataBaseEngine.h"
 #include "foundation/TextHelpers.h"
