@@ -3,7 +3,8 @@
 // SQLite C API in one transaction). For the chart's figures over the year, by month and by week,
 // the window's path (the tables listed, the statement built, run through our ODBC layer and its
 // rows bucketed into the grid) against the raw SQLite C API running the same statement in the same
-// run. Prints the ratios and the times. Run by hand: build/default/bench/trade_chart_bench [trades]
+// run, with the month tables as the console makes them and again with two more indexes. Prints the
+// ratios, the times and the plan. Run by hand: build/default/bench/trade_chart_bench [trades]
 
 #include "database/DataBaseCtrl.h"
 #include "database/ODBCDriverList.h"
@@ -55,6 +56,21 @@ long RawQuery(sqlite3* db, const std::string& sql) {
     }
     sqlite3_finalize(stmt);
     return cells;
+}
+
+// The query plan SQLite chooses for the statement.
+void PrintPlan(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("Explain Query Plan " + sql).c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return;
+    printf("  plan of the yearly statement, for its first month (the other months alike):\n");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string step = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+        if (step == "UNION ALL")
+            break;
+        printf("    %s\n", step.c_str());
+    }
+    sqlite3_finalize(stmt);
 }
 
 SYSTEMTIME Date(const wchar_t* text) {
@@ -175,39 +191,73 @@ int main(int argc, char** argv) {
         {"units sold by week, 90 days", 1, 4, L"2024-10-01", L"2024-12-30"},
         {"refunds by day, 31 days", 2, 3, L"2024-12-01", L"2025-01-01"},
     };
-    printf("%-34s %12s %12s %8s\n", "figure", "window s", "raw s", "ratio");
-    for (const Case& c : cases) {
-        const SYSTEMTIME start = Date(c.start), end = Date(c.end);
-        const int rows = CTradeChartQuery::GetRowCount(c.unit, GetDaysBetween(start, end));
-        std::wstring statement;
-        double total = 0;
-        const double window = Seconds(
-            [&] {
-                std::vector<std::wstring> names;
-                std::vector<CTradeChartQuery::TablePair> tables;
-                std::wstring error;
-                std::vector<std::vector<double>> grid(static_cast<size_t>(rows),
-                                                      std::vector<double>(products.size(), 0.0));
-                if (!db.GetTableNames(names) ||
-                    !CTradeChartQuery::FindTradeTables(names, kMerchant, start, end, tables) ||
-                    !CTradeChartQuery::BuildStatement(DataBaseKind_SQLite, tables, kMerchant, products,
-                                                      c.figure, start, end, statement) ||
-                    !CTradeChartQuery::Fill(&db, statement, c.unit, start, products, c.figure, grid, error)) {
-                    fprintf(stderr, "window path failed: %ls\n", error.c_str());
-                    exit(1);
-                }
-                total = 0;
-                for (const auto& row : grid)
-                    for (double v : row)
-                        total += v;
-            },
-            3);
-        const std::string sql = WideToUtf8(statement);
-        long cells = 0;
-        const double rawTime = Seconds([&] { cells = RawQuery(raw, sql); }, 3);
-        printf("%-34s %12.3f %12.3f %8.2f   (grid total %.2f, %ld raw cells)\n", c.name, window, rawTime,
-               window / rawTime, total, cells);
+    // The figures with the month tables as the console makes them, and again with two more indexes
+    // that hold every column the statement reads, so that neither table itself is read; with the
+    // plan of the yearly statement each time.
+    auto runCases = [&](const char* heading) {
+        printf("\n%s\n", heading);
+        printf("%-34s %12s %12s %8s\n", "figure", "window s", "raw s", "ratio");
+        for (const Case& c : cases) {
+            const SYSTEMTIME start = Date(c.start), end = Date(c.end);
+            const int rows = CTradeChartQuery::GetRowCount(c.unit, GetDaysBetween(start, end));
+            std::wstring statement;
+            double total = 0;
+            const double window = Seconds(
+                [&] {
+                    std::vector<std::wstring> names;
+                    std::vector<CTradeChartQuery::TablePair> tables;
+                    std::wstring error;
+                    std::vector<std::vector<double>> grid(static_cast<size_t>(rows),
+                                                          std::vector<double>(products.size(), 0.0));
+                    if (!db.GetTableNames(names) ||
+                        !CTradeChartQuery::FindTradeTables(names, kMerchant, start, end, tables) ||
+                        !CTradeChartQuery::BuildStatement(DataBaseKind_SQLite, tables, kMerchant, products,
+                                                          c.figure, start, end, statement) ||
+                        !CTradeChartQuery::Fill(&db, statement, c.unit, start, products, c.figure, grid,
+                                                error)) {
+                        fprintf(stderr, "window path failed: %ls\n", error.c_str());
+                        exit(1);
+                    }
+                    total = 0;
+                    for (const auto& row : grid)
+                        for (double v : row)
+                            total += v;
+                },
+                3);
+            const std::string sql = WideToUtf8(statement);
+            if (&c == &cases[0])
+                PrintPlan(raw, sql);
+            long cells = 0;
+            const double rawTime = Seconds([&] { cells = RawQuery(raw, sql); }, 3);
+            printf("%-34s %12.3f %12.3f %8.2f   (grid total %.2f, %ld raw cells)\n", c.name, window, rawTime,
+                   window / rawTime, total, cells);
+        }
+    };
+    runCases("month tables as made by the console:");
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    for (int month = 1; month <= 12; ++month) {
+        char sql[512];
+        snprintf(
+            sql, sizeof(sql),
+            "Create Index TradeInfo_M1D2024%02d_Chart On TradeInfo_M1D2024%02d(MerchantID,TradeBeginTime,"
+            "TradeEndinTime,TradeStatus,TotalAmount,TradeNo);"
+            "Create Index TradeProductInfo_M1D2024%02d_Chart On "
+            "TradeProductInfo_M1D2024%02d(TradeNo,ProductID,Quantity);",
+            month, month, month, month);
+        if (sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            fprintf(stderr, "index failed: %s\n", sqlite3_errmsg(raw));
+            return 1;
+        }
     }
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    // The console's connection sees the new indexes from a fresh start.
+    db.Close();
+    if (!open()) {
+        fprintf(stderr, "cannot reopen\n");
+        return 1;
+    }
+    runCases("with TradeInfo(MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TotalAmount,TradeNo) "
+             "and TradeProductInfo(TradeNo,ProductID,Quantity):");
     sqlite3_close(raw);
     db.Close();
     db.Uninit();

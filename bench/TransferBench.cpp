@@ -1,7 +1,8 @@
 // Transfer window benchmark: a pass of 1000 tasks through the window against the payment-service
 // stand-in program with the window's pauses at zero, against the same requests sent straight
-// through the payment-service engine in the same run; and 10,000 tasks imported into the task list
-// and drawn, against the same rows put into the list view directly. Prints the times and ratios.
+// through the payment-service engine in the same run (half before each pass, half after; best of
+// three rounds); and 10,000 tasks imported into the task list and drawn, against the same rows put
+// into the list view directly. Prints the times and ratios.
 // Run by hand (offscreen): build/default/bench/transfer_bench [tasks] [rows]
 
 #include "database/DataBaseEngine.h"
@@ -24,6 +25,8 @@
 #include <functional>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -93,30 +96,34 @@ int main(int argc, char** argv) {
         }
 
         // The peer: the same three requests per transfer (submit, a waiting query, the final one)
-        // straight through an engine of its own.
+        // straight through an engine of its own. In each round half of its transfers are made before
+        // the window's pass and half after it, so that both meet the service with as many transfers
+        // behind it; the best of the rounds counts for each.
         CNetWorkEngine_PaymentServer engine;
         engine.Init(nullptr);
         engine.SetServer(L"127.0.0.1", runner.Port(), L"", L"");
         engine.SetTimeout(10000);
         int peerFailures = 0;
-        const double peer = Seconds([&] {
-            for (int i = 0; i < tasks; ++i) {
-                std::wstring no, token, desc, account, name;
-                int status = 0, type = 0, bank = 0, method = 0, expire = 0;
-                double amount = 0;
-                SYSTEMTIME begin{}, end{};
-                if (!engine.SubmitTransfer(10001, L"S1", merchant, 1, 1 + i % 500 + 0.5, 1, 0,
-                                           FormatText(32, L"P%05d", i), L"", L"基准转账", no, token, desc,
-                                           &code))
-                    ++peerFailures;
-                for (int q = 0; q < 2; ++q) {
-                    if (!engine.QueryTransfer(10001, L"S1", merchant, no, token, desc, type, bank, account,
-                                              name, amount, method, expire, begin, end, status, &code))
+        auto peerTransfers = [&](int from, int to) {
+            return Seconds([&] {
+                for (int i = from; i < to; ++i) {
+                    std::wstring no, token, desc, account, name;
+                    int status = 0, type = 0, bank = 0, method = 0, expire = 0;
+                    double amount = 0;
+                    SYSTEMTIME begin{}, end{};
+                    if (!engine.SubmitTransfer(10001, L"S1", merchant, 1, 1 + i % 500 + 0.5, 1, 0,
+                                               FormatText(32, L"P%05d", i), L"", L"基准转账", no, token, desc,
+                                               &code))
                         ++peerFailures;
+                    for (int q = 0; q < 2; ++q) {
+                        if (!engine.QueryTransfer(10001, L"S1", merchant, no, token, desc, type, bank,
+                                                  account, name, amount, method, expire, begin, end, status,
+                                                  &code))
+                            ++peerFailures;
+                    }
                 }
-            }
-        });
-        engine.Uninit();
+            });
+        };
 
         CTransferWindow window;
         window.Init(&world.mainWindow);
@@ -126,20 +133,36 @@ int main(int argc, char** argv) {
         };
         const std::wstring passFile = WriteImport(runner.Root() / "pass.txt", tasks, L"W");
         const std::wstring listFile = WriteImport(runner.Root() / "list.txt", rows, L"L");
-        double pass = 0, import = 0, draw = 0, direct = 0;
+        constexpr int kRounds = 3;
+        double pass = 0, peer = 0, import = 0, draw = 0, direct = 0;
         int done = 0, listed = 0;
         UITestWhenShown(window.GetWindow(), [&] {
-            world.services.fileDialogs.QueuePath(passFile);
-            UITestClick(control(8));
-            world.services.messageBoxes.Expect(kStartQuestion, IDYES);
-            pass = Seconds([&] {
-                UITestClick(control(9));
-                UITestWaitForMessageBox(world.services.messageBoxes, kPassDone, UITextMatch::Exact, 3600000);
-            });
             auto* list = dynamic_cast<CWindowsUI_ListView*>(control(3));
-            for (int row = 0; row < list->GetCount(); ++row)
-                done += UITestGetCell(list, row, 9) == L"成功转账" ? 1 : 0;
-            window.ReleaseTasks();
+            for (int round = 0; round < kRounds; ++round) {
+                const int first = round * tasks;
+                const double before = peerTransfers(first, first + tasks / 2);
+                world.services.fileDialogs.QueuePath(passFile);
+                UITestClick(control(8));
+                world.services.messageBoxes.Expect(kStartQuestion, IDYES);
+                const double one = Seconds([&] {
+                    UITestClick(control(9));
+                    // Waits in an event loop, as the console's own window loop does, until the pass ends.
+                    QEventLoop loop;
+                    QTimer poll;
+                    QObject::connect(&poll, &QTimer::timeout, [&] {
+                        if (world.services.messageBoxes.TakeShown(kPassDone, UITextMatch::Exact))
+                            loop.quit();
+                    });
+                    poll.start(5);
+                    loop.exec();
+                });
+                for (int row = 0; row < list->GetCount(); ++row)
+                    done += UITestGetCell(list, row, 9) == L"成功转账" ? 1 : 0;
+                window.ReleaseTasks();
+                const double both = before + peerTransfers(first + tasks / 2, first + tasks);
+                pass = round == 0 ? one : std::min(pass, one);
+                peer = round == 0 ? both : std::min(peer, both);
+            }
 
             world.services.fileDialogs.QueuePath(listFile);
             import = Seconds([&] { UITestClick(control(8));
@@ -151,6 +174,7 @@ int main(int argc, char** argv) {
     });
     window.Show();
     window.Uninit();
+    engine.Uninit();
 
     // The peer of the list: the same rows put into a list view of the same columns directly.
     CWindowsUI_Window* bare = world.skin->CreateWindow(99000, L"", L"", L"peer", nullptr, 0, 0, 800, 550);
@@ -181,8 +205,9 @@ int main(int argc, char** argv) {
     });
     world.skin->DestroyControl(bare);
 
-    printf("transfer pass: %d tasks through the window in %.3f s (%.2f ms a task), %d made\n", tasks, pass,
-           pass * 1000 / tasks, done);
+    printf(
+        "transfer pass: %d tasks through the window in %.3f s (%.2f ms a task, best of %d), %d of %d made\n",
+        tasks, pass, pass * 1000 / tasks, kRounds, done, tasks * kRounds);
     printf("  peer, the same requests through the engine: %.3f s (%.2f ms a task), %d failed; window/peer "
            "%.2f\n",
            peer, peer * 1000 / tasks, peerFailures, peer > 0 ? pass / peer : 0);
@@ -190,7 +215,7 @@ int main(int argc, char** argv) {
            import * 1e6 / (rows > 0 ? rows : 1), draw);
     printf("  peer, the same rows put into a list view directly: %.3f s; import/peer %.2f\n", direct,
            direct > 0 ? import / direct : 0);
-    result = done == tasks && listed == rows && peerFailures == 0 ? 0 : 1;
+    result = done == tasks * kRounds && listed == rows && peerFailures == 0 ? 0 : 1;
     runner.Uninit();
     world.Stop();
 }

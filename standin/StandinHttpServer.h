@@ -84,6 +84,8 @@ public:
     void ClearRequests();
     StandinFaults& Faults() { return m_faults; }
     int ConnectionCount() const { return m_listener.ConnectionCount(); }
+    // Connection threads not yet joined.
+    int ThreadCount() { return m_listener.ThreadCount(); }
     // The server name (SNI) that the last TLS client asked for.
     std::string LastServerName();
 

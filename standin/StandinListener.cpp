@@ -55,12 +55,17 @@ void CStandinListener::Stop() {
     for (auto& worker : workers) {
         worker.join();
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished.clear();
+    }
     close(m_listen);
     m_listen = -1;
 }
 
 void CStandinListener::AcceptLoop() {
     while (!m_stop.load()) {
+        ReapFinished();
         pollfd pfd{m_listen, POLLIN, 0};
         if (poll(&pfd, 1, 20) <= 0) {
             continue;
@@ -78,8 +83,38 @@ void CStandinListener::AcceptLoop() {
             shutdown(fd, SHUT_RDWR);
             close(fd);
             m_openFds.erase(std::remove(m_openFds.begin(), m_openFds.end(), fd), m_openFds.end());
+            m_finished.push_back(std::this_thread::get_id());
         });
     }
+}
+
+void CStandinListener::ReapFinished() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finished.empty()) {
+            return;
+        }
+        for (const std::thread::id& id : m_finished) {
+            auto it = std::find_if(m_workers.begin(), m_workers.end(),
+                                   [&](const std::thread& worker) { return worker.get_id() == id; });
+            if (it != m_workers.end()) {
+                ended.push_back(std::move(*it));
+                *it = std::move(m_workers.back());
+                m_workers.pop_back();
+            }
+        }
+        m_finished.clear();
+    }
+    // Each has left its work; the join only waits for the thread's own end.
+    for (auto& worker : ended) {
+        worker.join();
+    }
+}
+
+int CStandinListener::ThreadCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_workers.size());
 }
 
 bool StandinSendAll(int fd, const char* data, size_t size) {

@@ -10,8 +10,10 @@
 #include <netinet/in.h>
 
 // The listening side that every TCP stand-in shares: accepts connections on its own thread and
-// serves each on a thread of its own, then closes it. Stop ends the accepting, shuts the open
-// connections down and waits for their threads.
+// serves each on a thread of its own, then closes it. The threads of finished connections are
+// joined as new connections come in, so a stand-in that runs for days keeps only the threads of
+// the connections still open. Stop ends the accepting, shuts the open connections down and waits
+// for their threads.
 class CStandinListener {
 public:
     // Serves one accepted connection; the listener closes it when this returns.
@@ -31,9 +33,13 @@ public:
     const std::atomic<bool>* StopFlag() const { return &m_stop; }
     bool IsStopping() const { return m_stop.load(); }
     int ConnectionCount() const { return m_connections.load(); }
+    // Threads of connections not yet joined (those open, and finished ones not reaped yet).
+    int ThreadCount();
 
 private:
     void AcceptLoop();
+    // Joins the threads of the connections that have ended.
+    void ReapFinished();
 
     int m_listen = -1;
     unsigned short m_port = 0;
@@ -43,6 +49,8 @@ private:
     std::thread m_acceptThread;
     std::mutex m_mutex;
     std::vector<std::thread> m_workers;
+    // Threads whose connection has ended, to be joined by the accepting thread.
+    std::vector<std::thread::id> m_finished;
     std::vector<int> m_openFds;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/QtChartControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -8,6 +9,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -40,6 +44,43 @@ QString PlainText(const std::wstring& text) {
     return QString::fromStdWString(text).toHtmlEscaped();
 }
 
+// The colour of a column in the pies: the colours the bars and lines of the chart's theme use, so
+// that a product keeps its colour in every pie and in every chart type.
+QColor ColumnColour(int column) {
+    static const QRgb kColours[] = {0x209fdf, 0x99ca53, 0xf6a625, 0x6d5fd5, 0xbf593e,
+                                    0x38ad6b, 0x3c368e, 0xc14b8d, 0x8c8c8c, 0x1d5f94};
+    return QColor(kColours[static_cast<size_t>(column) % (sizeof(kColours) / sizeof(kColours[0]))]);
+}
+
+// The value axis over low..high: whole-number ticks when every value is whole (counts), else
+// round ticks chosen by Qt Charts.
+void SetValueRange(QValueAxis* axis, double low, double high, bool whole) {
+    if (!whole) {
+        axis->setRange(low, high + (high - low) * 0.1);
+        axis->applyNiceNumbers();
+        return;
+    }
+    const double top = std::max(high, 1.0) * 1.05;
+    const double bottom = std::min(low, 0.0);
+    // The smallest step of 1, 2 or 5 times a power of ten that needs at most 8 intervals.
+    double step = 1;
+    for (double scale = 1;; scale *= 10) {
+        const double steps[] = {scale, 2 * scale, 5 * scale};
+        const double* found = std::find_if(std::begin(steps), std::end(steps), [&](double candidate) {
+            return std::ceil(top / candidate) - std::floor(bottom / candidate) <= 8;
+        });
+        if (found != std::end(steps)) {
+            step = *found;
+            break;
+        }
+    }
+    const double first = std::floor(bottom / step) * step;
+    const double last = std::ceil(top / step) * step;
+    axis->setRange(first, last);
+    axis->setTickCount(static_cast<int>(std::lround((last - first) / step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%d"));
+}
+
 } // namespace
 
 CQtChartControl::CQtChartControl(QWidget* parent) {
@@ -49,11 +90,15 @@ CQtChartControl::CQtChartControl(QWidget* parent) {
     m_view = new QChartView(m_pChart, parent);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameShape(QFrame::NoFrame);
+    // The pies and their labels follow the plot area when the chart is laid out anew.
+    m_layoutConnection = QObject::connect(m_pChart, &QChart::plotAreaChanged, [this] { LayoutPies(); });
     Resize(1, 1);
     Rebuild();
 }
 
-CQtChartControl::~CQtChartControl() = default;
+CQtChartControl::~CQtChartControl() {
+    QObject::disconnect(m_layoutConnection);
+}
 
 void CQtChartControl::Resize(int rows, int columns) {
     rows = std::max(rows, 0);
@@ -222,6 +267,10 @@ QChart* CQtChartControl::GetChart() {
 }
 
 void CQtChartControl::Rebuild() {
+    for (QGraphicsSimpleTextItem* label : m_pieLabels) {
+        delete label;
+    }
+    m_pieLabels.clear();
     m_pChart->removeAllSeries();
     for (QAbstractAxis* axis : m_pChart->axes()) {
         m_pChart->removeAxis(axis);
@@ -235,11 +284,13 @@ void CQtChartControl::Rebuild() {
     QStringList categories;
     double low = 0.0;
     double high = 0.0;
+    bool whole = true;
     for (int r = 1; r <= rows; ++r) {
         categories << PlainText(GetRowLabel(r));
         for (int c = 1; c <= columns; ++c) {
             low = std::min(low, GetData(r, c));
             high = std::max(high, GetData(r, c));
+            whole = whole && GetData(r, c) == std::floor(GetData(r, c));
         }
     }
     if (high <= low) {
@@ -248,25 +299,52 @@ void CQtChartControl::Rebuild() {
 
     const Drawing drawing = DrawingOf(m_nType);
     if (drawing == Drawing::Pie) {
-        // One pie per row, slices by column, side by side.
-        const double size = std::min(0.9, 1.0 / rows);
+        // One pie per row with the row's label under it, slices by column in the column's colour;
+        // the legend names each column once.
         for (int r = 1; r <= rows; ++r) {
             auto* series = new QPieSeries();
             series->setName(PlainText(GetRowLabel(r)));
+            double total = 0.0;
             for (int c = 1; c <= columns; ++c) {
-                series->append(PlainText(GetColumnLabel(c)), std::max(0.0, GetData(r, c)));
+                QPieSlice* slice = series->append(PlainText(GetColumnLabel(c)), std::max(0.0, GetData(r, c)));
+                slice->setColor(ColumnColour(c - 1));
+                // An empty slice draws no edge across its neighbour.
+                if (slice->value() > 0.0) {
+                    slice->setBorderColor(Qt::white);
+                } else {
+                    slice->setPen(Qt::NoPen);
+                }
+                total += slice->value();
             }
-            series->setPieSize(size);
-            series->setHorizontalPosition((r - 0.5) / rows);
+            for (QPieSlice* slice : series->slices()) {
+                // A slice that is the whole pie draws no edge from the middle.
+                if (total > 0.0 && slice->value() >= total) {
+                    slice->setBorderColor(slice->color());
+                }
+            }
+            if (total <= 0.0) {
+                // A row without figures is a grey disc, not a missing pie.
+                QPieSlice* empty = series->append(QString(), 1.0);
+                empty->setColor(QColor(0xe8, 0xe8, 0xe8));
+                empty->setBorderColor(QColor(0xe8, 0xe8, 0xe8));
+            }
             m_pChart->addSeries(series);
+            // The legend names each column once, from the first pie, without the empty ring.
+            for (QLegendMarker* marker : m_pChart->legend()->markers(series)) {
+                marker->setVisible(r == 1 && !marker->label().isEmpty());
+            }
+            auto* label = new QGraphicsSimpleTextItem(QString::fromStdWString(GetRowLabel(r)), m_pChart);
+            label->setBrush(m_pChart->legend()->labelColor());
+            m_pieLabels.push_back(label);
         }
+        LayoutPies();
         return;
     }
 
     auto* axisX = new QBarCategoryAxis();
     axisX->append(categories);
     auto* axisY = new QValueAxis();
-    axisY->setRange(low, high + (high - low) * 0.1);
+    SetValueRange(axisY, low, high, whole);
     m_pChart->addAxis(axisX, Qt::AlignBottom);
     m_pChart->addAxis(axisY, Qt::AlignLeft);
 
@@ -300,5 +378,46 @@ void CQtChartControl::Rebuild() {
         m_pChart->addSeries(series);
         series->attachAxis(axisX);
         series->attachAxis(axisY);
+    }
+}
+
+void CQtChartControl::LayoutPies() {
+    const QList<QAbstractSeries*> all = m_pChart->series();
+    const int count = static_cast<int>(m_pieLabels.size());
+    if (count == 0 || all.size() != count) {
+        return;
+    }
+    const QRectF area = m_pChart->plotArea();
+    const double labelHeight = QFontMetricsF(m_pieLabels.front()->font()).height() + 4;
+    if (area.width() <= 0 || area.height() <= labelHeight) {
+        return;
+    }
+    // The grid of pies (columns across, rows down) that gives the largest pies.
+    int across = 1;
+    double diameter = 0;
+    for (int k = 1; k <= count; ++k) {
+        const int down = (count + k - 1) / k;
+        const double size = std::min(area.width() / k, area.height() / down - labelHeight);
+        if (size > diameter) {
+            diameter = size;
+            across = k;
+        }
+    }
+    const int down = (count + across - 1) / across;
+    const double cellWidth = area.width() / across;
+    const double cellHeight = area.height() / down;
+    diameter *= 0.85;
+    const double shorter = std::min(area.width(), area.height());
+    for (int i = 0; i < count; ++i) {
+        auto* pie = static_cast<QPieSeries*>(all.at(i));
+        const double x = (i % across + 0.5) * cellWidth;
+        // The pie and its label together in the middle of the cell.
+        const double y = (i / across) * cellHeight + (cellHeight - diameter - labelHeight) / 2 + diameter / 2;
+        pie->setPieSize(diameter / shorter);
+        pie->setHorizontalPosition(x / area.width());
+        pie->setVerticalPosition(y / area.height());
+        QGraphicsSimpleTextItem* label = m_pieLabels[static_cast<size_t>(i)];
+        const QRectF box = label->boundingRect();
+        label->setPos(area.left() + x - box.width() / 2, area.top() + y + diameter / 2 + 2);
     }
 }

@@ -2,13 +2,19 @@
 
 #include "ui/ChartControl.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
+#include <vector>
+
 class QChart;
+class QGraphicsSimpleTextItem;
 class QChartView;
 
 // The chart interface over Qt Charts. Bar, line, area and pie types are drawn; the 3D types are
-// drawn as their 2D forms, combination and step types as bars and lines.
+// drawn as their 2D forms, combination and step types as bars and lines. Figures that are all whole
+// numbers get whole-number ticks. The pie type draws one pie per row with the row's label under
+// it, each column in the same colour in every pie and named once in the legend.
 class CQtChartControl : public CChartControl {
 public:
     // The chart view is made as a child of parent and belongs to it.
@@ -43,6 +49,8 @@ public:
 private:
     void Resize(int rows, int columns);
     void Rebuild();
+    // Places the pies in a grid over the plot area, each with its row label under it.
+    void LayoutPies();
 
     QPointer<QChartView> m_view;
     QChart* m_pChart = nullptr;
@@ -53,4 +61,7 @@ private:
     std::vector<std::wstring> m_rowLabels;
     std::vector<std::wstring> m_columnLabels;
     std::vector<std::vector<double>> m_data;
+    // The row labels under the pies (owned by the chart; made anew with the series).
+    std::vector<QGraphicsSimpleTextItem*> m_pieLabels;
+    QMetaObject::Connection m_layoutConnection;
 };

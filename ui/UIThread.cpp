@@ -4,6 +4,7 @@
 #include "foundation/ThreadCtrl.h"
 #include "ui/WindowsUI_UIControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -127,11 +129,12 @@ int UIWaitForMutex(CMutexCtrl& mutex, DWORD timeoutMs) {
     }
 }
 
-void UIRunBlocking(std::function<void()> job) {
-    if (!UIIsUIThread()) {
-        job();
-        return;
-    }
+namespace {
+
+// Runs job on a helper thread while the user-interface thread serves the queue and, with painting,
+// the repaint requests and the tick; returns when the job has returned.
+void RunBlockingOnHelper(std::function<void()> job, bool painting, const std::function<void()>& tick,
+                         DWORD tickMs) {
     bool finished = false;
     std::exception_ptr error;
     std::thread helper([&] {
@@ -146,16 +149,50 @@ void UIRunBlocking(std::function<void()> job) {
         }
         g_Changed.notify_all();
     });
+    // Repaints are looked at a few times a frame; the tick no more often than asked.
+    const std::chrono::milliseconds paintEvery(15);
+    const std::chrono::milliseconds tickEvery(std::max<DWORD>(tickMs, 1));
+    Clock::time_point nextTick = Clock::now() + tickEvery;
     for (;;) {
         UIServeCalls();
+        if (painting) {
+            if (tick && Clock::now() >= nextTick) {
+                tick();
+                nextTick = Clock::now() + tickEvery;
+            }
+            // Only the repaint requests of the widgets: nothing else that is posted is delivered here.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        }
         std::unique_lock<std::mutex> lock(g_Lock);
-        g_Changed.wait(lock, [&] { return finished || !g_Queue.empty(); });
+        const auto ready = [&] { return finished || !g_Queue.empty(); };
+        if (painting)
+            g_Changed.wait_for(lock, paintEvery, ready);
+        else
+            g_Changed.wait(lock, ready);
         if (finished && g_Queue.empty())
             break;
     }
     helper.join();
     if (error)
         std::rethrow_exception(error);
+}
+
+} // namespace
+
+void UIRunBlocking(std::function<void()> job) {
+    if (!UIIsUIThread()) {
+        job();
+        return;
+    }
+    RunBlockingOnHelper(std::move(job), false, {}, 0);
+}
+
+void UIRunBlockingPainted(std::function<void()> job, const std::function<void()>& tick, DWORD tickMs) {
+    if (!UIIsUIThread()) {
+        job();
+        return;
+    }
+    RunBlockingOnHelper(std::move(job), true, tick, tickMs);
 }
 
 int UIStopThread(CThreadCtrl& thread) {

@@ -16,8 +16,8 @@ class CThreadCtrl;
 // operation called on another thread is queued on the toolkit's own call queue and the caller
 // waits until the user-interface thread has run it (the system's cross-thread message sending).
 // The user-interface thread serves that queue from its event loops and from every wait it makes
-// through UIWaitForMutex, UIRunBlocking or UIStopThread; a plain blocking wait on the
-// user-interface thread while a worker calls the toolkit would dead-lock.
+// through UIWaitForMutex, UIRunBlocking, UIRunBlockingPainted or UIStopThread; a plain blocking
+// wait on the user-interface thread while a worker calls the toolkit would dead-lock.
 
 // 1 on the user-interface thread, or when no QApplication exists (then every call runs in place).
 int UIIsUIThread();
@@ -57,6 +57,11 @@ int UIWaitForMutex(CMutexCtrl& mutex, DWORD timeoutMs);
 // user-interface thread keeps serving the queue; returns when the job has returned. Off the
 // user-interface thread the job runs in place.
 void UIRunBlocking(std::function<void()> job);
+// As UIRunBlocking, and the windows keep painting meanwhile: their pending repaints are drawn, and
+// tick (may be empty) runs about every tickMs so that a window can show that it is working. Only
+// repaints and the queued cross-thread calls are served: user input, timers and other posted
+// events wait until the job has returned, so no handler of any window runs inside the wait.
+void UIRunBlockingPainted(std::function<void()> job, const std::function<void()>& tick, DWORD tickMs);
 // CThreadCtrl::Stop through UIRunBlocking.
 int UIStopThread(CThreadCtrl& thread);
 // Serves the queue and the Qt events until done() holds or the time is up; 1 when done() held.

@@ -130,6 +130,8 @@ int CWindowsUI_Button::SetText(const std::wstring& text) {
     if (!IsCreated()) {
         return 0;
     }
+    // The skinned button draws its caption itself.
+    m_strCaption = CutText(text, 254);
     static_cast<QPushButton*>(m_widget.data())->setText(ToQString(text));
     return Redraw();
 }

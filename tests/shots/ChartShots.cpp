@@ -1,18 +1,25 @@
-// Pictures of the trade chart (bar, line and pie over six months of trades in the console's
-// database) and of the profit-sharing windows over the cloud stand-in.
+// Pictures of the trade chart (each view over six months of trades in the console's database, and
+// a pie for each day of a month) and of the profit-sharing windows over the cloud stand-in.
+#include "database/DataBaseCtrl.h"
 #include "tests/shots/ShotRegistry.h"
 #include "tests/shots/ShotWorld.h"
 #include "tests/support/console/TradeSeeds.h"
 #include "tests/support/ui/UITestKit.h"
+#include "tests/support/ui/UITestMain.h"
+#include "ui/UIThread.h"
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TradeChartWindow.h"
 #include "windows/trade/TradeSettleWindow.h"
 
-#include <QWidget>
-
+#include <atomic>
+#include <chrono>
 #include <cwchar>
 #include <functional>
+#include <mutex>
+#include <thread>
+
+#include <QWidget>
 
 namespace {
 
@@ -72,24 +79,31 @@ public:
     std::vector<std::wstring> productNames;
 };
 
-// The chart of every product's orders by month, drawn in the view of that item.
-void ShootChart(CUIShot& shot, const wchar_t* view) {
+// Chooses the shop, its three products, successful trades, the unit, the dates and the view.
+void FillChart(CWindowsUI_Window* w, const wchar_t* view, const wchar_t* unit, const wchar_t* start,
+               const wchar_t* end) {
+    UITestPickItem(UITestFindControl(w, 16003), 0);
+    for (int row = 0; row < 3; ++row) {
+        UITestPickItem(UITestFindControl(w, 16005), row);
+        UITestClick(UITestFindControl(w, L"添加产品"));
+    }
+    UITestPickItem(UITestFindControl(w, 16007), L"交易成功数量");
+    UITestPickItem(UITestFindControl(w, 16009), unit);
+    UITestFind<CWindowsUI_TextEdit>(w, 16011)->SetText(start);
+    UITestFind<CWindowsUI_TextEdit>(w, 16014)->SetText(end);
+    UITestPickItem(UITestFindControl(w, 16022), view);
+}
+
+// The chart of every product's orders by the unit over the dates, drawn in the view of that item.
+void ShootChart(CUIShot& shot, const wchar_t* view, const wchar_t* unit = L"按月份统计",
+                const wchar_t* start = L"2025-01-01", const wchar_t* end = L"2025-06-30") {
     CChartShotWorld world;
     world.WriteTrades();
     CTradeChartWindow window;
     window.Init(world.MainWindow());
     CWindowsUI_Window* w = window.GetWindow();
     shot.CaptureWhenShown(w, [&] {
-        UITestPickItem(UITestFindControl(w, 16003), 0);
-        for (int row = 0; row < 3; ++row) {
-            UITestPickItem(UITestFindControl(w, 16005), row);
-            UITestClick(UITestFindControl(w, L"添加产品"));
-        }
-        UITestPickItem(UITestFindControl(w, 16007), L"交易成功数量");
-        UITestPickItem(UITestFindControl(w, 16009), L"按月份统计");
-        UITestFind<CWindowsUI_TextEdit>(w, 16011)->SetText(L"2025-01-01");
-        UITestFind<CWindowsUI_TextEdit>(w, 16014)->SetText(L"2025-06-30");
-        UITestPickItem(UITestFindControl(w, 16022), view);
+        FillChart(w, view, unit, start, end);
         UITestClick(UITestFindControl(w, L"开始统计数据"));
     });
     window.Show();
@@ -151,6 +165,49 @@ UI_SHOT(TradeChartWindow_Bar3D) {
 
 UI_SHOT(TradeChartWindow_Line3D) {
     ShootChart(shot, L"3D曲线图(CTRL键旋转)");
+}
+
+// A pie for each of 31 days, some of them without trades.
+UI_SHOT(TradeChartWindow_PieByDay) {
+    ShootChart(shot, L"2D圆饼图", L"按天统计", L"2025-03-01", L"2025-04-01");
+}
+
+// The window while its statement runs: the statement waits for the connection, which another
+// thread holds until the picture is taken.
+UI_SHOT(TradeChartWindow_Querying) {
+    CChartShotWorld world;
+    world.WriteTrades();
+    CTradeChartWindow window;
+    window.Init(world.MainWindow());
+    CWindowsUI_Window* w = window.GetWindow();
+    UITestWhenShown(w, [&] {
+        FillChart(w, L"2D柱状图", L"按月份统计", L"2025-01-01", L"2025-06-30");
+        std::atomic<int> held{0}, taken{0};
+        std::thread holder([&] {
+            std::lock_guard<std::recursive_mutex> guard(world.Connection()->GetLock());
+            held = 1;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!taken.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        std::thread taker([&] {
+            while (!held.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            UIInvoke([&] { shot.Capture(w); });
+            taken = 1;
+        });
+        while (!held.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        UITestClick(UITestFindControl(w, L"开始统计数据"));
+        taken = 1;
+        UITestWaitFor([&] { return taken.load() == 1; }, 15000);
+        taker.join();
+        holder.join();
+        UITestCloseWindow(w);
+    });
+    window.Show();
+    window.Uninit();
 }
 
 UI_SHOT(TradeSettleWindow_Loaded) {

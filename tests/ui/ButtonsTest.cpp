@@ -138,6 +138,20 @@ TEST_F(ButtonsTest, DisabledButtonWithoutADisabledPictureDrawsItsNormalOneFaded)
     EXPECT_NE(disabled.pixelColor(corner), enabled.pixelColor(corner)) << "and looks disabled";
 }
 
+// A caption changed after creation is the one drawn.
+TEST_F(ButtonsTest, ChangedCaptionIsDrawn) {
+    auto* changed = manager->CreateButton(window, 2021, L"BlueButton", L"开始统计数据", 10, 10, 180, 40);
+    auto* made = manager->CreateButton(window, 2022, L"BlueButton", L"正在统计数据", 10, 60, 180, 40);
+    window->AddControl(changed);
+    window->AddControl(made);
+    const QImage before = changed->GetHwnd()->grab().toImage();
+    ASSERT_EQ(changed->SetText(L"正在统计数据"), 1);
+    EXPECT_EQ(L"正在统计数据", changed->GetText());
+    const QImage after = changed->GetHwnd()->grab().toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(made->GetHwnd()->grab().toImage(), after);
+}
+
 TEST_F(ButtonsTest, ControlsThatWereNotCreatedAnswerZero) {
     CWindowsUI_Button button;
     EXPECT_EQ(button.SetEnabled(1), 0);

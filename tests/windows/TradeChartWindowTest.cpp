@@ -8,9 +8,11 @@
 #include "model/ProductInfo.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/console/WindowFixture.h"
+#include "tests/support/ui/UITestMain.h"
 #include "tests/windows/MerchantWindowsSupport.h"
 #include "tests/windows/TradeChartTestSupport.h"
 #include "ui/ChartControl.h"
+#include "ui/UIThread.h"
 
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_ComboBox.h"
@@ -18,6 +20,7 @@
 #include "ui/WindowsUI_TextEdit.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QWidget>
 
@@ -25,6 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -421,6 +428,100 @@ TEST_F(TradeChartWindowTest, AFailingStatementIsShownNotDrawnAsZeros) {
         EXPECT_GT(LastBox().size(), std::wstring(L"统计交易数据失败!\n").size());
     });
     EXPECT_EQ(window.GetChart()->GetTitleText(), L"之前");
+}
+
+// Counts the paints of one window's widgets.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~CPaintCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return m_count.load(); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (event->type() == QEvent::Paint && widget != nullptr && m_window->isAncestorOf(widget))
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::atomic<int> m_count{0};
+};
+
+// While the statement runs (here it waits for the connection, which another thread holds), the
+// window keeps painting and shows that it works; a second start meanwhile is not taken.
+TEST_F(TradeChartWindowTest, PaintsAndRefusesASecondStartWhileTheStatementRuns) {
+    const std::wstring merchant = SeedMerchant(L"甲商户");
+    const std::wstring p1 = SeedProduct(merchant, L"咖啡", 10.0f);
+    ASSERT_EQ(WriteChartTrade(Db(), merchant, L"T1", L"2020-12-05 10:00:00", L"2020-12-05 10:01:00", 13, 15.0,
+                              {{p1, L"咖啡", 1}}),
+              1);
+    std::atomic<int> held{0};
+    std::atomic<int> release{0};
+    std::atomic<int> probed{0};
+    struct Probe {
+        int paintsBefore = -1, paintsAfter = -1, querying = 0, refusedWhileHeld = 0;
+        std::wstring button;
+    } probe;
+    WhileShown([&] {
+        UITestPickItem(Control(kMerchants), 0);
+        AddProduct(0);
+        UITestPickItem(Control(kFigure), 0);
+        UITestPickItem(Control(kUnit), L"按月份统计");
+        Edit(kStart)->SetText(L"2020-11-10");
+        Edit(kEnd)->SetText(L"2021-02-10");
+        UITestPickItem(Control(kView), L"2D柱状图");
+        services.messageBoxes.Clear();
+        CPaintCounter paints(window.GetWindow()->GetFrameWidget());
+        CWindowsUI_UIControl* button = Control(16023);
+        // Holds the connection until told, then lets the statement run.
+        std::thread holder([&] {
+            std::lock_guard<std::recursive_mutex> guard(Db()->GetLock());
+            held = 1;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!release.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            held = 0;
+        });
+        // Looks at the window from inside the wait, through calls the user-interface thread serves.
+        std::thread prober([&] {
+            while (!held.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            UIInvoke([&] {
+                probe.querying = window.IsQuerying();
+                probe.paintsBefore = paints.Count();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            UIInvoke([&] {
+                probe.paintsAfter = paints.Count();
+                probe.querying += window.IsQuerying();
+                probe.button = UITestGetText(button);
+                CTradeChartWindow::OnStartQuery(nullptr, &window);
+                probe.refusedWhileHeld = held.load();
+            });
+            release = 1;
+            probed = 1;
+        });
+        while (!held.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Click(L"开始统计数据");
+        release = 1;
+        EXPECT_TRUE(UITestWaitFor([&] { return probed.load() == 1; }, 15000));
+        prober.join();
+        holder.join();
+        EXPECT_TRUE(services.messageBoxes.GetShown().empty()) << WideToUtf8(LastBox());
+        EXPECT_EQ(0, window.IsQuerying());
+        EXPECT_EQ(L"开始统计数据", UITestGetText(button));
+        EXPECT_TRUE(button->GetHwnd()->isEnabled());
+    });
+    EXPECT_EQ(2, probe.querying) << "both looks fell inside the statement";
+    EXPECT_EQ(1, probe.refusedWhileHeld) << "the second start returned at once, not after a statement";
+    EXPECT_GT(probe.paintsAfter, probe.paintsBefore) << "the window painted while the statement ran";
+    EXPECT_EQ(0u, probe.button.rfind(L"正在统计数据", 0)) << WideToUtf8(probe.button);
+    EXPECT_EQ(window.GetChart()->GetData(2, 1), 1.0);
 }
 
 } // namespace

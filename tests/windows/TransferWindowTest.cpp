@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -315,6 +316,38 @@ TEST_F(TransferWindowTest, ShutdownDuringAPassStopsAndJoinsTheWorker) {
     EXPECT_EQ(0, window.IsRunning());
     pauseHook = nullptr;
     EXPECT_EQ(0, TransfersTo(L"D1"));
+}
+
+// The worker hands its row and progress changes over without waiting for the window: a pass goes on
+// while the user-interface thread is busy, and every change is on show when the pass is reported done.
+TEST_F(TransferWindowTest, APassDoesNotWaitForTheWindow) {
+    StartService({"F1|accept|51;53|", "F2|accept|53|", "F3|refuse:13||收款账户不存在"});
+    const std::wstring file = ImportFile({
+        Line(L"示例商户|支付宝账户余额|10|账户唯一标识转账|F1|NULL|货款"),
+        Line(L"示例商户|支付宝账户余额|11|账户唯一标识转账|F2|NULL|货款"),
+        Line(L"示例商户|支付宝账户余额|12|账户唯一标识转账|F3|NULL|货款"),
+    });
+    RunShown([&] {
+        ASSERT_EQ(1, Import(file));
+        services.messageBoxes.Expect(kStartQuestion, IDYES);
+        ASSERT_EQ(1, UITestClick(Control(9)));
+        // The user-interface thread is held up (no events, no queued calls) until the service has
+        // taken both transfers it accepts.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while ((TransfersTo(L"F1") != 1 || TransfersTo(L"F2") != 1) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, TransfersTo(L"F1"));
+        EXPECT_EQ(1, TransfersTo(L"F2"));
+        ASSERT_EQ(1, UITestWaitForMessageBox(services.messageBoxes, kPassDone, UITextMatch::Exact, 20000));
+        EXPECT_EQ(L"成功转账", Cell(0, kState));
+        EXPECT_EQ(0, Cell(0, kNo).rfind(L"TF", 0)) << WideToUtf8(Cell(0, kNo));
+        EXPECT_EQ(L"成功转账", Cell(1, kState));
+        EXPECT_EQ(L"失败转账", Cell(2, kState));
+        EXPECT_EQ(L"收款账户不存在", Cell(2, kNo));
+        EXPECT_EQ(100, dynamic_cast<CWindowsUI_Progress*>(Control(12))->GetPos());
+        EXPECT_EQ(L"正在确认第(3)个转账任务,请耐心等待!", UITestGetText(Control(11)));
+    });
 }
 
 TEST_F(TransferWindowTest, ServiceThatCannotBeReachedFailsTheTaskAsNotSent) {

@@ -27,6 +27,7 @@
 #include "ui/WindowsUI_Window.h"
 #include "windows/trade/TradeChartQuery.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
 
 #include <cstdio>
@@ -50,6 +51,7 @@ const wchar_t* const kClearProducts = L"清除";
 const wchar_t* const kSelectionLabel = L"待统计的产品:";
 const wchar_t* const kViewLabel = L"视图显示模式:";
 const wchar_t* const kStartQuery = L"开始统计数据";
+const wchar_t* const kQuerying = L"正在统计数据";
 const wchar_t* const kRepairQuestion =
     L"检测到图形统计控件未成功注册,需要通过手动修复注册.\n您确定要进行修复吗?";
 const wchar_t* const kRepairFile = L"MSCHRT20.REG";
@@ -84,6 +86,8 @@ constexpr int kWindowId = 16001;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 730;
 constexpr int kInitialChartType = 2;
+// How often the query button's text moves on while a statement runs.
+constexpr DWORD kBusyTickMs = 400;
 
 // The chart type of a view item's data.
 int ChartTypeOf(int data) {
@@ -407,9 +411,13 @@ int CTradeChartWindow::StartQuery() {
     int filled = 0;
     if (db != nullptr && CTradeChartQuery::BuildStatement(db->GetKind(), tables, merchantId, productIds,
                                                           figure, start, end, statement)) {
-        UIRunBlocking([&] {
-            filled = CTradeChartQuery::Fill(db, statement, unit, start, productIds, figure, grid, error);
-        });
+        // A year of trades takes seconds: the windows keep painting and the button shows the work.
+        CQueryBusy busy(*this);
+        UIRunBlockingPainted(
+            [&] {
+                filled = CTradeChartQuery::Fill(db, statement, unit, start, productIds, figure, grid, error);
+            },
+            [&] { busy.Tick(); }, kBusyTickMs);
     }
     if (!filled) {
         // The chart keeps what it showed: zeros would read as a range without trades.
@@ -431,6 +439,25 @@ int CTradeChartWindow::StartQuery() {
     }
     m_pChart->SetShowLegend(1);
     return 1;
+}
+
+CTradeChartWindow::CQueryBusy::CQueryBusy(CTradeChartWindow& window) : m_window(window) {
+    m_window.m_bQuerying = 1;
+    m_window.m_pQueryButton->SetEnabled(0);
+    m_window.m_pQueryButton->SetText(kQuerying);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CTradeChartWindow::CQueryBusy::~CQueryBusy() {
+    QGuiApplication::restoreOverrideCursor();
+    m_window.m_pQueryButton->SetText(kStartQuery);
+    m_window.m_pQueryButton->SetEnabled(1);
+    m_window.m_bQuerying = 0;
+}
+
+void CTradeChartWindow::CQueryBusy::Tick() {
+    m_nDots = m_nDots % 3 + 1;
+    m_window.m_pQueryButton->SetText(kQuerying + std::wstring(size_t(m_nDots), L'.'));
 }
 
 int CTradeChartWindow::OnMerchantChange(CWindowsUI_ComboBox*, void* context) {
@@ -491,7 +518,10 @@ int CTradeChartWindow::OnClearProducts(CWindowsUI_Button*, void* context) {
 }
 
 int CTradeChartWindow::OnStartQuery(CWindowsUI_Button*, void* context) {
-    static_cast<CTradeChartWindow*>(context)->StartQuery();
+    auto* self = static_cast<CTradeChartWindow*>(context);
+    // One statement at a time: a start while one runs is not taken.
+    if (!self->m_bQuerying)
+        self->StartQuery();
     return 1;
 }
 

@@ -51,6 +51,8 @@ public:
                       int& days);
     const std::wstring& GetProductIdsText() const { return m_strProductIds; }
     const std::wstring& GetProductNamesText() const { return m_strProductNames; }
+    // 1 while the statement of a query runs (the windows keep painting meanwhile).
+    int IsQuerying() const { return m_bQuerying; }
 
     static int OnMerchantChange(CWindowsUI_ComboBox* combo, void* context);
     static int OnViewChange(CWindowsUI_ComboBox* combo, void* context);
@@ -63,6 +65,22 @@ public:
     static int OnClose(CWindowsUI_Window* window, void* context);
 
 private:
+    // The window's working state for the time a statement runs: the query button disabled and
+    // telling that it works, the wait cursor shown.
+    class CQueryBusy {
+    public:
+        explicit CQueryBusy(CTradeChartWindow& window);
+        ~CQueryBusy();
+        CQueryBusy(const CQueryBusy&) = delete;
+        CQueryBusy& operator=(const CQueryBusy&) = delete;
+        // Moves the button's dots on.
+        void Tick();
+
+    private:
+        CTradeChartWindow& m_window;
+        int m_nDots = 0;
+    };
+
     int CreateControls();
     int DestroyWindow();
     int PickDate(CWindowsUI_TextEdit* field);
@@ -107,4 +125,5 @@ private:
     // Every table of the database as it lists them (the trade tables among them).
     std::vector<std::wstring> m_TableNames;
     int m_bTablesLoaded = 0;
+    int m_bQuerying = 0;
 };

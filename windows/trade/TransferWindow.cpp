@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -103,6 +104,9 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 20;
 constexpr int kMargin = 20;
 constexpr unsigned kPassEndMessage = WM_USER + 1;
+constexpr unsigned kPassUpdateMessage = WM_USER + 2;
+// The shortest time between two showings of the worker's changes: a fast pass is drawn in batches.
+constexpr int kApplyIntervalMs = 50;
 // The longest import line taken (bytes, line end excluded); a longer line is refused whole.
 constexpr size_t kImportLineBytes = 1023;
 // The skipped line numbers the summary names at most.
@@ -290,6 +294,15 @@ int CTransferWindow::Uninit() {
         m_pThread->Uninit();
         m_pThread.reset();
     }
+    {
+        // Changes of a pass the window did not take any more: their tasks go with the rows.
+        std::lock_guard<std::mutex> guard(m_updateLock);
+        m_updates.clear();
+        m_bProgressTextChanged = 0;
+        m_nProgress = -1;
+        m_bApplyRequested = 0;
+    }
+    m_pApplyTimer.reset();
     m_bPassActive = 0;
     if (m_pTaskList != nullptr)
         ReleaseTasks();
@@ -648,10 +661,6 @@ int CTransferWindow::TransferWorker(void* window) {
     return 0;
 }
 
-void CTransferWindow::OnUI(const std::function<void()>& fn) {
-    UIInvoke([&] { fn(); });
-}
-
 void CTransferWindow::Pause(int milliseconds) {
     if (m_sleep) {
         m_sleep(milliseconds);
@@ -661,11 +670,79 @@ void CTransferWindow::Pause(int milliseconds) {
     m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_running.load() == 0; });
 }
 
+void CTransferWindow::RequestApplyLocked() {
+    if (m_bApplyRequested)
+        return;
+    m_bApplyRequested = 1;
+    UIPostMessage(m_pWindow->GetHwnd(), kPassUpdateMessage, 0, 0);
+}
+
 void CTransferWindow::Publish(const PassTask& task) {
-    OnUI([&] {
-        *task.target = task.work;
-        UpdateTaskRow(task.row);
-    });
+    std::lock_guard<std::mutex> guard(m_updateLock);
+    m_updates.push_back(PassUpdate{task.row, task.target, task.work});
+    RequestApplyLocked();
+}
+
+void CTransferWindow::PublishProgressText(const std::wstring& text) {
+    std::lock_guard<std::mutex> guard(m_updateLock);
+    m_progressText = text;
+    m_bProgressTextChanged = 1;
+    RequestApplyLocked();
+}
+
+void CTransferWindow::PublishProgress(int position) {
+    std::lock_guard<std::mutex> guard(m_updateLock);
+    m_nProgress = position;
+    RequestApplyLocked();
+}
+
+void CTransferWindow::OnPassUpdate() {
+    if (m_pApplyTimer && m_pApplyTimer->isActive())
+        return;
+    const auto since = std::chrono::steady_clock::now() - m_lastApply;
+    const auto interval = std::chrono::milliseconds(kApplyIntervalMs);
+    if (since >= interval) {
+        ApplyPassUpdates();
+        return;
+    }
+    // Shown a moment ago: what gathers meanwhile is shown together.
+    if (!m_pApplyTimer) {
+        m_pApplyTimer = std::make_unique<QTimer>();
+        m_pApplyTimer->setSingleShot(true);
+        QObject::connect(m_pApplyTimer.get(), &QTimer::timeout, [this] { ApplyPassUpdates(); });
+    }
+    m_pApplyTimer->start(
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(interval - since).count()) + 1);
+}
+
+void CTransferWindow::ApplyPassUpdates() {
+    m_lastApply = std::chrono::steady_clock::now();
+    std::vector<PassUpdate> updates;
+    std::wstring text;
+    int textChanged = 0;
+    int progress = -1;
+    {
+        std::lock_guard<std::mutex> guard(m_updateLock);
+        updates.swap(m_updates);
+        text.swap(m_progressText);
+        textChanged = m_bProgressTextChanged;
+        progress = m_nProgress;
+        m_bProgressTextChanged = 0;
+        m_nProgress = -1;
+        m_bApplyRequested = 0;
+    }
+    if (m_bClosing || m_pTaskList == nullptr)
+        return;
+    for (const PassUpdate& update : updates) {
+        *update.target = update.values;
+        UpdateTaskRow(update.row);
+    }
+    if (textChanged) {
+        m_pProgressText->SetText(text);
+        m_pProgressText->FitToText();
+    }
+    if (progress >= 0)
+        m_pProgress->SetPos(progress);
 }
 
 void CTransferWindow::RunPass() {
@@ -674,10 +751,7 @@ void CTransferWindow::RunPass() {
         PassTask& pass = m_passTasks[size_t(i)];
         TransferTask& task = pass.work;
         if (task.TransferStatus == kTransferStateNew) {
-            OnUI([&] {
-                m_pProgressText->SetText(FormatText(100, kSubmitting, i + 1));
-                m_pProgressText->FitToText();
-            });
+            PublishProgressText(FormatText(100, kSubmitting, i + 1));
             Pause(kPauseMs);
             if (m_running.load() != 1)
                 break;
@@ -706,10 +780,7 @@ void CTransferWindow::RunPass() {
                 task.TransferStatus = kTransferStateFailed;
             }
             Publish(pass);
-            OnUI([&] {
-                m_pProgressText->SetText(FormatText(100, kConfirming, i + 1));
-                m_pProgressText->FitToText();
-            });
+            PublishProgressText(FormatText(100, kConfirming, i + 1));
             Pause(kPauseMs);
             if (m_running.load() != 1)
                 break;
@@ -719,7 +790,7 @@ void CTransferWindow::RunPass() {
                     Publish(pass);
             }
         }
-        OnUI([&] { m_pProgress->SetPos((i + 1) * 100 / count); });
+        PublishProgress((i + 1) * 100 / count);
     }
     UIPostMessage(m_pWindow->GetHwnd(), kPassEndMessage, 0, 0);
 }
@@ -749,13 +820,18 @@ int CTransferWindow::ConfirmTransfer(TransferTask& task, std::wstring& errorText
 }
 
 void CTransferWindow::OnUserMessage(CWindowsUI_Window*, unsigned message, WPARAM, LPARAM, void* context) {
-    if (message == kPassEndMessage)
-        static_cast<CTransferWindow*>(context)->OnPassEnd();
+    auto* self = static_cast<CTransferWindow*>(context);
+    if (message == kPassUpdateMessage)
+        self->OnPassUpdate();
+    else if (message == kPassEndMessage)
+        self->OnPassEnd();
 }
 
 void CTransferWindow::OnPassEnd() {
     if (m_bClosing || !m_bPassActive)
         return;
+    // Everything the worker published is on show before the pass is reported done.
+    ApplyPassUpdates();
     Message(kPassDone, MB_OK);
     ShowPassControls(0);
     m_running = 0;

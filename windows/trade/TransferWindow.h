@@ -4,6 +4,7 @@
 #include "windows/trade/TransferTask.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class CWindowsUI_ListView;
 class CWindowsUI_Progress;
 class CWindowsUI_Window;
 class IMainWindowInterface;
+class QTimer;
 
 // The balance-transfer window: the merchant collects transfer tasks (added one by one or imported
 // from a text file) in an in-memory list, then a pass on a worker thread has the local payment
@@ -98,10 +100,20 @@ private:
     void RunPass();
     int ConfirmTransfer(TransferTask& task, std::wstring& errorText);
     void Pause(int milliseconds);
-    // Runs on the user-interface thread and waits for it.
-    void OnUI(const std::function<void()>& fn);
-    // Copies the worker's task into the row's task and rewrites the row.
+    // The worker's changes to the window, handed over without waiting for the user-interface
+    // thread, which applies what has gathered at its next turn (worker thread).
     void Publish(const PassTask& task);
+    void PublishProgressText(const std::wstring& text);
+    void PublishProgress(int position);
+    // Asks the user-interface thread to apply the changes unless it has been asked already; called
+    // with m_updateLock held.
+    void RequestApplyLocked();
+    // The worker has published changes: they are applied now, or with the next batch when the last
+    // one was applied only a moment ago (user-interface thread).
+    void OnPassUpdate();
+    // Copies the published tasks into the rows' tasks in the order published, rewrites their rows
+    // and shows the latest progress (user-interface thread).
+    void ApplyPassUpdates();
     static void OnUserMessage(CWindowsUI_Window* window, unsigned message, WPARAM wParam, LPARAM lParam,
                               void* context);
     void OnPassEnd();
@@ -134,6 +146,24 @@ private:
     // What the worker of a pass reads: written before its start, not changed while it runs.
     std::vector<PassTask> m_passTasks;
     CTessmorService* m_pService = nullptr;
+
+    // A row's task as the worker last published it.
+    struct PassUpdate {
+        int row;
+        TransferTask* target;
+        TransferTask values;
+    };
+    // What the worker has published and the window not yet applied.
+    std::mutex m_updateLock;
+    std::vector<PassUpdate> m_updates;
+    std::wstring m_progressText;
+    int m_bProgressTextChanged = 0;
+    int m_nProgress = -1;
+    int m_bApplyRequested = 0;
+    // User-interface thread only: when the changes were last applied, and the timer that applies
+    // the next batch.
+    std::chrono::steady_clock::time_point m_lastApply;
+    std::unique_ptr<QTimer> m_pApplyTimer;
 
     SleepFunction m_sleep;
     std::mutex m_wakeLock;
