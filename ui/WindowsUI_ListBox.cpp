@@ -7,9 +7,24 @@
 #include "ui/WindowsUISkinStyles.h"
 #include "ui/WindowsUI_FontType.h"
 
+#include <algorithm>
+
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 namespace {
+
+// A line of the list is its text's height with a pixel of air above and below, as the system's
+// list box spaces its lines, whatever the face's own leading.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2));
+        return size;
+    }
+};
 
 QListWidget* List(QWidget* widget) {
     return static_cast<QListWidget*>(widget);
@@ -44,6 +59,7 @@ int CWindowsUI_ListBox::Create(int id, const std::wstring& kind, const std::wstr
     auto* list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
+    list->setItemDelegate(new LineDelegate(list));
     list->setFrameShape(QFrame::Box);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     AdoptWidget(list, x, y, width, height, L"ListBox");
