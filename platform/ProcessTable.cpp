@@ -86,6 +86,8 @@ struct FdCloser {
     }
 };
 
+} // namespace
+
 int WaitPidfd(int pidfd, int waitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
@@ -102,8 +104,6 @@ int WaitPidfd(int pidfd, int waitMs) {
         }
     }
 }
-
-} // namespace
 
 std::string CanonicalProcessPath(const std::string& path) {
     char resolved[PATH_MAX];

@@ -40,6 +40,9 @@ int SignalProcessChecked(int pid, int signalNumber, const std::string& expectedE
 // never there.
 int WaitProcessGone(int pid, int waitMs);
 
+// Waits up to waitMs for the process behind a pidfd to end; 1 when it has.
+int WaitPidfd(int pidfd, int waitMs);
+
 // The canonical form of a path (symbolic links and "." / ".." resolved) when it exists, else the
 // path unchanged.
 std::string CanonicalProcessPath(const std::string& path);

@@ -1,14 +1,12 @@
 #include "uninstall/ProgramStopper.h"
 
 #include "foundation/TextHelpers.h"
+#include "platform/ProcessTable.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 
 #include <fcntl.h>
-#include <poll.h>
 // glibc 2.36 declares these without C linkage.
 extern "C" {
 #include <sys/pidfd.h>
@@ -29,24 +27,6 @@ struct PidfdCloser {
         }
     }
 };
-
-// Waits up to waitMs for the process behind the pidfd to end; 1 when it has.
-int WaitPidfdGone(int pidfd, int waitMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count();
-        pollfd p{pidfd, POLLIN, 0};
-        const int rc = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
-        if (rc > 0) {
-            return 1;
-        }
-        if (rc == 0 || errno != EINTR) {
-            return 0;
-        }
-    }
-}
 
 // Whether the executable's folder is the expected folder or lies below it. The folder is opened
 // from the path the kernel gives, one component at a time without following a link, and then
@@ -100,11 +80,11 @@ int EndProcessInFolder(const ProcessTableEntry& process, const FolderIdentity& e
         pidfd_send_signal(pidfd.fd, SIGTERM, nullptr, 0) != 0) {
         return 0;
     }
-    if (WaitPidfdGone(pidfd.fd, waitMs)) {
+    if (WaitPidfd(pidfd.fd, waitMs)) {
         return 1;
     }
     pidfd_send_signal(pidfd.fd, SIGKILL, nullptr, 0);
-    return WaitPidfdGone(pidfd.fd, waitMs);
+    return WaitPidfd(pidfd.fd, waitMs);
 }
 
 } // namespace
