@@ -8,6 +8,7 @@
 //   a text: [length] then characters: a byte below 0x80 for itself; 0x80 to 0xBF and one more byte
 //   for U+0080 to U+407F; 0xC0 and above and two more bytes for any code from 0 to 0x3FFFFF.
 #include "console/core/ApplicationConfigFile.h"
+#include "tests/fuzz/FuzzInput.h"
 #include "ui/UIServices.h"
 
 #include <cstdio>
@@ -19,47 +20,6 @@
 #include <cstdint>
 
 namespace {
-
-class CInput {
-public:
-    CInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    uint32_t Number() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value = (value << 8) | Byte();
-        }
-        return value;
-    }
-    std::string Bytes(size_t count) {
-        count = std::min(count, m_size - std::min(m_pos, m_size));
-        std::string bytes(reinterpret_cast<const char*>(m_data + m_pos), count);
-        m_pos += count;
-        return bytes;
-    }
-    std::wstring Text() {
-        size_t length = Byte();
-        std::wstring text;
-        for (size_t i = 0; i < length && !Empty(); ++i) {
-            uint32_t b = Byte();
-            if (b < 0x80) {
-                text.push_back(wchar_t(b));
-            } else if (b < 0xC0) {
-                text.push_back(wchar_t(0x80 + (((b - 0x80) << 8) | Byte())));
-            } else {
-                uint32_t high = Byte();
-                text.push_back(wchar_t(((b - 0xC0) << 16) | (high << 8) | Byte()));
-            }
-        }
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
 
 // Every message box answers OK at once.
 class CQuietMessageBoxes : public IUIMessageBoxService {
@@ -154,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static IUIMessageBoxService* const installed = UIInstallMessageBoxService(&boxes);
     (void)installed;
     scratch.Empty();
-    CInput input(data, size);
+    CFuzzInput input(data, size);
     size_t length = input.Byte();
     length |= size_t(input.Byte()) << 8;
     const std::string file = input.Bytes(length);
@@ -178,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Login given;
     given.autoLogin = static_cast<int8_t>(input.Byte());
     given.accountId = input.Number();
-    given.mobile = input.Text();
-    given.certificate = input.Text();
+    given.mobile = input.Text(true);
+    given.certificate = input.Text(true);
     Login expected = before;
     if (config.SaveCertificate(given.autoLogin, given.accountId, given.mobile, given.certificate) == 1) {
         expected = given;
@@ -192,11 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Settings settings;
     settings.kind = static_cast<int8_t>(input.Byte());
-    settings.path = input.Text();
-    settings.address = input.Text();
+    settings.path = input.Text(true);
+    settings.address = input.Text(true);
     settings.port = input.Number();
-    settings.user = input.Text();
-    settings.password = input.Text();
+    settings.user = input.Text(true);
+    settings.password = input.Text(true);
     settings.saved[0] = config.SetDataBaseType(settings.kind);
     settings.saved[1] = config.SetDataBasePath(settings.path);
     settings.saved[2] = config.SetDataBaseIP(settings.address);

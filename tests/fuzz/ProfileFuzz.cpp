@@ -5,6 +5,7 @@
 //   a text: [length] then characters, a byte below 0x80 for itself, else two bytes for one character
 //   from U+0080 up; flags bit 0 / bit 1 reuse the section / key of an earlier write.
 #include "foundation/PrivateProfileCtrl.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,33 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-class CInput {
-public:
-    CInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::string Bytes(size_t count) {
-        count = std::min(count, m_size - std::min(m_pos, m_size));
-        std::string bytes(reinterpret_cast<const char*>(m_data + m_pos), count);
-        m_pos += count;
-        return bytes;
-    }
-    std::wstring Text() {
-        size_t length = Byte();
-        std::wstring text;
-        for (size_t i = 0; i < length && !Empty(); ++i) {
-            uint8_t b = Byte();
-            text.push_back(b < 0x80 ? wchar_t(b) : wchar_t(0x80 + (((b - 0x80) << 8) | Byte())));
-        }
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
 
 std::wstring TrimBlanks(const std::wstring& text) {
     size_t start = text.find_first_not_of(L" \t");
@@ -117,7 +91,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const CTempFile temp;
     const std::string& path = temp.Path();
-    CInput input(data, size);
+    CFuzzInput input(data, size);
     std::string file = input.Bytes(input.Byte());
     FILE* out = fopen(path.c_str(), "wb");
     if (out == nullptr || fwrite(file.data(), 1, file.size(), out) != file.size() || fclose(out) != 0) {
