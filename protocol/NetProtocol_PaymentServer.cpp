@@ -3,6 +3,15 @@
 #include "protocol/NetProtocolCommon.h"
 #include "protocol/RequestFields.h"
 
+int CNetProtocol_PaymentServer::IsOutcomeUnknownText(const std::wstring& resultText) {
+    for (int code : {NetResult_Unknown, NetResult_SendFailed, NetResult_ReceiveFailed, NetResult_DataBroken,
+                     NetResult_ReplyParamError}) {
+        if (resultText == GetResultText(code))
+            return 1;
+    }
+    return 0;
+}
+
 std::wstring CNetProtocol_PaymentServer::GetResultText(int code) {
     std::wstring text;
     if (GetCommonResultText(code, text))

@@ -16,6 +16,10 @@ public:
     CNetProtocol_PaymentServer() = delete;
 
     static std::wstring GetResultText(int code);
+    // 1 when a request that failed with this result text may still have reached the service and
+    // been carried out: its sending broke off, it was sent and no usable answer came back, or the
+    // service could not say how it ended. A money operation must not be offered again then.
+    static int IsOutcomeUnknownText(const std::wstring& resultText);
 
     static int BuildLoginService(int userAccountID, std::wstring userSessionID, std::wstring userMobile,
                                  std::wstring userCertificat, int status, CZYKPackageCtrl* package);

@@ -54,18 +54,6 @@ constexpr int kReasonHeight = 80;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 30;
 
-// The failures after which the request may have reached the service and been carried out: its
-// sending broke off, or it was sent and no usable answer came back, or the service itself could
-// not say how it ended.
-bool IsUnansweredFailure(const std::wstring& error) {
-    for (int code : {NetResult_Unknown, NetResult_SendFailed, NetResult_ReceiveFailed, NetResult_DataBroken,
-                     NetResult_ReplyParamError}) {
-        if (error == CNetProtocol_PaymentServer::GetResultText(code))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CRefundTradeWindow::CRefundTradeWindow() : CTradeInfoDialog(kFieldCount, 0) {}
@@ -183,7 +171,7 @@ int CRefundTradeWindow::OnSubmitRefund(CWindowsUI_Button*, void* context) {
         self->m_pWindow->Close();
         return 1;
     }
-    if (IsUnansweredFailure(error)) {
+    if (CNetProtocol_PaymentServer::IsOutcomeUnknownText(error)) {
         // Not a failure: the service may have taken the refund. The dialog closes so that the same
         // request is not sent again by a second click; the trade's row is left as it was.
         UIMessageBox(owner, kNoAnswer + error + kNoAnswerAdvice, kMessageCaption, info);

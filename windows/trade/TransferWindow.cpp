@@ -112,17 +112,6 @@ constexpr size_t kImportLineBytes = 1023;
 // The skipped line numbers the summary names at most.
 constexpr int kSummaryLines = 20;
 
-// 1 when a failed submission may have reached the service: the request went out (or its sending
-// broke off) and no answer that the console could read came back. Nothing paid is then shown as
-// failed, and the task is not offered for another submission.
-int SubmissionMayHaveReached(const std::wstring& error) {
-    for (int code : {2, 6, 7, 8, 12}) {
-        if (error == CNetProtocol_PaymentServer::GetResultText(code))
-            return 1;
-    }
-    return 0;
-}
-
 // One line of the import file as a new task; 0 when the line is refused.
 int ParseImportLine(const std::wstring& line, TransferTask& task) {
     std::vector<std::wstring> fields;
@@ -770,7 +759,7 @@ void CTransferWindow::RunPass() {
                     task.TransferToken[0] = L'\0';
                     task.TransferStatus = kTransferStateOther;
                 }
-            } else if (m_pService != nullptr && SubmissionMayHaveReached(error)) {
+            } else if (m_pService != nullptr && CNetProtocol_PaymentServer::IsOutcomeUnknownText(error)) {
                 CutTransferText(task.TransferNo, kUnconfirmed);
                 task.TransferToken[0] = L'\0';
                 task.TransferStatus = kTransferStateOther;
