@@ -127,10 +127,6 @@ int CBaseInfoPage::Refresh() {
     return 1;
 }
 
-int CBaseInfoPage::UpdateTotals(const std::wstring& merchantID, bool wait) {
-    return ReadTotals(merchantID, false, wait);
-}
-
 int CBaseInfoPage::UpdateReportTotals() {
     CTessmorService* service = GetApplicationObjects().m_pTessmorService;
     if (service == nullptr || service->GetServiceState() == 0)
@@ -141,18 +137,8 @@ int CBaseInfoPage::UpdateReportTotals() {
 int CBaseInfoPage::AddTrades(unsigned count, double /*sum*/) {
     if (count == 0)
         return 1;
-    ReadTotals(GetTotals().merchantID, false, false);
+    UpdateTotals(GetTotals().merchantID, false);
     ShowTotals();
-    return 1;
-}
-
-int CBaseInfoPage::LoadDayStatistics(const std::wstring& merchantID) {
-    ReadTotals(merchantID, true, true);
-    return 1;
-}
-
-int CBaseInfoPage::LoadMonthStatistics(const std::wstring& merchantID) {
-    ReadTotals(merchantID, true, true);
     return 1;
 }
 
@@ -177,7 +163,7 @@ double CBaseInfoPage::GetMonthTradeSum() const {
     return GetTotals().monthSum;
 }
 
-int CBaseInfoPage::ReadTotals(const std::wstring& merchantID, bool full, bool wait) {
+int CBaseInfoPage::UpdateTotals(const std::wstring& merchantID, bool wait) {
     std::unique_lock<std::mutex> reading(m_ReadingMutex, std::defer_lock);
     if (wait)
         reading.lock();
@@ -187,8 +173,7 @@ int CBaseInfoPage::ReadTotals(const std::wstring& merchantID, bool full, bool wa
     m_Now(now);
     const std::wstring date = FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
     Totals totals = GetTotals();
-    if (full || !totals.read || !totals.failure.empty() || totals.merchantID != merchantID ||
-        totals.date != date) {
+    if (!totals.read || !totals.failure.empty() || totals.merchantID != merchantID || totals.date != date) {
         // Counted from the start; the numbers shown stay until the reading succeeds.
         totals.merchantID = merchantID;
         totals.date = date;

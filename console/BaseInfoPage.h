@@ -45,10 +45,6 @@ public:
     // table already: the totals take the trades the table gained since the last reading, so a
     // trade is never counted twice. count 0 changes nothing. 1.
     int AddTrades(unsigned count, double sum);
-    // Today's and this month's count and sum of the merchant's trades (every state), read in full.
-    // An empty merchant id gives 0. A failure keeps the totals and shows its text in their place. 1.
-    int LoadDayStatistics(const std::wstring& merchantID);
-    int LoadMonthStatistics(const std::wstring& merchantID);
 
     void SetNowFunction(NowFunction now);
 
@@ -79,8 +75,6 @@ private:
         std::wstring failure; // the last reading's failure, empty after a success
         bool read = false;    // counted since the merchant or the day changed
     };
-    // full: the whole month again.
-    int ReadTotals(const std::wstring& merchantID, bool full, bool wait);
     Totals GetTotals() const;
     void ShowTotals();
 
