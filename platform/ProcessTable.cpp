@@ -49,18 +49,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-int ReadProcessUid(int pid, unsigned& uid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("Uid:", 0) == 0) {
-            uid = static_cast<unsigned>(std::strtoul(line.c_str() + 4, nullptr, 10));
-            return 1;
-        }
-    }
-    return 0;
-}
-
 int ListPids(std::vector<int>& pids) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc"), closedir);
     if (!dir) {
@@ -111,6 +99,18 @@ std::string CanonicalProcessPath(const std::string& path) {
         return resolved;
     }
     return path;
+}
+
+int ReadProcessUid(int pid, unsigned& uid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Uid:", 0) == 0) {
+            uid = static_cast<unsigned>(std::strtoul(line.c_str() + 4, nullptr, 10));
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int ReadProcessExePath(int pid, std::string& exePath) {

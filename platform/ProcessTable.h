@@ -22,6 +22,9 @@ int ReadProcessTable(std::vector<ProcessTableEntry>& entries);
 // whose executable we may not read. A " (deleted)" mark of a replaced file is dropped.
 int ReadProcessExePath(int pid, std::string& exePath);
 
+// The real user id of one process; 0 when the process is gone.
+int ReadProcessUid(int pid, unsigned& uid);
+
 // 1 when the executable name matches the wanted name, each compared with and without a trailing
 // ".exe"; ignoreCase 1 compares ASCII letters without regard to case.
 int MatchProcessName(const std::string& exeName, const std::string& wanted, int ignoreCase);

@@ -23,6 +23,9 @@ struct UnInstallHooks {
     // Runs between the last check of the installation folder and its removal (tests change the
     // tree at that moment).
     std::function<void(const std::string& folder)> beforeFolderRemoval;
+    // Runs while a running program is looked at, between reading its executable and opening the
+    // executable's folder (tests move folders at that moment).
+    std::function<void(int pid, const std::string& exePath)> beforeProgramFolderOpen;
 };
 
 // The hooks in force; the defaults show Qt message boxes, use the desktop's browser and read the

@@ -251,12 +251,24 @@ int CUnInstallProcessCtrl::StopRunningPrograms() {
     SplitText(kProgramList, L"|", names);
     const int waitMs = m_env != nullptr ? m_env->GetSettings().processWaitMs : 3000;
     m_endedPrograms.clear();
-    // A process that cannot be ended stays; the removal goes on all the same.
-    if (StopInstalledPrograms(names, m_installFolder, m_installIdentity, waitMs, &m_endedPrograms) ==
-        kStopProgramsFolderChanged) {
-        // Nothing is ended in a folder other than the one checked; the finish page says so.
-        const std::wstring location = m_info ? m_info->InstallLocation : Utf8ToWide(m_installFolder);
+    std::vector<ProgramLeftRunning> leftRunning;
+    // A process that cannot be ended stays; the removal goes on all the same, and the finish page
+    // names what still runs.
+    const int result = StopInstalledPrograms(names, m_installFolder, m_installIdentity, waitMs,
+                                             &m_endedPrograms, &leftRunning);
+    const std::wstring location = m_info ? m_info->InstallLocation : Utf8ToWide(m_installFolder);
+    if (result == kStopProgramsFolderChanged) {
+        // Nothing is ended in a folder other than the one checked.
         AddLeftOver(location + L"(安装目录在检查后已被更换,其中的程序未被结束)");
+    } else if (result == kStopProgramsFailed) {
+        AddLeftOver(location + L"(无法读取正在运行的程序,其中的程序未被结束)");
+    }
+    for (const ProgramLeftRunning& program : leftRunning) {
+        const std::wstring process = L"进程 " + std::to_wstring(program.pid);
+        AddLeftOver(Utf8ToWide(program.exePath) + L"(" + process +
+                    (program.reason == ProgramLeftRunning::kExecutableDeleted
+                         ? L"的程序文件已被删除,无法确认属于本软件,未被结束)"
+                         : L"无法结束,仍在运行)"));
     }
     return 1;
 }

@@ -74,7 +74,9 @@ public:
     // the worker. 0 when the worker cannot start (the user is told and page 1 comes back).
     int StartUninstall();
     // Ends the programs in the checked installation folder; when the folder is no longer the one
-    // checked, ends nothing and lists that for the finish page.
+    // checked, ends nothing. Lists for the finish page what it could not do: a changed folder, a
+    // process table it could not read, each program that did not end or whose executable was
+    // deleted (not ended: nothing shows any more where its file lay).
     int StopRunningPrograms();
     int WaitForWorker();
     int FreeUninstallInfo();

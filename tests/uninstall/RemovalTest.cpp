@@ -11,8 +11,16 @@
 #include "uninstall/UnInstallHooks.h"
 #include "uninstall/UnInstallProcessCtrl.h"
 
+#include <QTest>
+
+#include <csignal>
 #include <fstream>
 
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -249,6 +257,130 @@ TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
     EXPECT_EQ(TerminateProcessById(self, 100), 0);
     EXPECT_EQ(StopInstalledPrograms({L"BrisqPayClient"}, "relative", identity, 100, &ended),
               kStopProgramsFailed);
+}
+
+bool Mentions(const std::vector<std::wstring>& lines, const std::string& what, const wchar_t* why) {
+    for (const std::wstring& line : lines) {
+        if (line.find(Utf8ToWide(what)) != std::wstring::npos && line.find(why) != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A console still running from the file of an installation whose folder was deleted and made
+// again at the same path: its executable's path reads as the new folder's console, but its file is
+// in no folder any more, so nothing shows that it belongs to this installation. It is not ended;
+// the finish page names it and the exit code tells. The new folder's console is ended.
+TEST_F(RemovalTest, AConsoleOfADeletedFolderIsNamedNotEnded) {
+    LayOutInstallation();
+    const int old = StartProgram(m_install / "BrisqPayClient");
+    fs::remove_all(m_install);
+    fs::create_directories(m_install);
+    fs::copy_file(BRISQ_PROBE_PATH, m_install / "BrisqPayClient");
+    Touch(m_install / "UnInstall");
+    const int current = StartProgram(m_install / "BrisqPayClient");
+    ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(old) + "/exe").string(),
+              (m_install / "BrisqPayClient").string() + " (deleted)");
+
+    CPublicModule module;
+    const int exitCode = RunProgram(module, [](CPublicModule& m) {
+        Click(m, L"CaseUnInstall");
+        Click(m, L"ConfirmBtn");
+        Click(m, L"UnInstallBtn");
+        ASSERT_TRUE(WaitForPage(m, 3));
+        QTest::qWait(20);
+        Click(m, L"FinishBtn");
+    });
+    EXPECT_TRUE(IsRunning(old));
+    EXPECT_FALSE(IsRunning(current));
+    EXPECT_EQ(exitCode, kUnInstallExitLeftOver);
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_TRUE(Mentions({m_messages.back()},
+                         (m_install / "BrisqPayClient").string() + "(进程 " + std::to_string(old),
+                         L"程序文件已被删除"));
+}
+
+// The service held at its exit by a tracer (this test): neither signal ends it while the remover
+// waits. The finish page names it and the exit code tells.
+TEST_F(RemovalTest, AProgramThatDoesNotEndIsNamed) {
+    LayOutInstallation();
+    std::string program = (m_install / "BRISQPAYSERVICE").string();
+    std::string sleep = "sleep";
+    std::string seconds = "30";
+    std::vector<char*> argv = {program.data(), sleep.data(), seconds.data(), nullptr};
+    fflush(nullptr);
+    const pid_t service = fork();
+    ASSERT_GE(service, 0);
+    if (service == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(service, &status, 0), service);
+    if (!WIFSTOPPED(status)) {
+        GTEST_SKIP() << "this system lets no program be traced";
+    }
+    ASSERT_EQ(ptrace(PTRACE_SETOPTIONS, service, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL), 0);
+    ASSERT_EQ(ptrace(PTRACE_CONT, service, nullptr, nullptr), 0);
+
+    // The remover's window runs on this thread, which is the tracer: the service stays held while
+    // the remover waits for it.
+    CPublicModule module;
+    const int exitCode = RunProgram(module, [](CPublicModule& m) {
+        Click(m, L"CaseUnInstall");
+        Click(m, L"ConfirmBtn");
+        Click(m, L"UnInstallBtn");
+        ASSERT_TRUE(WaitForPage(m, 3));
+        QTest::qWait(20);
+        Click(m, L"FinishBtn");
+    });
+
+    // Let it go: through its stops until it is gone.
+    kill(service, SIGKILL);
+    while (waitpid(service, &status, __WALL) == service && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+        ptrace(PTRACE_CONT, service, nullptr, nullptr);
+    }
+    EXPECT_EQ(exitCode, kUnInstallExitLeftOver);
+    ASSERT_FALSE(m_messages.empty());
+    const std::vector<std::wstring> left = {m_messages.back()};
+    EXPECT_TRUE(Mentions(left, program + "(进程 " + std::to_string(service), L"无法结束"));
+}
+
+// With no readable process table the remover cannot know which programs run: the finish page says
+// that the installation's programs were not ended.
+TEST_F(RemovalTest, AnUnreadableProcessTableIsNamed) {
+    LayOutInstallation();
+    const std::string uidMap = OwnUidMap();
+    const std::string gidMap = OwnGidMap();
+    const bool failedBefore = HasFailure();
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // /proc covered by a folder nobody may read, and no capability left to read it anyway.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2] = {};
+        if (!EnterOwnMountNamespace(uidMap, gidMap) ||
+            mount("brisq-noproc", "/proc", "tmpfs", 0, "mode=000") != 0 ||
+            syscall(SYS_capset, &header, none) != 0) {
+            _exit(92);
+        }
+        CUnInstallProcessCtrl controller;
+        EXPECT_EQ(controller.Start(), 1);
+        controller.StopRunningPrograms();
+        EXPECT_TRUE(Mentions(controller.GetLeftOver(), m_install.string(), L"无法读取正在运行的程序"));
+        fflush(nullptr);
+        _exit(HasFailure() && !failedBefore ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 92) {
+        GTEST_SKIP() << "no user and mount namespace can be made here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the stop without a process table failed (output above)";
 }
 
 } // namespace

@@ -17,13 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +88,8 @@ public:
     static void LinksInPlaceOfTheMenuAndDataFolders(RemoverFaultTest& t);
     static void ExitCodeTellsWhatWasLeft(RemoverFaultTest& t);
     static void ProgramsOfAnotherInstallationThroughALink(RemoverFaultTest& t);
+    static void FoldersExchangedWhileAProgramIsLookedAt(RemoverFaultTest& t);
+    static void AnotherConsoleStartedThroughAMountOnTheInstallPath(RemoverFaultTest& t);
 
     // Runs this one case again in a copy of the program as "nobody"; its result is this case's.
     void RunAsUnprivilegedUser();
@@ -432,6 +437,94 @@ void RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink(RemoverFaultTes
     EXPECT_TRUE(ListMentions(controller.GetLeftOver(), t.m_install, L"其中的程序未被结束"));
 }
 
+// Another installation's console runs beside this one's. While the remover looks at it, between
+// reading its executable and opening that executable's folder, the two installation folders trade
+// places in one step. The other console is not ended; this installation's console is, wherever
+// its folder now lies.
+void RemoverFaultTest::FoldersExchangedWhileAProgramIsLookedAt(RemoverFaultTest& t) {
+    t.LayOutInstallation();
+    const fs::path otherInstall = t.Root() / "other" / "BrisqPay";
+    fs::create_directories(otherInstall);
+    fs::copy_file(BRISQ_PROBE_PATH, otherInstall / "BrisqPayClient");
+    const int otherClient = t.StartProgram(otherInstall / "BrisqPayClient");
+    const int ownClient = t.StartProgram(t.m_install / "BrisqPayClient");
+
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    bool exchanged = false;
+    GetUnInstallHooks().beforeProgramFolderOpen = [&](int pid, const std::string&) {
+        if (pid == otherClient && !exchanged) {
+            exchanged = renameat2(AT_FDCWD, t.m_install.c_str(), AT_FDCWD, otherInstall.c_str(),
+                                  RENAME_EXCHANGE) == 0;
+        }
+    };
+    controller.StopRunningPrograms();
+
+    ASSERT_TRUE(exchanged);
+    EXPECT_TRUE(t.IsRunning(otherClient));
+    EXPECT_FALSE(t.IsRunning(ownClient));
+    EXPECT_EQ(controller.GetEndedPrograms(), std::vector<int>{ownClient});
+    EXPECT_EQ(controller.GetLeftOver(), std::vector<std::wstring>());
+}
+
+// Another installation's console started, in a mount namespace of its own, from its folder
+// mounted on this installation's path: its executable's path reads as this installation's
+// console, and the installation folder still passes its check, but the file is the other one.
+// It is not ended.
+void RemoverFaultTest::AnotherConsoleStartedThroughAMountOnTheInstallPath(RemoverFaultTest& t) {
+    t.LayOutInstallation();
+    const fs::path otherInstall = t.Root() / "other" / "BrisqPay";
+    fs::create_directories(otherInstall);
+    fs::copy_file(BRISQ_PROBE_PATH, otherInstall / "BrisqPayClient");
+    struct stat otherFile {};
+    ASSERT_EQ(stat((otherInstall / "BrisqPayClient").c_str(), &otherFile), 0);
+
+    const std::string uidMap = OwnUidMap();
+    const std::string gidMap = OwnGidMap();
+    std::string program = (t.m_install / "BrisqPayClient").string();
+    std::string sleep = "sleep";
+    std::string seconds = "30";
+    std::vector<char*> argv = {program.data(), sleep.data(), seconds.data(), nullptr};
+    fflush(nullptr);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (!EnterOwnMountNamespace(uidMap, gidMap) ||
+            mount(otherInstall.c_str(), t.m_install.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            _exit(kNoNamespace);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(kCannotExec);
+    }
+    t.m_children.push_back(other);
+    const std::string otherExe = "/proc/" + std::to_string(other) + "/exe";
+    bool running = false;
+    for (int i = 0; i < 300 && !running; ++i) {
+        struct stat exe {};
+        running = stat(otherExe.c_str(), &exe) == 0 && exe.st_dev == otherFile.st_dev &&
+                  exe.st_ino == otherFile.st_ino;
+        int status = 0;
+        if (!running && waitpid(other, &status, WNOHANG) == other) {
+            std::erase(t.m_children, other);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace)
+                << "the other console did not start";
+            SkipBecause("no user and mount namespace can be made here: the mount case is not run");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(running);
+    ASSERT_EQ(fs::read_symlink(otherExe), t.m_install / "BrisqPayClient");
+    const int ownClient = t.StartProgram(t.m_install / "BrisqPayClient");
+
+    CUnInstallProcessCtrl controller;
+    ASSERT_EQ(controller.Start(), 1);
+    controller.StopRunningPrograms();
+    EXPECT_TRUE(t.IsRunning(other));
+    EXPECT_FALSE(t.IsRunning(ownClient));
+    EXPECT_EQ(controller.GetEndedPrograms(), std::vector<int>{ownClient});
+}
+
 TEST_P(RemoverFaultTest, NothingOutsideTheInstallationIsTouched) {
     if (geteuid() == 0) {
         RunAsUnprivilegedUser();
@@ -448,6 +541,9 @@ const FaultCase kFaults[] = {
     {"ExitCodeTellsWhatWasLeft", &RemoverFaultTest::ExitCodeTellsWhatWasLeft},
     {"ProgramsOfAnotherInstallationThroughALink",
      &RemoverFaultTest::ProgramsOfAnotherInstallationThroughALink},
+    {"FoldersExchangedWhileAProgramIsLookedAt", &RemoverFaultTest::FoldersExchangedWhileAProgramIsLookedAt},
+    {"AnotherConsoleStartedThroughAMountOnTheInstallPath",
+     &RemoverFaultTest::AnotherConsoleStartedThroughAMountOnTheInstallPath},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RemoverFaultTest, ::testing::ValuesIn(kFaults),

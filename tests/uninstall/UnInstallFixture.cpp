@@ -20,6 +20,9 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +45,31 @@ bool IsInside(const fs::path& path, const fs::path& root) {
     return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/';
 }
 
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
+}
+
 } // namespace
+
+bool EnterOwnMountNamespace(const std::string& uidMap, const std::string& gidMap) {
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+           WriteProcFile("/proc/self/uid_map", uidMap) && WriteProcFile("/proc/self/gid_map", gidMap) &&
+           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+std::string OwnUidMap() {
+    return std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1";
+}
+
+std::string OwnGidMap() {
+    return std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1";
+}
 
 void UnInstallFixture::SetUp() {
     m_root = std::make_unique<CTempFolder>("brisq-uninstall");

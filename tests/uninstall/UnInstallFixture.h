@@ -72,6 +72,14 @@ int RunProgram(CPublicModule& module, const std::function<void(CPublicModule&)>&
 void Click(CPublicModule& module, const wchar_t* name);
 bool WaitForPage(CPublicModule& module, int page, int timeoutMs = 15000);
 
+// In a forked child: makes a user and a mount namespace of its own (this user mapped to itself,
+// mounts private), so that what the child mounts vanishes with it. The texts of the id maps are
+// made before the fork ("<uid> <uid> 1", the same for the group). false when the system allows none.
+bool EnterOwnMountNamespace(const std::string& uidMap, const std::string& gidMap);
+// The id map text of this process's user and group.
+std::string OwnUidMap();
+std::string OwnGidMap();
+
 // Key-store path of the product's uninstall entry.
 extern const char* const kUninstallEntryKey;
 extern const char* const kRunKey;
