@@ -264,7 +264,7 @@ int CUnInstallProcessCtrl::StopRunningPrograms() {
         AddLeftOver(location + L"(无法读取正在运行的程序,其中的程序未被结束)");
     }
     for (const ProgramLeftRunning& program : leftRunning) {
-        const std::wstring process = L"进程 " + std::to_wstring(program.pid);
+        const std::wstring process = L"进程 " + std::to_wstring(program.pid) + L" ";
         AddLeftOver(Utf8ToWide(program.exePath) + L"(" + process +
                     (program.reason == ProgramLeftRunning::kExecutableDeleted
                          ? L"的程序文件已被删除,无法确认属于本软件,未被结束)"

@@ -259,6 +259,10 @@ TEST_F(RemovalTest, OnlyTheUsersProgramsInTheInstallFolderEnd) {
               kStopProgramsFailed);
 }
 
+// Exit codes of a forked child that cannot be traced or cannot make its namespaces.
+const int kCannotTrace = 93;
+const int kNoNamespace = 92;
+
 bool Mentions(const std::vector<std::wstring>& lines, const std::string& what, const wchar_t* why) {
     for (const std::wstring& line : lines) {
         if (line.find(Utf8ToWide(what)) != std::wstring::npos && line.find(why) != std::wstring::npos) {
@@ -313,15 +317,18 @@ TEST_F(RemovalTest, AProgramThatDoesNotEndIsNamed) {
     const pid_t service = fork();
     ASSERT_GE(service, 0);
     if (service == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(kCannotTrace);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(service, &status, 0), service);
-    if (!WIFSTOPPED(status)) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotTrace) {
         GTEST_SKIP() << "this system lets no program be traced";
     }
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the service did not start";
     ASSERT_EQ(ptrace(PTRACE_SETOPTIONS, service, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL), 0);
     ASSERT_EQ(ptrace(PTRACE_CONT, service, nullptr, nullptr), 0);
 
@@ -365,7 +372,7 @@ TEST_F(RemovalTest, AnUnreadableProcessTableIsNamed) {
         if (!EnterOwnMountNamespace(uidMap, gidMap) ||
             mount("brisq-noproc", "/proc", "tmpfs", 0, "mode=000") != 0 ||
             syscall(SYS_capset, &header, none) != 0) {
-            _exit(92);
+            _exit(kNoNamespace);
         }
         CUnInstallProcessCtrl controller;
         EXPECT_EQ(controller.Start(), 1);
@@ -377,7 +384,7 @@ TEST_F(RemovalTest, AnUnreadableProcessTableIsNamed) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 92) {
+    if (WEXITSTATUS(status) == kNoNamespace) {
         GTEST_SKIP() << "no user and mount namespace can be made here";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the stop without a process table failed (output above)";
