@@ -29,6 +29,14 @@ namespace {
 
 const std::string kProgram = std::string(BRISQ_BINARY_DIR) + "/bin/BrisqPayService";
 
+// Under a sanitizer the programs' resident memory is the sanitizer's (freed memory held back in
+// quarantine, shadow memory): it says nothing about what a program keeps.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
 // One package of the payment service (no cipher) as a whole POST to /API.
 std::string PackageRequest(const std::function<void(CZYKPackageCtrl&)>& fill) {
     CZYKPackageCtrl package;
@@ -223,7 +231,8 @@ TEST(StandinPackageServerTest, TheServiceProgramKeepsItsMemoryFlatUnderManyReque
 
     constexpr int kClients = 4;
     constexpr int kFirst = 1000;
-    constexpr int kTotal = 50000;
+    // Under a sanitizer fewer requests, for the journal only.
+    constexpr int kTotal = kMemoryTells ? 50000 : 5000;
     std::vector<std::unique_ptr<KeepAliveClient>> clients;
     for (int i = 0; i < 200 && clients.empty(); ++i) { // up to 5 s for the program to listen
         auto probe = std::make_unique<KeepAliveClient>(port);
@@ -266,11 +275,13 @@ TEST(StandinPackageServerTest, TheServiceProgramKeepsItsMemoryFlatUnderManyReque
     ASSERT_GT(afterFirst, 0);
     const long growth = afterAll - afterFirst;
     RecordProperty("rss_after_1000_kb", static_cast<int>(afterFirst));
-    RecordProperty("rss_after_50000_kb", static_cast<int>(afterAll));
+    RecordProperty("rss_after_all_kb", static_cast<int>(afterAll));
     printf("resident memory %ld KB after %d requests, %ld KB after %d (%.1f s)\n", afterFirst, kFirst,
            afterAll, kTotal, seconds);
-    // Kept as before, this grew by about 4.4 KB a request (over 200 MB here).
-    EXPECT_LT(growth, 8 * 1024) << "KB grown over " << kTotal - kFirst << " requests";
+    // Keeping every request, this grew by 2.5 KB or more a request (over 100 MB here).
+    if (kMemoryTells) {
+        EXPECT_LT(growth, 8 * 1024) << "KB grown over " << kTotal - kFirst << " requests";
+    }
 
     int lines = 0;
     std::ifstream in(journal);
