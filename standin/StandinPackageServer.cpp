@@ -3,18 +3,21 @@
 #include "foundation/TextHelpers.h"
 #include "protocol/ZYKPackageCtrl.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// A little-endian number of the parameter's wire bytes.
+// The parameter's wire bytes read as an unsigned little-endian number of that many bytes.
 template <typename T> T WireNumber(const CZYKPackageCtrl& p, const std::wstring& name) {
     std::string bytes;
     T value{};
     if (p.GetParamBytes(name, bytes) && bytes.size() == sizeof(T)) {
-        memcpy(&value, bytes.data(), sizeof(T));
+        for (size_t k = sizeof(T); k-- > 0;) {
+            value = static_cast<T>((value << 8) | static_cast<uint8_t>(bytes[k]));
+        }
     }
     return value;
 }
@@ -28,10 +31,11 @@ std::wstring Render(const CZYKPackageCtrl& p, const std::wstring& name, int type
     case 5:
         return std::to_wstring(WireNumber<uint32_t>(p, name));
     case 8:
-        return std::to_wstring(WireNumber<int64_t>(p, name));
+        return std::to_wstring(static_cast<int64_t>(WireNumber<uint64_t>(p, name)));
     case 7: {
         char shortest[64];
-        const auto result = std::to_chars(shortest, shortest + sizeof(shortest), WireNumber<float>(p, name));
+        const auto result = std::to_chars(shortest, shortest + sizeof(shortest),
+                                          std::bit_cast<float>(WireNumber<uint32_t>(p, name)));
         return std::wstring(shortest, result.ptr);
     }
     case 0:
