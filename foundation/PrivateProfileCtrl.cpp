@@ -270,6 +270,19 @@ int CPrivateProfileCtrl::ConvertUnicodeFile() {
         return 1;
     }
     std::string bytes = ReadFile(path);
+    // The UTF-8 mark as many editors write it: the rest is read as UTF-8.
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const std::string content = bytes.substr(3);
+        const std::wstring text = Utf8ToWide(content);
+        if (content.find('\0') != std::string::npos || text.empty() != content.empty()) {
+            return 0;
+        }
+        const std::string narrow = WideToNarrow(text);
+        if (narrow.empty() != text.empty()) {
+            return 0;
+        }
+        return ReplaceFile(path, narrow, lock.Mode());
+    }
     // Neither mark can begin a code page 936 text: 0xFF is no character there, nor a second byte.
     const bool littleEndian = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     const bool bigEndian = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';

@@ -21,10 +21,10 @@ public:
     // 1 when the file exists; 0 otherwise (and the path is forgotten).
     int Open(std::wstring path);
     int Close();
-    // A file saved as UTF-16 with its byte-order mark (as another machine's editor may leave it) is
-    // rewritten in code page 936, so that reads find its entries and writes keep them. 1 when the
-    // file is in code page 936 now (or is not opened); 0, and the file untouched, when it is not
-    // valid UTF-16 or holds a character without a code page 936 form.
+    // A file saved as UTF-16 or UTF-8 with its byte-order mark (as another machine's or an editor
+    // may leave it) is rewritten in code page 936, so that reads find its entries and writes keep
+    // them. 1 when the file is in code page 936 now (or is not opened); 0, and the file untouched,
+    // when it is not valid UTF-16 or UTF-8 or holds a character without a code page 936 form.
     int ConvertUnicodeFile();
     // 0 when not opened, the section or key is empty, or a text cannot be stored: it has no code
     // page 936 form, or it would break the file's lines (a line break anywhere, "]" in the

@@ -357,6 +357,18 @@ int CZYKPackageCtrl::GetParamAt(int index, std::wstring& name, int& type) const 
     return 1;
 }
 
+int CZYKPackageCtrl::GetParamBytes(std::wstring name, std::string& bytes) const {
+    const CZYKPackageParam* p = Find(name);
+    if (p == nullptr) {
+        return 0;
+    }
+    bytes.assign(p->ValueLength(), '\0');
+    if (!bytes.empty()) {
+        p->WriteValue(reinterpret_cast<uint8_t*>(bytes.data()));
+    }
+    return 1;
+}
+
 int CZYKPackageCtrl::Pack(uint8_t* buffer, size_t bufferSize, size_t& size, int mode,
                           std::wstring key) const {
     if (!m_Ready || m_Params == nullptr) {

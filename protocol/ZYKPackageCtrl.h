@@ -71,6 +71,8 @@ public:
     // one at an index in wire order.
     int GetParamCount() const;
     int GetParamAt(int index, std::wstring& name, int& type) const;
+    // The value bytes of a parameter as they go on the wire (numbers little-endian); 0 when absent.
+    int GetParamBytes(std::wstring name, std::string& bytes) const;
 
     // With a null buffer: the size a buffer needs, in size, and 1. Otherwise writes the package and
     // its length into size; 0 for too small a buffer, a cipher failure, or an identity that does

@@ -291,7 +291,7 @@ void CStandinHttpServer::SetHandler(Handler handler) {
 
 std::vector<StandinHttpRequest> CStandinHttpServer::Requests() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
+    return std::vector<StandinHttpRequest>(m_requests.begin(), m_requests.end());
 }
 
 std::string CStandinHttpServer::LastServerName() {
@@ -329,6 +329,9 @@ void CStandinHttpServer::Serve(int fd) {
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_requests.size() >= kKeptRequests) {
+                m_requests.pop_front();
+            }
             m_requests.push_back(request);
             handler = m_handler;
         }

@@ -3,6 +3,7 @@
 #include "standin/StandinListener.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,11 +58,13 @@ struct StandinFaults {
 };
 
 // A small HTTP/1.1 server on 127.0.0.1, or another address of this machine (plain or TLS), that
-// hands every request to a handler and keeps a copy of what it received. One thread per
-// connection; keep-alive supported.
+// hands every request to a handler and keeps a copy of the latest requests it received (so that a
+// stand-in serving for days keeps its memory). One thread per connection; keep-alive supported.
 class CStandinHttpServer {
 public:
     using Handler = std::function<void(const StandinHttpRequest&, StandinHttpResponse&)>;
+    // How many of the latest requests Requests() keeps.
+    static constexpr size_t kKeptRequests = 256;
 
     CStandinHttpServer();
     virtual ~CStandinHttpServer();
@@ -80,6 +83,7 @@ public:
     bool IsTls() const { return m_tls != nullptr; }
 
     void SetHandler(Handler handler);
+    // The latest requests (at most kKeptRequests), oldest first.
     std::vector<StandinHttpRequest> Requests();
     void ClearRequests();
     StandinFaults& Faults() { return m_faults; }
@@ -99,7 +103,7 @@ private:
     unsigned short m_port = 0;
     void* m_tls = nullptr; // SSL_CTX
     std::mutex m_mutex;
-    std::vector<StandinHttpRequest> m_requests;
+    std::deque<StandinHttpRequest> m_requests;
     std::string m_lastServerName;
     Handler m_handler;
     StandinFaults m_faults;

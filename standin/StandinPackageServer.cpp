@@ -3,15 +3,41 @@
 #include "foundation/TextHelpers.h"
 #include "protocol/ZYKPackageCtrl.h"
 
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+// The parameter's wire bytes read as an unsigned little-endian number of that many bytes.
+template <typename T> T WireNumber(const CZYKPackageCtrl& p, const std::wstring& name) {
+    std::string bytes;
+    T value{};
+    if (p.GetParamBytes(name, bytes) && bytes.size() == sizeof(T)) {
+        for (size_t k = sizeof(T); k-- > 0;) {
+            value = static_cast<T>((value << 8) | static_cast<uint8_t>(bytes[k]));
+        }
+    }
+    return value;
+}
+
 std::wstring Render(const CZYKPackageCtrl& p, const std::wstring& name, int type) {
     wchar_t text[64];
     int i = 0;
     switch (type) {
+    case 3:
+    case 4:
+    case 5:
+        return std::to_wstring(WireNumber<uint32_t>(p, name));
+    case 8:
+        return std::to_wstring(static_cast<int64_t>(WireNumber<uint64_t>(p, name)));
+    case 7: {
+        char shortest[64];
+        const auto result = std::to_chars(shortest, shortest + sizeof(shortest),
+                                          std::bit_cast<float>(WireNumber<uint32_t>(p, name)));
+        return std::wstring(shortest, result.ptr);
+    }
     case 0:
         p.GetBool(name, i);
         return std::to_wstring(i);
@@ -52,6 +78,14 @@ std::wstring Render(const CZYKPackageCtrl& p, const std::wstring& name, int type
 
 } // namespace
 
+std::string StandinJournalLine(const StandinPackageRecord& record) {
+    std::string line = std::to_string(record.command);
+    for (const auto& [name, value] : record.fields) {
+        line += "\t" + WideToUtf8(name) + "=" + WideToUtf8(value);
+    }
+    return line;
+}
+
 CStandinPackageServer::CStandinPackageServer() {
     m_Http.SetHandler([this](const StandinHttpRequest& request, StandinHttpResponse& response) {
         Handle(request, response);
@@ -72,21 +106,24 @@ void CStandinPackageServer::Stop() {
 
 std::vector<StandinPackageRecord> CStandinPackageServer::Received() {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    return m_Received;
+    return std::vector<StandinPackageRecord>(m_Received.begin(), m_Received.end());
 }
 
 void CStandinPackageServer::ClearReceived() {
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_Received.clear();
+    m_ReceivedCounts.clear();
 }
 
 int CStandinPackageServer::ReceivedCount(int command) {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    int n = 0;
-    for (const StandinPackageRecord& r : m_Received) {
-        n += r.command == command ? 1 : 0;
-    }
-    return n;
+    const auto it = m_ReceivedCounts.find(command);
+    return it == m_ReceivedCounts.end() ? 0 : it->second;
+}
+
+void CStandinPackageServer::SetReceivedListener(ReceivedListener listener) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_Listener = std::move(listener);
 }
 
 void CStandinPackageServer::BreakEcho(int, CZYKPackageCtrl&) {}
@@ -152,6 +189,13 @@ void CStandinPackageServer::Handle(const StandinHttpRequest& request, StandinHtt
         for (int i = 0; in.GetParamAt(i, name, type); ++i) {
             record.fields[name] = Render(in, name, type);
             record.types[name] = type;
+        }
+        if (m_Listener) {
+            m_Listener(record);
+        }
+        ++m_ReceivedCounts[record.command];
+        if (m_Received.size() >= kKeptPackages) {
+            m_Received.pop_front();
         }
         m_Received.push_back(std::move(record));
         status = Answer(in, out);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,7 +25,8 @@ struct StandinPackageFaults {
 };
 
 // One request package as a package server received it; every field rendered as text (numbers in
-// decimal, times as "Y-M-D h:m:s.ms", blocks in hexadecimal).
+// decimal, floats in the shortest form that reads back as the same float, times as
+// "Y-M-D h:m:s.ms", blocks in hexadecimal).
 struct StandinPackageRecord {
     int command = 0;
     int status = 0;
@@ -33,11 +36,20 @@ struct StandinPackageRecord {
     std::map<std::wstring, int> types;
 };
 
+// The record as one journal line: the command, then the fields as "name=value", separated by tabs,
+// in UTF-8, without a line end.
+std::string StandinJournalLine(const StandinPackageRecord& record);
+
 // A loopback server of the operator's package protocol: every POST to "/API" carries one package
 // in the multipart form field ZYKPROTOCOL; the reply is one package in the same cipher. Subclasses
-// choose the cipher and answer the commands.
+// choose the cipher and answer the commands. Of the packages received it keeps the latest ones and
+// a count per command; a listener sees each of them as it comes (a journal).
 class CStandinPackageServer {
 public:
+    // How many of the latest packages Received() keeps.
+    static constexpr size_t kKeptPackages = 256;
+    using ReceivedListener = std::function<void(const StandinPackageRecord&)>;
+
     CStandinPackageServer();
     virtual ~CStandinPackageServer();
     CStandinPackageServer(const CStandinPackageServer&) = delete;
@@ -50,9 +62,14 @@ public:
     CStandinHttpServer& Http() { return m_Http; }
     StandinPackageFaults& Faults() { return m_Faults; }
 
+    // The latest packages (at most kKeptPackages), oldest first.
     std::vector<StandinPackageRecord> Received();
     void ClearReceived();
+    // The packages of this command received since the start or the last ClearReceived.
     int ReceivedCount(int command);
+    // Called with every package received, in arrival order, with the server's lock held; set it
+    // before Start.
+    void SetReceivedListener(ReceivedListener listener);
 
     // The form field ZYKPROTOCOL of a multipart/form-data body; 0 when there is none.
     static int ExtractFormField(const StandinHttpRequest& request, const std::string& name,
@@ -73,5 +90,7 @@ private:
 
     CStandinHttpServer m_Http;
     StandinPackageFaults m_Faults;
-    std::vector<StandinPackageRecord> m_Received;
+    std::deque<StandinPackageRecord> m_Received;
+    std::map<int, int> m_ReceivedCounts;
+    ReceivedListener m_Listener;
 };

@@ -8,9 +8,13 @@
 #include "foundation/TextHelpers.h"
 #include "ui/UIServices.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const wchar_t* const kConfig = L"Config";
@@ -20,6 +24,8 @@ const wchar_t* const kCertificateMark = L"CERT";
 const int kSQLiteKind = 2;
 // The longest value the INI reader gives back whole.
 const size_t kValueChars = 4095;
+// How many names an unreadable file may be kept aside under.
+const int kBackupNames = 1000;
 
 // The text to write for a value so that reading gives it back as it is: the reader trims blanks
 // and takes off one pair of enclosing quotes, so such a value is written between double quotes.
@@ -34,6 +40,31 @@ std::wstring AsWritten(const std::wstring& value) {
         return L"\"" + value + L"\"";
     }
     return value;
+}
+
+// Moves an unreadable file aside under the first free name of "<file>.bak", "<file>.bak1",
+// "<file>.bak2", ...: a backup already there (the user's own, or one of an earlier start) is never
+// replaced, also when another process takes a name at the same moment. 0 when no name was free or
+// the file could not be moved; it is then where it was.
+int KeepAside(const std::string& path) {
+    for (int n = 0; n < kBackupNames; ++n) {
+        const std::string target = path + ".bak" + (n == 0 ? std::string() : std::to_string(n));
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            return 1;
+        }
+        if (errno == EINVAL) {
+            // A file system without renames that keep the target: a new link fails on an existing
+            // name just as well.
+            if (link(path.c_str(), target.c_str()) == 0) {
+                unlink(path.c_str());
+                return 1;
+            }
+        }
+        if (errno != EEXIST) {
+            return 0;
+        }
+    }
+    return 0;
 }
 } // namespace
 
@@ -50,12 +81,12 @@ int CApplicationConfigFile::Open(const std::wstring& dataPath, const std::wstrin
     // Create opens an existing file too, and makes a missing one empty and owner-only.
     m_File->Create(m_Path);
     if (!m_File->ConvertUnicodeFile()) {
-        // A file that cannot be read is kept aside untouched, and this start begins anew.
+        // A file that cannot be read is kept aside untouched, and this start begins anew. When it
+        // cannot be moved it stays as it is and this start goes without a file.
         m_File->Close();
-        std::error_code ignored;
-        std::filesystem::rename(std::filesystem::path(WideToUtf8(m_Path)),
-                                std::filesystem::path(WideToUtf8(m_Path + L".bak")), ignored);
-        m_File->Create(m_Path);
+        if (KeepAside(WideToUtf8(m_Path))) {
+            m_File->Create(m_Path);
+        }
         UIMessageBox(nullptr, kCredentialsMessage, L"信息", MB_OK | MB_ICONINFORMATION);
     }
     Load();

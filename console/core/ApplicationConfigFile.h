@@ -20,9 +20,10 @@ public:
     CApplicationConfigFile& operator=(const CApplicationConfigFile&) = delete;
 
     // The file is dataPath + "Config.ini" (created when missing); userDataPath is the default
-    // folder of the SQLite files. Loads it; 1 in every case. A file in UTF-16 is read; one that
-    // cannot be (no valid UTF-16, or no code page 936 form) is kept aside as "Config.ini.bak" and
-    // the start is a first run.
+    // folder of the SQLite files. Loads it; 1 in every case. A file in UTF-16 or in UTF-8 with its
+    // byte-order mark is read (and kept in code page 936 from then on); one that cannot be (no
+    // valid UTF-16 or UTF-8, or no code page 936 form) is kept aside under the first free name of
+    // "Config.ini.bak", "Config.ini.bak1", ... and the start is a first run.
     int Open(const std::wstring& dataPath, const std::wstring& userDataPath);
     int Close();
 

@@ -263,18 +263,11 @@ std::string FileStamp(const std::string& path) {
            std::to_string(info.st_mtim.tv_nsec) + ":" + content;
 }
 
-// Appends the requests received since the last call to the journal (one line each: command, then
-// "name=value" fields, separated by tabs); written counts the requests already there.
-void WriteJournal(FILE* journal, CStandinPaymentService& service, size_t& written) {
-    if (journal == nullptr)
-        return;
-    const std::vector<StandinPackageRecord> received = service.Received();
-    for (; written < received.size(); ++written) {
-        fprintf(journal, "%d", received[written].command);
-        for (const auto& [name, value] : received[written].fields)
-            fprintf(journal, "\t%s=%s", WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
-        fprintf(journal, "\n");
-    }
+// Appends a request to the journal as it comes (one line: command, then "name=value" fields,
+// separated by tabs).
+void WriteJournal(FILE* journal, const StandinPackageRecord& record) {
+    const std::string line = StandinJournalLine(record) + "\n";
+    fwrite(line.data(), 1, line.size(), journal);
     fflush(journal);
 }
 
@@ -339,12 +332,24 @@ int Execute(const Arguments& args) {
 }
 
 int Serve(const Arguments& args, const std::string& address, int port, const std::string& controlFile) {
-    CStandinPaymentService service;
-    service.Http().SetBindAddress(address);
     auto value = [&](const char* name) {
         auto it = args.values.find(name);
         return it == args.values.end() ? std::string() : it->second;
     };
+    // Before the service: the journal outlives every request written into it.
+    std::unique_ptr<FILE, int (*)(FILE*)> journalFile(nullptr, fclose);
+    if (!value("journal").empty()) {
+        journalFile.reset(fopen(value("journal").c_str(), "a"));
+        if (!journalFile) {
+            fprintf(stderr, "cannot write the journal %s\n", value("journal").c_str());
+            return 2;
+        }
+    }
+    CStandinPaymentService service;
+    service.Http().SetBindAddress(address);
+    if (FILE* const journal = journalFile.get())
+        service.SetReceivedListener(
+            [journal](const StandinPackageRecord& record) { WriteJournal(journal, record); });
     CDataBaseEngine database;
     std::unique_ptr<CStandinMonthTableSink> sink;
     if (!value("trade-db").empty()) {
@@ -413,16 +418,6 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
         controlStamp = FileStamp(controlFile);
         control = ApplyControlFile(controlFile, service);
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> journalFile(nullptr, fclose);
-    if (!value("journal").empty()) {
-        journalFile.reset(fopen(value("journal").c_str(), "a"));
-        if (!journalFile) {
-            fprintf(stderr, "cannot write the journal %s\n", value("journal").c_str());
-            return 2;
-        }
-    }
-    FILE* const journal = journalFile.get();
-    size_t journaled = 0;
     bool listening = false;
     if (!control.closed) {
         if (!service.Start(static_cast<unsigned short>(port))) {
@@ -433,7 +428,6 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     }
     while (!g_stop && !exitAsked) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        WriteJournal(journal, service, journaled);
         if (FileStamp(controlFile) != controlStamp) {
             controlStamp = FileStamp(controlFile);
             control = ApplyControlFile(controlFile, service);
@@ -464,7 +458,6 @@ int Serve(const Arguments& args, const std::string& address, int port, const std
     if (exitAsked) // let the answer to the exit command leave first
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     service.Stop();
-    WriteJournal(journal, service, journaled);
     return 0;
 }
 

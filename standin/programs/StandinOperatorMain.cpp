@@ -7,8 +7,8 @@
 // "cloud <port>" are printed. The cloud server accepts exactly the key exchanges and logins of the
 // account server. BRISQ_STANDIN_ACCOUNT="<mobile>:<password>" adds an account at start, and
 // BRISQ_STANDIN_ACCOUNT_IMAGE="<file name>|<MD5>|<URL>" gives it a profile picture. With
-// BRISQ_STANDIN_JOURNAL=<file> every request the three servers received is written to that file
-// when the program stops, one line each: server, command and the fields, separated by tabs.
+// BRISQ_STANDIN_JOURNAL=<file> every request the three servers receive is written to that file as
+// it comes, one line each: server, command and the fields, separated by tabs.
 // BRISQ_STANDIN_TRIAL=1 adds the trial account (see StandinTrialData.h) with its merchant, pay
 // channel and products, and prints "trial <mobile> <password> <merchant id>" after the ports.
 // Every SMS code the account server would send is printed as "sms <mobile> <event> <code>".
@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,34 @@ int ParseNumber(const char* text, int low, int high, int& value) {
     value = static_cast<int>(number);
     return 1;
 }
-// Appends the requests a server received to the journal.
-void WriteJournal(FILE* journal, const char* server, CStandinPackageServer& source) {
-    for (const StandinPackageRecord& record : source.Received()) {
-        fprintf(journal, "%s\t%d", server, record.command);
-        for (const auto& [name, value] : record.fields) {
-            fprintf(journal, "\t%s=%s", WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
+// The journal of the servers' requests, written as they come; the servers write from their own
+// threads. Without a path it writes nothing.
+class Journal {
+public:
+    explicit Journal(const char* path) : m_file(path != nullptr ? fopen(path, "w") : nullptr) {}
+    ~Journal() {
+        if (m_file != nullptr) {
+            fclose(m_file);
         }
-        fprintf(journal, "\n");
     }
-}
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    void Follow(const char* server, CStandinPackageServer& source) {
+        if (m_file != nullptr) {
+            source.SetReceivedListener([this, server](const StandinPackageRecord& record) {
+                const std::string line = std::string(server) + "\t" + StandinJournalLine(record) + "\n";
+                std::lock_guard<std::mutex> lock(m_mutex);
+                fwrite(line.data(), 1, line.size(), m_file);
+                fflush(m_file);
+            });
+        }
+    }
+
+private:
+    FILE* m_file;
+    std::mutex m_mutex;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,10 +107,15 @@ int main(int argc, char** argv) {
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
     signal(SIGPIPE, SIG_IGN);
+    // Declared before the servers: it outlives every request written into it.
+    Journal journal(getenv("BRISQ_STANDIN_JOURNAL"));
     // The cloud server asks the account server about sessions: it is declared last, so it stops first.
     CStandinAccountAuthServer account;
     CStandinSupportServer support;
     CStandinTessmorServer cloud;
+    journal.Follow("account", account);
+    journal.Follow("support", support);
+    journal.Follow("cloud", cloud);
     account.SetSessionMode(mode);
     cloud.UseSessionsOf(account);
     if (const char* seed = getenv("BRISQ_STANDIN_ACCOUNT")) {
@@ -183,14 +207,6 @@ int main(int argc, char** argv) {
     fflush(stdout);
     while (!g_stop) {
         pause();
-    }
-    if (const char* path = getenv("BRISQ_STANDIN_JOURNAL")) {
-        if (FILE* journal = fopen(path, "w")) {
-            WriteJournal(journal, "account", account);
-            WriteJournal(journal, "support", support);
-            WriteJournal(journal, "cloud", cloud);
-            fclose(journal);
-        }
     }
     cloud.Stop();
     files.Stop();

@@ -269,9 +269,10 @@ TEST_F(ConfigFileTest, OwnFileReadsBackInTheIndependentReader) {
     EXPECT_EQ("C3RT", read["Certificate"]);
 }
 
-// A file copied from another machine in UTF-16 with its byte-order mark is read as it stands, and
-// from then on kept in the console's own code page.
-TEST_F(ConfigFileTest, AUtf16FileIsReadAndKeptInTheOwnCodePage) {
+// A file copied from another machine in UTF-16, or saved by an editor in UTF-8, with its byte-order
+// mark is read as it stands (its non-ASCII text too), and from then on kept in the console's own
+// code page.
+TEST_F(ConfigFileTest, AFileWithAByteOrderMarkIsReadAndKeptInTheOwnCodePage) {
     {
         CApplicationConfigFile config;
         config.Open(DataPath(), UserDataPath());
@@ -281,11 +282,17 @@ TEST_F(ConfigFileTest, AUtf16FileIsReadAndKeptInTheOwnCodePage) {
     }
     const std::wstring original = NarrowToWide(FileBytes(temp / "Config.ini"));
     ASSERT_FALSE(original.empty());
-    for (bool bigEndian : {false, true}) {
-        PutFile(temp / "Config.ini", Utf16WithMark(original, bigEndian));
+    const std::pair<const char*, std::string> marked[] = {
+        {"UTF-16LE", Utf16WithMark(original, false)},
+        {"UTF-16BE", Utf16WithMark(original, true)},
+        {"UTF-8", "\xEF\xBB\xBF" + WideToUtf8(original)},
+    };
+    for (const auto& [encoding, bytes] : marked) {
+        SCOPED_TRACE(encoding);
+        PutFile(temp / "Config.ini", bytes);
         CApplicationConfigFile config;
         config.Open(DataPath(), UserDataPath());
-        EXPECT_EQ(0, config.IsFirstRun()) << bigEndian;
+        EXPECT_EQ(0, config.IsFirstRun());
         EXPECT_TRUE(services.messageBoxes.GetShown().empty());
         EXPECT_EQ(L"/srv/数据库/", config.GetDataBasePath());
         EXPECT_EQ(L"密码pass", config.GetDataBaseUserPass());
@@ -300,14 +307,19 @@ TEST_F(ConfigFileTest, AUtf16FileIsReadAndKeptInTheOwnCodePage) {
     }
 }
 
-// A UTF-16 file that cannot be read is kept aside untouched; the start begins anew with the message.
-TEST_F(ConfigFileTest, AnUnreadableUtf16FileIsKeptAsideAndTheStartIsAFirstRun) {
+// A UTF-16 or UTF-8 file that cannot be read is kept aside untouched; the start begins anew with the
+// message.
+TEST_F(ConfigFileTest, AnUnreadableMarkedFileIsKeptAsideAndTheStartIsAFirstRun) {
     const std::string cases[] = {
         Utf16WithMark(L"[Config]\r\nClientIdentity=5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3B\r\n"
                       L"[DataBaseEnv]\r\nDataBasePath=/srv/\U0001F600/\r\n",
                       false),
         Utf16WithMark(L"[Config]\r\n", false) + "\x41",
         std::string("\xFF\xFE\x00\xD8\x41\x00", 6), // a lone surrogate
+        // UTF-8: a character without a code page 936 form, a byte that is no UTF-8, a zero byte.
+        "\xEF\xBB\xBF[DataBaseEnv]\r\nDataBasePath=/srv/\xF0\x9F\x98\x80/\r\n",
+        "\xEF\xBB\xBF[DataBaseEnv]\r\nDataBasePath=/srv/\xC3\x28/\r\n",
+        std::string("\xEF\xBB\xBF[Config]\r\n\0\r\n", 16),
     };
     for (const std::string& bytes : cases) {
         std::filesystem::remove(temp / "Config.ini.bak");
@@ -323,6 +335,28 @@ TEST_F(ConfigFileTest, AnUnreadableUtf16FileIsKeptAsideAndTheStartIsAFirstRun) {
         EXPECT_EQ(UserDataPath(), ReadKey(L"DataBaseEnv", L"DataBasePath"));
         services.messageBoxes.Clear();
     }
+}
+
+// A backup already beside the file (the user's own, or one of an earlier start) is never replaced:
+// an unreadable file goes under the next free name.
+TEST_F(ConfigFileTest, KeepingAFileAsideNeverReplacesABackup) {
+    const std::string own = "[Config]\r\nClientIdentity=5F2A9C3E7B1D4E6F8A0B2C4D6E8F1A3B\r\n";
+    PutFile(temp / "Config.ini.bak", own);
+    const std::string unreadable[] = {
+        Utf16WithMark(L"[Config]\r\n", false) + "\x41",
+        "\xEF\xBB\xBF[Config]\r\n\xC3\x28\r\n",
+    };
+    for (const std::string& bytes : unreadable) {
+        PutFile(temp / "Config.ini", bytes);
+        CApplicationConfigFile config;
+        config.Open(DataPath(), UserDataPath());
+        EXPECT_EQ(1, config.IsFirstRun());
+        EXPECT_EQ(config.GetClientIdentity(), ReadKey(L"Config", L"ClientIdentity"));
+    }
+    EXPECT_EQ(own, FileBytes(temp / "Config.ini.bak"));
+    EXPECT_EQ(unreadable[0], FileBytes(temp / "Config.ini.bak1"));
+    EXPECT_EQ(unreadable[1], FileBytes(temp / "Config.ini.bak2"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "Config.ini.bak3"));
 }
 
 // The client identity is the cipher key of the stored values: one that is not 32 hexadecimal digits

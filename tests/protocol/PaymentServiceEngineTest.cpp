@@ -1,4 +1,5 @@
 #include "foundation/VarMemoryPoolCtrl.h"
+#include "protocol/NetProtocol_PaymentServer.h"
 #include "protocol/NetWorkEngine_PaymentServer.h"
 #include "standin/StandinPaymentService.h"
 #include "tests/support/TempFolder.h"
@@ -157,6 +158,49 @@ TEST_F(PaymentServiceEngineTest, ServiceResultCodes) {
         EXPECT_EQ(0, engine.LogoutService(kAccount, kSession, &code));
         EXPECT_EQ(forced, code);
     }
+}
+
+// Which failures leave a money request's outcome open: the service may have carried it out when
+// the sending broke off, when no usable answer came back, or when the service itself said it does
+// not know. Every other result is a plain refusal (or success) and may be offered again.
+TEST(PaymentServiceResultTexts, OnlyTheFailuresAfterSendingLeaveTheOutcomeUnknown) {
+    struct Case {
+        int code;
+        const wchar_t* text;
+        int unknown;
+    };
+    const Case cases[] = {
+        {1, L"操作取消!", 0},
+        {2, L"未知状态!", 1},
+        {3, L"操作成功!", 0},
+        {4, L"操作失败!", 0},
+        {5, L"网络连接失败!", 0},
+        {6, L"发送数据失败!", 1},
+        {7, L"接收数据失败!", 1},
+        {8, L"网络数据破损!", 1},
+        {9, L"数据格式错误!", 0},
+        {10, L"请求的服务不存在!", 0},
+        {11, L"请求的参数错误!", 0},
+        {12, L"应答的参数错误!", 1},
+        {13, L"交易不存在!", 0},
+        {14, L"支付服务未启动!", 0},
+        {15, L"支付服务登录失败!", 0},
+        {16, L"支付服务账户或商户不匹配!", 0},
+        {17, L"未定义!", 0},
+        {18, L"服务版本太低,请先更新至最新版本!", 0},
+        {19, L"Brisq支付服务握手错误!", 0},
+        {20, L"不存在交易账单,没有交易记录!", 0},
+        {21, L"不存在转账任务,没有转账记录!", 0},
+        {22, L"未定义!", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.text, CNetProtocol_PaymentServer::GetResultText(c.code));
+        EXPECT_EQ(c.unknown, CNetProtocol_PaymentServer::IsOutcomeUnknownText(c.text));
+    }
+    // The service's own explanation of a refusal is no result text.
+    EXPECT_EQ(0, CNetProtocol_PaymentServer::IsOutcomeUnknownText(L"余额不足"));
+    EXPECT_EQ(0, CNetProtocol_PaymentServer::IsOutcomeUnknownText(L""));
 }
 
 TEST_F(PaymentServiceEngineTest, RefundQueryAndBill) {

@@ -167,6 +167,17 @@ TEST_F(TessmorEngineTest, ProductsPromotionsAndRules) {
     ASSERT_EQ(1, engine.ModifyPromotion(ua, us, kType, merchant, promotion, L"满100减20", 3,
                                         At(2024, 2, 1, 8, 0, 0), At(2024, 12, 31, 23, 59, 59), L"1#@!@#100",
                                         0.8f, 1, code));
+    // The price and the discount as the cloud received them.
+    const auto lastSent = [&](const wchar_t* field) {
+        const auto received = cloud.Received();
+        for (auto it = received.rbegin(); it != received.rend(); ++it) {
+            if (it->fields.count(field) != 0)
+                return it->fields.at(field);
+        }
+        return std::wstring(L"<not sent>");
+    };
+    EXPECT_EQ(L"15.25", lastSent(L"ProductPrice"));
+    EXPECT_EQ(L"0.8", lastSent(L"PromotionDiscount"));
     std::vector<TessmorServer_PromotionInfo*> promotions;
     ASSERT_EQ(1, engine.GetPromotionList(ua, us, kType, merchant, promotions, code));
     ASSERT_EQ(1u, promotions.size());

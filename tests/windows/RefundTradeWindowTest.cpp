@@ -157,17 +157,30 @@ TEST_F(RefundTradeWindowTest, RefusedAndUnansweredRefundsAreToldApart) {
         UITestClick(refund);
         EXPECT_EQ(L"交易成功", UITestGetCell(list, 1, 10));
 
-        // Sent, but the outcome is unknown (an unusable answer, or the service's own "unknown"):
-        // the service may have refunded. Not a failure: the dialog closes so that the request is
-        // not sent again from it, and the row is not guessed.
+        // Sent, but the outcome is unknown (an unusable answer, the service's own "unknown", a
+        // sending that broke off): the service may have refunded. Not a failure: the dialog closes
+        // so that the request is not sent again from it, and the row is not guessed. The box says
+        // which of them happened. (The service's status 6 gives the result text of a sending that
+        // broke off, which is what the dialog goes by.)
         struct Unanswered {
             int row;
             std::vector<std::string> faults;
+            const wchar_t* what;
             const wchar_t* said;
         };
         const Unanswered cases[] = {
-            {2, {"fault-status=0", "fault-wrong-echo=1", "fault-only-command=830"}, L"应答的参数错误!"},
-            {0, {"fault-status=2", "fault-wrong-echo=0", "fault-only-command=830"}, L"未知状态!"},
+            {2,
+             {"fault-status=0", "fault-wrong-echo=1", "fault-only-command=830"},
+             L"退款申请已经发出,但没有收到支付服务的应答!\n",
+             L"应答的参数错误!"},
+            {0,
+             {"fault-status=2", "fault-wrong-echo=0", "fault-only-command=830"},
+             L"支付服务已经应答,但退款状态未知!\n",
+             L"未知状态!"},
+            {1,
+             {"fault-status=6", "fault-wrong-echo=0", "fault-only-command=830"},
+             L"退款申请发送中断,支付服务可能已经收到!\n",
+             L"发送数据失败!"},
         };
         for (const Unanswered& c : cases) {
             SCOPED_TRACE(WideToUtf8(c.said));
@@ -182,7 +195,7 @@ TEST_F(RefundTradeWindowTest, RefusedAndUnansweredRefundsAreToldApart) {
                 UITestClick(UITestFindControl(dialog->GetWindow(), L"提交退款申请"));
                 std::vector<std::wstring> boxes = TakeBoxes();
                 ASSERT_EQ(2u, boxes.size());
-                EXPECT_EQ(L"退款申请已经发出,但没有收到支付服务的应答!\n" + std::wstring(c.said) +
+                EXPECT_EQ(std::wstring(c.what) + c.said +
                               L"\n退款可能已经受理,请稍后验证交易结果,切勿重复提交退款!",
                           boxes[1]);
                 stayedOpen = dialog->GetWindow()->GetState().visible;

@@ -39,6 +39,8 @@ const wchar_t* const kConfirm = L"确定要对此交易进行退款操作吗?";
 const wchar_t* const kSubmitted = L"退款操作提交成功!";
 const wchar_t* const kSubmitFailed = L"退款操作提交失败!\n";
 const wchar_t* const kNoAnswer = L"退款申请已经发出,但没有收到支付服务的应答!\n";
+const wchar_t* const kSendBroken = L"退款申请发送中断,支付服务可能已经收到!\n";
+const wchar_t* const kStateUnknown = L"支付服务已经应答,但退款状态未知!\n";
 const wchar_t* const kNoAnswerAdvice = L"\n退款可能已经受理,请稍后验证交易结果,切勿重复提交退款!";
 const wchar_t* const kMessageCaption = L"信息";
 
@@ -174,7 +176,14 @@ int CRefundTradeWindow::OnSubmitRefund(CWindowsUI_Button*, void* context) {
     if (CNetProtocol_PaymentServer::IsOutcomeUnknownText(error)) {
         // Not a failure: the service may have taken the refund. The dialog closes so that the same
         // request is not sent again by a second click; the trade's row is left as it was.
-        UIMessageBox(owner, kNoAnswer + error + kNoAnswerAdvice, kMessageCaption, info);
+        // Says what happened: the sending broke off, the service answered that it does not know,
+        // or no usable answer came back.
+        const wchar_t* said = kNoAnswer;
+        if (error == CNetProtocol_PaymentServer::GetResultText(NetResult_SendFailed))
+            said = kSendBroken;
+        else if (error == CNetProtocol_PaymentServer::GetResultText(NetResult_Unknown))
+            said = kStateUnknown;
+        UIMessageBox(owner, said + error + kNoAnswerAdvice, kMessageCaption, info);
         self->m_pWindow->Close();
         return 1;
     }
