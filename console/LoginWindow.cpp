@@ -118,7 +118,7 @@ constexpr int kButtonHeight = 30;
 
 CLoginWindow::CLoginWindow() = default;
 
-int CLoginWindow::NoEnvSetWindow(CWindowsUI_Window*) {
+int CLoginWindow::NoEnvSetWindow(CWindowsUI_Window*, int) {
     return 0;
 }
 
@@ -319,7 +319,7 @@ int CLoginWindow::Login(int autoLogin, std::wstring mobile, std::wstring passwor
                             user->GetUserCertificat());
     // The database environment of a first run; without that window the stored one stays.
     if (config->IsFirstRun() == 1)
-        m_EnvSetWindowRunner(m_pWindow);
+        m_EnvSetWindowRunner(m_pWindow, 0);
     if (!automatic) {
         m_bCountdown = 0;
         m_nCountdown = 0;
@@ -439,7 +439,7 @@ int CLoginWindow::RunStartupJob() {
         if (!m_DataBaseFailure.empty() && UIMessageBox(m_pWindow ? m_pWindow->GetHwnd() : nullptr,
                                                        m_DataBaseFailure + kAskDataBaseEnvironment,
                                                        kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
-            m_EnvSetWindowRunner(m_pWindow);
+            m_EnvSetWindowRunner(m_pWindow, 1);
         return 1;
     }
     if (m_pMainWindow != nullptr)

@@ -33,10 +33,12 @@ public:
     static constexpr const wchar_t* kJobTitle = L"正在加载运行环境";
 
     // Shows the database-environment window modally with the owner given (built, shown and torn
-    // down in the call); 1 when it was shown, 0 when that window is not available.
-    using EnvSetWindowRunner = std::function<int(CWindowsUI_Window* owner)>;
+    // down in the call): on the first run's defaults, or with storedSetting 1 on the setting that
+    // Config.ini holds (the one the start-up could not open). 1 when it was shown, 0 when that
+    // window is not available.
+    using EnvSetWindowRunner = std::function<int(CWindowsUI_Window* owner, int storedSetting)>;
     // The runner until the application object sets one: the window is not available.
-    static int NoEnvSetWindow(CWindowsUI_Window* owner);
+    static int NoEnvSetWindow(CWindowsUI_Window* owner, int storedSetting);
     // The job's fixed waits, in milliseconds.
     using SleepFunction = std::function<void(int milliseconds)>;
 

@@ -279,11 +279,13 @@ void CPublicModule::MakeSteps() {
         [this] {
             if (!BuildObject(m_pLoginWindow, [](CLoginWindow& window) { return window.Init(); }))
                 return 0;
-            // The first run asks for the database environment before the start-up job.
-            m_pLoginWindow->SetEnvSetWindowRunner([](CWindowsUI_Window* owner) {
+            // The first run asks for the database environment before the start-up job; a database
+            // that could not be opened is offered for mending on its own setting.
+            m_pLoginWindow->SetEnvSetWindowRunner([](CWindowsUI_Window* owner, int storedSetting) {
                 CEnvSetWindow window;
                 if (!window.Init(owner))
                     return 0;
+                window.SetOpenOnStoredSetting(storedSetting);
                 window.Show();
                 window.Uninit();
                 return 1;

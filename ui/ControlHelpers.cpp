@@ -5,6 +5,7 @@
 #include "ui/WindowsUI_FontType.h"
 #include "ui/WindowsUI_UIControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QImage>
@@ -94,6 +95,33 @@ void DrawSkinPiece(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_S
     manager->GetSkinImage()->DrawToDC(painter, stretch, destination, source);
 }
 
+void DrawSkinPieceFramed(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_SKINRECT& destination,
+                         const WINDOWSUI_SKINRECT& source, int frame) {
+    if (IsEmptyPiece(source) || destination.width <= 0 || destination.height <= 0)
+        return;
+    const int across = std::max(0, std::min({frame, source.width / 2, destination.width / 2}));
+    const int down = std::max(0, std::min({frame, source.height / 2, destination.height / 2}));
+    // Column and row bands of the picture and of the rectangle: start, inside, end.
+    const int sourceX[] = {source.x, source.x + across, source.x + source.width - across};
+    const int sourceW[] = {across, source.width - 2 * across, across};
+    const int sourceY[] = {source.y, source.y + down, source.y + source.height - down};
+    const int sourceH[] = {down, source.height - 2 * down, down};
+    const int targetX[] = {destination.x, destination.x + across, destination.x + destination.width - across};
+    const int targetW[] = {across, destination.width - 2 * across, across};
+    const int targetY[] = {destination.y, destination.y + down, destination.y + destination.height - down};
+    const int targetH[] = {down, destination.height - 2 * down, down};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (sourceW[column] <= 0 || sourceH[row] <= 0 || targetW[column] <= 0 || targetH[row] <= 0)
+                continue;
+            DrawSkinPiece(manager, painter,
+                          WINDOWSUI_SKINRECT(targetX[column], targetY[row], targetW[column], targetH[row]),
+                          WINDOWSUI_SKINRECT(sourceX[column], sourceY[row], sourceW[column], sourceH[row]),
+                          1);
+        }
+    }
+}
+
 void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
                    const WINDOWSUI_SKINRECT& piece) {
     const int top = (controlHeight - piece.height) / 2;
@@ -104,8 +132,7 @@ int FindPieceIcon(CWindowsUICtrl* manager, const WINDOWSUI_SKINRECT& piece, int&
     QImage* atlas = manager != nullptr && manager->GetSkinImage() != nullptr
                         ? manager->GetSkinImage()->GetImage()
                         : nullptr;
-    // The frame: a border line and rounded corners of a few pixels.
-    constexpr int kFrame = 4;
+    constexpr int kFrame = kSkinPieceFrame;
     if (atlas == nullptr || atlas->isNull() || piece.width <= 4 * kFrame || piece.height <= 2 * kFrame ||
         !atlas->rect().contains(QRect(piece.x, piece.y, piece.width, piece.height))) {
         return 0;

@@ -70,6 +70,14 @@ inline const WINDOWSUI_SKINRECT& PickMarkPiece(int drawState, bool checked,
     const bool hot = drawState == 1 || drawState == 3;
     return hot ? (checked ? hotChecked : hotUnchecked) : (checked ? normalChecked : normalUnchecked);
 }
+// The frame of a button picture: its border line and rounded corners.
+constexpr int kSkinPieceFrame = 4;
+// Draws a button picture into a rectangle of another size: its corners at their own size, its
+// edges stretched along their length only and its inside stretched, so that a wide or low button
+// keeps thin ends. frame is the width and height kept at each side (less where the picture or the
+// rectangle is too small for two of them).
+void DrawSkinPieceFramed(CWindowsUICtrl* manager, QPainter* painter, const WINDOWSUI_SKINRECT& destination,
+                         const WINDOWSUI_SKINRECT& source, int frame = kSkinPieceFrame);
 // Draws a mark piece at its own size at the left of a control, centred in the control's height.
 void DrawMarkPiece(CWindowsUICtrl* manager, QPainter* painter, int controlHeight,
                    const WINDOWSUI_SKINRECT& piece);

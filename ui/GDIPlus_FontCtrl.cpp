@@ -27,6 +27,7 @@ int CGDIPlus_FontCtrl::Create(const std::wstring& family, int style, float size)
     font->setItalic((style & 2) != 0);
     font->setUnderline((style & 4) != 0);
     font->setStrikeOut((style & 8) != 0);
+    UIUseSongStrikes(*font);
     m_pFont = std::move(font);
     m_bCreated = 1;
     return 1;

@@ -1,6 +1,7 @@
 #include "ui/WindowFunctions.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QWidget>
 
 int GetWindowSize(HWND window, int* width, int* height) {
@@ -54,6 +55,17 @@ QString UIResolveFontFamily(const std::wstring& family) {
     return name;
 }
 
+void UIUseSongStrikes(QFont& font) {
+    // The face's bitmap strikes: 11 to 16 pixels.
+    constexpr int kFirstStrike = 11;
+    constexpr int kLastStrike = 16;
+    if (font.family() != UIFixedFontFace())
+        return;
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    if (pixels >= kFirstStrike && pixels <= kLastStrike)
+        font.setStyleStrategy(QFont::NoAntialias);
+}
+
 HFONT CreateSkinFont(const std::wstring&, int height, int italic, int underline, int strikeOut, int,
                      int bold) {
     QFont font(UIResolveFontFamily(L"宋体"));
@@ -65,5 +77,6 @@ HFONT CreateSkinFont(const std::wstring&, int height, int italic, int underline,
     font.setItalic(italic != 0);
     font.setUnderline(underline != 0);
     font.setStrikeOut(strikeOut != 0);
+    UIUseSongStrikes(font);
     return font;
 }

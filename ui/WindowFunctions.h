@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <QFont>
 #include <QString>
 
 // Window and font routines of the toolkit.
@@ -24,3 +25,6 @@ HFONT CreateSkinFont(const std::wstring& family, int height, int italic, int und
 QString UIFixedFontFace();
 // The installed family that draws a family name of the skin.
 QString UIResolveFontFamily(const std::wstring& family);
+// Draws the fixed face as "宋体" is drawn: from its bitmap strikes, without smoothing, at the pixel
+// sizes the strikes cover (11 to 16); other faces and sizes keep smoothed outlines.
+void UIUseSongStrikes(QFont& font);

@@ -162,7 +162,8 @@ void CWindowsUI_Button::PaintSkin(QPainter* painter, const QRect& rect) {
     int iconLeft = 0;
     int iconRight = 0;
     if (m_strCaption.empty() || !FindPieceIcon(m_pManager, *piece, iconLeft, iconRight)) {
-        DrawSkinPiece(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()), *piece, 1);
+        DrawSkinPieceFramed(m_pManager, painter, WINDOWSUI_SKINRECT(0, 0, rect.width(), rect.height()),
+                            *piece);
         DrawButtonCaption(painter, rect, Qt::AlignCenter, m_CaptionFont, m_CaptionColour, m_strCaption);
         return;
     }

@@ -23,6 +23,7 @@
 #include "ui/WindowsUI_Label.h"
 #include "ui/WindowsUI_Window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -32,7 +33,9 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -91,6 +94,9 @@ struct ConsoleRun {
     // The database-environment window's turn: the steps the loading window had shown by then.
     int envSetShown = 0;
     size_t stepsBeforeEnvSet = 0;
+    int envSetStored = -1; // what the runner was asked to open on: 1 the stored setting
+    // The real window's engine and its shown edits ("*" before a masked one), as it opened.
+    std::vector<std::wstring> envSetFields;
     std::vector<CConsoleFixture::Request> requests;
     // The programs the console started: the path and the argument vector.
     std::vector<std::vector<std::string>> started;
@@ -113,6 +119,8 @@ struct RunOptions {
     bool firstRun = false;            // no Config.ini before the start
     bool brokenSettingsTable = false; // the account's database holds a SystemConfig it cannot read
     int dataBaseKind = 0;             // a database kind for Config.ini (0: the seeded one)
+    int mySQLPort = 0;                // a MySQL server on 127.0.0.1 at that port in Config.ini
+    bool realEnvSetWindow = false;    // the console's own database-environment window, closed at once
 };
 
 // Counts the times a widget is shown.
@@ -201,6 +209,14 @@ ConsoleRun RunConsole(const RunOptions& options) {
     }
     if (options.dataBaseKind != 0)
         module.m_pConfigFile->SetDataBaseType(options.dataBaseKind);
+    if (options.mySQLPort != 0) {
+        CApplicationConfigFile& config = *module.m_pConfigFile;
+        EXPECT_EQ(1, config.SetDataBaseType(DataBaseKind_MySQL));
+        EXPECT_EQ(1, config.SetDataBaseIP(L"127.0.0.1"));
+        EXPECT_EQ(1, config.SetDataBasePort(unsigned(options.mySQLPort)));
+        EXPECT_EQ(1, config.SetDataBaseUserName(L"shop_owner"));
+        EXPECT_EQ(1, config.SetDataBaseUserPass(L"s3cret;}"));
+    }
 
     std::mutex lock;
     module.m_pLoadWindow->SetStepObserver(
@@ -222,13 +238,37 @@ ConsoleRun RunConsole(const RunOptions& options) {
         });
     CCountingWindow mainWindow;
     module.m_pLoginWindow->SetMainWindow(&mainWindow);
-    module.m_pLoginWindow->SetEnvSetWindowRunner([&](CWindowsUI_Window* owner) {
-        EXPECT_EQ(module.m_pLoginWindow->GetWindow(), owner);
-        std::lock_guard<std::mutex> guard(lock);
-        ++run.envSetShown;
-        run.stepsBeforeEnvSet = run.steps.size();
-        return 1;
-    });
+    if (options.realEnvSetWindow) {
+        UITestWhenModalWindow(
+            L"初始运行环境设置",
+            [&](CWindowsUI_Window* window) {
+                ++run.envSetShown;
+                QWidget* frame = window->GetFrameWidget();
+                for (QComboBox* combo : frame->findChildren<QComboBox*>())
+                    run.envSetFields.push_back(combo->currentText().toStdWString());
+                // Top to bottom.
+                QList<QLineEdit*> edits = frame->findChildren<QLineEdit*>();
+                std::sort(edits.begin(), edits.end(), [frame](QLineEdit* a, QLineEdit* b) {
+                    return a->mapTo(frame, QPoint()).y() < b->mapTo(frame, QPoint()).y();
+                });
+                for (QLineEdit* edit : edits) {
+                    if (edit->isVisible())
+                        run.envSetFields.push_back((edit->echoMode() == QLineEdit::Normal ? L"" : L"*") +
+                                                   edit->text().toStdWString());
+                }
+                UITestCloseWindow(window);
+            },
+            UITextMatch::Exact, 60000);
+    } else {
+        module.m_pLoginWindow->SetEnvSetWindowRunner([&](CWindowsUI_Window* owner, int storedSetting) {
+            EXPECT_EQ(module.m_pLoginWindow->GetWindow(), owner);
+            std::lock_guard<std::mutex> guard(lock);
+            ++run.envSetShown;
+            run.stepsBeforeEnvSet = run.steps.size();
+            run.envSetStored = storedSetting;
+            return 1;
+        });
+    }
     CShowCounter loginFrame;
     module.m_pLoginWindow->GetWindow()->GetHwnd()->window()->installEventFilter(&loginFrame);
     // A login window that comes up (the automatic login failed) is closed at once.
@@ -329,6 +369,9 @@ TEST(StartupJobTest, FatalFailuresEndTheConsoleThroughItsTeardown) {
         EXPECT_EQ(ConsoleExit_StartupJobFailed, run.exitCode);
         EXPECT_EQ(0, run.mainShows);
         EXPECT_EQ(c.envSetShown, run.envSetShown);
+        if (c.envSetShown) {
+            EXPECT_EQ(1, run.envSetStored) << "opened on the setting that failed";
+        }
         ASSERT_FALSE(run.steps.empty());
         ASSERT_EQ(1u, run.boxes.size());
         if (c.box.empty()) {
@@ -421,8 +464,35 @@ TEST(StartupJobTest, TheFirstRunShowsTheDataBaseEnvironmentWindowBeforeTheJob) {
     first.firstRun = true;
     const ConsoleRun run = RunConsole(first);
     EXPECT_EQ(1, run.envSetShown);
+    EXPECT_EQ(0, run.envSetStored);
     EXPECT_EQ(0u, run.stepsBeforeEnvSet);
     EXPECT_FALSE(run.steps.empty());
+}
+
+// The console's own window: the first run opens it on the SQLite default; "Yes" to the question
+// after a database that could not be opened opens it on that setting (kind, server, port, account,
+// and the password only in its masked edit), so a server that merely moved is not typed anew.
+TEST(StartupJobTest, TheDataBaseEnvironmentWindowOpensOnTheSettingThatFailed) {
+    RunOptions first;
+    first.firstRun = true;
+    first.realEnvSetWindow = true;
+    const ConsoleRun firstRun = RunConsole(first);
+    EXPECT_EQ(1, firstRun.envSetShown);
+    ASSERT_FALSE(firstRun.envSetFields.empty());
+    EXPECT_EQ(L"SQLite数据库(默认-轻量便携)", firstRun.envSetFields[0]);
+
+    RunOptions moved;
+    moved.mySQLPort = ClosedPort();
+    moved.boxAnswer = IDYES;
+    moved.realEnvSetWindow = true;
+    const ConsoleRun failed = RunConsole(moved);
+    EXPECT_EQ(ConsoleExit_StartupJobFailed, failed.exitCode);
+    ASSERT_EQ(1u, failed.boxes.size());
+    EXPECT_EQ(0u, failed.boxes[0].rfind(L"打开用户本地数据失败!\n", 0)) << WideToUtf8(failed.boxes[0]);
+    EXPECT_EQ(1, failed.envSetShown);
+    EXPECT_EQ((std::vector<std::wstring>{L"MySQL数据库(中型-普通商户)", L"127.0.0.1",
+                                         std::to_wstring(moved.mySQLPort), L"shop_owner", L"*s3cret;}"}),
+              failed.envSetFields);
 }
 
 // The job's end and the main window race no more: the main window comes every time.

@@ -1,5 +1,6 @@
 #include "foundation/TextHelpers.h"
 #include "tests/support/ui/UITestMain.h"
+#include "ui/GDIPlus_ImageCtrl.h"
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_CheckBox.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,62 @@ TEST_F(ButtonsTest, DisabledButtonWithoutADisabledPictureDrawsItsNormalOneFaded)
     const QPoint corner(4, 4);
     EXPECT_NE(disabled.pixelColor(corner), background) << "the button's picture is drawn";
     EXPECT_NE(disabled.pixelColor(corner), enabled.pixelColor(corner)) << "and looks disabled";
+}
+
+// A button wider or lower than its picture keeps the picture's ends: the dark border line stays one
+// line wide at each side instead of growing with the stretch, and at its own size the button shows
+// the picture unchanged.
+TEST_F(ButtonsTest, WideAndLowButtonsKeepTheEndsOfTheirPicture) {
+    auto* style = static_cast<WINDOWSUI_BUTTON_STYLE*>(manager->FindStyle(L"Button", L"BlueButton"));
+    ASSERT_NE(style, nullptr);
+    const WINDOWSUI_SKINRECT& piece = style->NormalSkinRect;
+    const QImage picture = manager->GetSkinImage()
+                               ->GetImage()
+                               ->copy(piece.x, piece.y, piece.width, piece.height)
+                               .convertToFormat(QImage::Format_ARGB32);
+    // Border pixels along the middle row (from the left or the right) or column (from the top or
+    // the bottom): those darker than halfway between the border line and the inside.
+    const auto ends = [](const QImage& image) {
+        const int row = image.height() / 2;
+        const int column = image.width() / 2;
+        const int border = qGray(image.pixel(0, row));
+        const int inside = qGray(image.pixel(column, row));
+        const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < (border + inside) / 2; };
+        std::vector<int> widths(4, 0);
+        for (int x = 0; x < image.width() && dark(x, row); ++x)
+            ++widths[0];
+        for (int x = image.width() - 1; x >= 0 && dark(x, row); --x)
+            ++widths[1];
+        for (int y = 0; y < image.height() && dark(column, y); ++y)
+            ++widths[2];
+        for (int y = image.height() - 1; y >= 0 && dark(column, y); --y)
+            ++widths[3];
+        return widths;
+    };
+    const std::vector<int> own = ends(picture);
+    ASSERT_GT(own[0], 0);
+    int id = 2030;
+    int y = 10;
+    for (const QSize size :
+         {QSize(piece.width, piece.height), QSize(180, piece.height), QSize(150, 25), QSize(170, 40)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        auto* button =
+            manager->CreateButton(window, id++, L"BlueButton", L"", 10, y, size.width(), size.height());
+        y += size.height() + 4;
+        window->AddControl(button);
+        const QImage shown = button->GetHwnd()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(ends(shown), own);
+        if (size == picture.size()) {
+            for (int py = 0; py < picture.height(); ++py) {
+                for (int px = 0; px < picture.width(); ++px) {
+                    if (qAlpha(picture.pixel(px, py)) == 255) {
+                        ASSERT_EQ(shown.pixel(px, py), picture.pixel(px, py)) << px << "," << py;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A caption changed after creation is the one drawn.

@@ -10,6 +10,11 @@
 #include "ui/WindowsUICtrl.h"
 #include "ui/WindowsUI_FontType.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -134,6 +139,78 @@ TEST(Drawing, TheSongFaceDrawsHalfWidthDigitsAndLetters) {
             EXPECT_NEAR(metrics.horizontalAdvance(c), 6.0, 0.5) << QString(c).toStdString();
         EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("交易")), 24.0, 0.5);
         EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("2026-12-17 09:30:15")), 114.0, 1.0);
+    }
+}
+
+namespace {
+
+// Black text on white, as the font draws it.
+QImage DrawText(const QFont& font, const QString& text) {
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(2, 24, text);
+    return image;
+}
+
+int GreyPixels(const QImage& image) {
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey += image.pixel(x, y) != qRgb(0, 0, 0) && image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return grey;
+}
+
+} // namespace
+
+// "宋体" is drawn from the face's bitmap strikes at 11 to 16 pixels: every pixel is ink or paper, and
+// "$" keeps the stroke over its "s" that smoothing washes out until it reads as "s". Outside the
+// strikes the outlines stay smoothed.
+TEST(Drawing, TheSongFaceDrawsFromItsStrikesAtSmallSizes) {
+    struct Case {
+        const char* name;
+        QFont font;
+        bool crisp;
+    };
+    CWindowsUICtrl* skin = UITestSkinManager();
+    ASSERT_NE(skin, nullptr);
+    CGDIPlus_FontCtrl drawing;
+    ASSERT_EQ(drawing.Create(L"宋体", 0, 9), 1); // 9 points: 12 pixels
+    std::vector<Case> cases = {
+        {"skin default", skin->GetFontType(L"default")->GetGdiFont(), true},
+        {"skin 宋体16", skin->GetFontType(L"宋体16")->GetGdiFont(), true},
+        {"skin 宋体24B", skin->GetFontType(L"宋体24B")->GetGdiFont(), true},
+        {"drawing font 9 pt", *drawing.GetFont(), true},
+        {"10 px", CreateSkinFont(L"宋体", 10, 0, 0, 0, 2, 0), false},
+        {"20 px", CreateSkinFont(L"宋体", 20, 0, 0, 0, 2, 0), false},
+    };
+    for (int pixels = 11; pixels <= 16; ++pixels)
+        cases.push_back({"strike", CreateSkinFont(L"宋体", pixels, 0, 0, 0, 2, 0), true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(QFontInfo(c.font).pixelSize()) + " px");
+        const QImage dollar = DrawText(c.font, QStringLiteral("$"));
+        if (c.crisp) {
+            EXPECT_EQ(GreyPixels(DrawText(c.font, QStringLiteral("$s中Aa09"))), 0);
+            // The stroke of "$" stands above its "s".
+            const auto inkRows = [](const QImage& image) {
+                std::pair<int, int> rows(image.height(), -1);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) == qRgb(0, 0, 0)) {
+                            rows.first = std::min(rows.first, y);
+                            rows.second = std::max(rows.second, y);
+                        }
+                return rows;
+            };
+            const auto dollarRows = inkRows(dollar);
+            const auto sRows = inkRows(DrawText(c.font, QStringLiteral("s")));
+            EXPECT_LT(dollarRows.first, sRows.first);
+            EXPECT_GE(dollarRows.second, sRows.second);
+        } else {
+            EXPECT_GT(GreyPixels(dollar), 0);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -252,6 +253,45 @@ TEST_F(EnvSetWindowTest, SQLServerThatCannotBeReachedIsReportedAndNothingIsWritt
                         L"测试连接数据库失败!\n请确保数据库网络与权限可用!", 0) == 0);
     });
     EXPECT_EQ(StoredEnvironment(), before);
+}
+
+// Asked to, the window opens on what Config.ini holds (the setting the start-up could not open):
+// an SQLite folder of the merchant's, or a server with its port and account, the password masked.
+TEST_F(EnvSetWindowTest, OpensOnTheStoredSettingWhenAsked) {
+    const std::wstring folder = Utf8ToWide((console->Root() / "own data").string()) + L"/";
+    ASSERT_EQ(config.SetDataBaseType(DataBaseKind_SQLite), 1);
+    ASSERT_EQ(config.SetDataBasePath(folder), 1);
+    window.SetOpenOnStoredSetting(1);
+    RunShown([&] {
+        EXPECT_TRUE(GroupShown(kFileGroupId));
+        EXPECT_EQ(UITestGetText(Edit(kPathEditId)), folder);
+    });
+    window.Uninit();
+
+    ASSERT_EQ(config.SetDataBaseType(DataBaseKind_SQLServer), 1);
+    ASSERT_EQ(config.SetDataBaseIP(L"10.0.0.7"), 1);
+    ASSERT_EQ(config.SetDataBasePort(14330), 1);
+    ASSERT_EQ(config.SetDataBaseUserName(L"sa"), 1);
+    ASSERT_EQ(config.SetDataBaseUserPass(L"pw;}"), 1);
+    window.SetOpenOnStoredSetting(1);
+    RunShown([&] {
+        EXPECT_EQ(UITestGetText(UITestFindControl(window.GetWindow(), kEngineId)),
+                  L"SQLServer数据库(大型-平台商户)");
+        EXPECT_TRUE(GroupShown(kServerGroupId));
+        EXPECT_EQ(UITestGetText(Edit(kAddressEditId)), L"10.0.0.7");
+        EXPECT_EQ(UITestGetText(Edit(kPortEditId)), L"14330");
+        EXPECT_EQ(UITestGetText(Edit(kUserEditId)), L"sa");
+        EXPECT_EQ(UITestGetText(Edit(kPasswordEditId)), L"pw;}");
+        EXPECT_EQ(static_cast<QLineEdit*>(Edit(kPasswordEditId)->GetHwnd())->echoMode(), QLineEdit::Password);
+    });
+    window.Uninit();
+
+    // Without being asked: the first run's defaults.
+    window.SetOpenOnStoredSetting(0);
+    RunShown([&] {
+        EXPECT_TRUE(GroupShown(kFileGroupId));
+        EXPECT_EQ(UITestGetText(Edit(kPathEditId)), env.GetUserDataPath());
+    });
 }
 
 TEST_F(EnvSetWindowTest, ShowBeforeInitGivesZero) {

@@ -211,8 +211,10 @@ void CEnvSetWindow::ForgetControls() {
 }
 
 int CEnvSetWindow::Show() {
-    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible())
-        LoadDefaults();
+    if (m_bCreated && !m_pWindow->GetFrameWidget()->isVisible()) {
+        if (!m_bStoredSetting || !LoadStoredSetting())
+            LoadDefaults();
+    }
     return CSettingsWindow::Show();
 }
 
@@ -221,6 +223,33 @@ int CEnvSetWindow::LoadDefaults() {
     OnEngineChange(m_pEngineCombo, this);
     CApplicationEnv* env = GetApplicationObjects().m_pApplicationEnv;
     m_pPathEdit->SetText(env != nullptr ? env->GetUserDataPath() : std::wstring());
+    return 1;
+}
+
+int CEnvSetWindow::LoadStoredSetting() {
+    const CApplicationConfigFile* config = GetApplicationObjects().m_pConfigFile;
+    if (config == nullptr)
+        return 0;
+    LoadDefaults();
+    // The kind the list offers (a kind it does not offer keeps the default SQLite), then every
+    // value as stored; the password stays in its masked edit.
+    const int kind = config->GetDataBaseType();
+    for (int index = 0; index < m_pEngineCombo->GetCount(); ++index) {
+        std::wstring text;
+        intptr_t data = 0;
+        if (m_pEngineCombo->GetItem(index, text, data) && int(data) == kind) {
+            m_pEngineCombo->SetSelection(index);
+            OnEngineChange(m_pEngineCombo, this);
+            break;
+        }
+    }
+    if (!config->GetDataBasePath().empty())
+        m_pPathEdit->SetText(config->GetDataBasePath());
+    m_pAddressEdit->SetText(config->GetDataBaseIP());
+    m_pPortEdit->SetText(config->GetDataBasePort() != 0 ? std::to_wstring(config->GetDataBasePort())
+                                                        : std::wstring());
+    m_pUserEdit->SetText(config->GetDataBaseUserName());
+    m_pPasswordEdit->SetText(config->GetDataBaseUserPass());
     return 1;
 }
 

@@ -23,8 +23,12 @@ public:
 
     // owner may be null (the login's first run has no owner). 1 when built.
     int Init(CWindowsUI_Window* owner);
-    // Loads the defaults, centres the window and runs it modally; 1 once closed, 0 when not built.
+    // Loads the defaults (or the stored setting, see below), centres the window and runs it
+    // modally; 1 once closed, 0 when not built.
     int Show() override;
+    // 1: Show opens on the database environment that Config.ini holds (the setting the start-up
+    // could not open, to be mended) instead of the first run's defaults.
+    void SetOpenOnStoredSetting(int on) { m_bStoredSetting = on ? 1 : 0; }
 
     static int OnEngineChange(CWindowsUI_ComboBox* combo, void* context);
     static int OnBrowseClick(CWindowsUI_Button* button, void* context);
@@ -41,6 +45,7 @@ private:
     int CreateControls() override;
     void ForgetControls() override;
     int LoadDefaults();
+    int LoadStoredSetting();
     int CheckInput();
     int SelectedKind();
     // Creates the folder and writes and removes a probe file in it; 1 when the folder is usable.
@@ -68,4 +73,5 @@ private:
     CWindowsUI_TextEdit* m_pPasswordEdit = nullptr;
     CWindowsUI_Button* m_pTestButton = nullptr;
     CWindowsUI_Button* m_pSaveButton = nullptr;
+    int m_bStoredSetting = 0;
 };
