@@ -584,6 +584,15 @@ int main(int argc, char** argv) {
             const double plainMonth = Seconds([&] { RawQuery(raw, monthSql); }, 3);
             printf("%-44s %9.1f ms  (raw, the same statement %.1f ms; the month's plain count raw %.1f ms)\n",
                    label, count.seconds * 1000, same * 1000, plainMonth * 1000);
+            // For comparison, the same statement made to read the begin-time sort index alone.
+            const std::string from = "From " + fullName;
+            const size_t at = statement.find(from);
+            if (covering() && at != std::string::npos) {
+                std::string forced = statement;
+                forced.insert(at + from.size(), " INDEXED BY " + sortIndex);
+                printf("%-44s %9.1f ms  (raw)\n", "  the same through the covering index",
+                       Seconds([&] { RawQuery(raw, forced); }, 3) * 1000);
+            }
             return statement;
         };
         const std::string original = indexColumns();

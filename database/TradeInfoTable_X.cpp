@@ -385,8 +385,8 @@ int CTradeInfoTable_X::GetMonthAndDayStatistics(std::wstring merchantId, std::ws
                                 L"Sum(Case When " +
                                 inRange + L" Then 1 Else 0 End) as RangeTradeCount, Sum(Case When " +
                                 inRange + L" Then TotalAmount Else 0 End) as RangeTotalAmount";
-    // Every row of the merchant is read: through the begin-time sort index, which holds the columns
-    // the statement reads, so that the table's rows are not visited.
+    // Every row of the merchant is read once; the database chooses the way (through the merchant's
+    // index the rows come in about the order they were written).
     return m_core.WithSelect(
         fields, MonthEquals(L"MerchantID", merchantId), 0, 0,
         [&](CADORecordset* recordset) {
@@ -425,5 +425,5 @@ int CTradeInfoTable_X::GetMonthAndDayStatistics(std::wstring merchantId, std::ws
                 *rangeAmount = rangeSum;
             return 1;
         },
-        kSortBegin);
+        MonthRead_Plain);
 }
