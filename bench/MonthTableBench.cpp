@@ -7,8 +7,9 @@
 // SQLite running the plain statements of the same steps (one select of every column in the page's
 // order, the whole offset walked). Each click also shows the bytes the statements wrote to temporary files
 // (the sorter's spill) and whether a statement sorts the matching rows. Then the same for two
-// searches with a condition of their own, and the service summary's totals: the whole month counted
-// raw beside a status report's reading of the trades the month gained.
+// searches with a condition of their own, and the service summary's totals: a status report's full
+// count of the day and the month (with and without TotalAmount in the begin-time sort index) beside
+// the month counted raw, and the user-interface thread's part of a report.
 // Run by hand: build/default/bench/month_table_bench [rows]
 
 #include "database/DataBaseCtrl.h"
@@ -23,6 +24,7 @@
 #include "windows/trade/TradeRecordQuery.h"
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include <functional>
 #include <vector>
 #include <string>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -512,82 +515,148 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The service summary: a status report used to count the whole month on the user-interface
-    // thread; now the month is counted once (off that thread) and a report reads the trades the
-    // table gained since.
+    // The service summary: every status report counts the day and the month in full, in one
+    // statement, on the status thread through a connection of its own; the user-interface thread
+    // then runs only the latest-trades lookup of the report's numbers (at most 50).
     {
-        printf("\nservice summary totals of the month\n");
+        printf("\nservice summary totals (a status report)\n");
+        const std::wstring dayBegin = L"2024-03-17 00:00:00", dayEnd = L"2024-03-17 23:59:59";
         const std::string monthSql =
-            "Select  Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount From " + fullName +
-            "  \n Where MerchantID='M1'";
-        const double monthRaw = Seconds([&] { RawQuery(raw, monthSql); }, 3);
-        int count = 0, dayCount = 0, lastID = 0;
-        double sum = 0, daySum = 0;
-        const Click first = MeasureClick(
-            db,
-            [&] {
-                CTradeInfoTable_X table;
-                table.Open(&db, tableName, subName);
-                table.GetTradeStatisticsAfter(kMerchant, L"2024-03-17 00:00:00", L"2024-03-17 23:59:59", 0,
-                                              &count, &sum, &dayCount, &daySum, &lastID);
-            },
-            3);
-        printf("%-46s %9.1f ms  (%d trades, %d today)\n", "the month counted raw (the old per-report cost)",
-               monthRaw * 1000, count, dayCount);
-        printf("%-46s %9.1f ms  (off the user-interface thread)\n", "the first reading of the month",
-               first.seconds * 1000);
-        for (int gained : {0, 10, 100}) {
-            sqlite3_stmt* add = nullptr;
-            sqlite3_prepare_v2(raw, insert.c_str(), -1, &add, nullptr);
-            for (int i = 0; i < gained; i++) {
-                sqlite3_bind_text(add, 1, "M1", -1, SQLITE_STATIC);
-                snprintf(text, sizeof(text), "N%09d", i);
-                sqlite3_bind_text(add, 2, text, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(add, 3, 1.25);
-                sqlite3_bind_text(add, 4, "2024-03-17 10:00:00", -1, SQLITE_STATIC);
-                sqlite3_bind_text(add, 5, "2024-03-17 10:00:01", -1, SQLITE_STATIC);
-                sqlite3_bind_int(add, 6, 1);
-                sqlite3_bind_int(add, 7, 13);
-                sqlite3_step(add);
-                sqlite3_reset(add);
-            }
-            sqlite3_finalize(add);
-            const int before = lastID;
-            int gainedCount = 0;
-            const Click report = MeasureClick(
-                db,
-                [&] {
-                    CTradeInfoTable_X table;
-                    table.Open(&db, tableName, subName);
-                    int last = before;
-                    table.GetTradeStatisticsAfter(kMerchant, L"2024-03-17 00:00:00", L"2024-03-17 23:59:59",
-                                                  before, &gainedCount, &sum, &dayCount, &daySum, &last);
-                    lastID = last;
-                    table.Close();
-                    // The latest-trades page looks the report's new numbers up (at most 50).
-                    std::vector<std::wstring> numbers;
-                    for (int i = 0; i < std::min(gained, 50); i++) {
-                        numbers.push_back(FormatText(16, L"N%09d", i));
-                    }
-                    if (!numbers.empty()) {
-                        CTradeInfoTable_X latest;
-                        latest.Open(&db, tableName, subName);
-                        std::vector<TradeInfoRecord*> found;
-                        latest.SelectByTradeNoList(kMerchant, L"ALL", L"2024-03-17 00:00:00",
-                                                   L"2024-03-17 23:59:59", numbers, L"TradeBeginTime", 1, 0,
-                                                   50, &found);
-                        for (auto* r : found) {
-                            free(r);
-                        }
-                    }
-                },
-                3);
-            printf("a report on the user-interface thread, %3d new %9.1f ms  (totals and latest trades; "
-                   "counted %d; ratio to the raw "
-                   "month "
-                   "%.4f)\n",
-                   gained, report.seconds * 1000, gainedCount, report.seconds / monthRaw);
+            "Select Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount "
+            "From " +
+            fullName + " Where MerchantID='M1'";
+        CDataBaseCtrl worker;
+        worker.Init(DataBaseKind_SQLite);
+        if (!worker.Open(CDataBaseCtrl::MakeSQLiteConnectString(L"BrisqPay SQLite ODBC Driver",
+                                                                Utf8ToWide(file), L""))) {
+            fprintf(stderr, "cannot open the status thread's connection\n");
+            return 1;
         }
+        int monthCount = 0, dayCount = 0;
+        double monthSum = 0, daySum = 0;
+        auto fullCount = [&] {
+            CTradeInfoTable_X table;
+            if (!table.Open(&worker, tableName, subName) ||
+                !table.GetMonthAndDayStatistics(kMerchant, dayBegin, dayEnd, &monthCount, &monthSum,
+                                                &dayCount, &daySum)) {
+                fprintf(stderr, "the full count failed\n");
+                exit(1);
+            }
+        };
+        // Whether the begin-time sort index holds TotalAmount (the count then reads the index alone).
+        const std::string sortIndex = fullName + "_Sort1";
+        auto covering = [&] {
+            sqlite3_stmt* info = nullptr;
+            bool found = false;
+            sqlite3_prepare_v2(raw, ("PRAGMA index_info(" + sortIndex + ")").c_str(), -1, &info, nullptr);
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                const unsigned char* name = sqlite3_column_text(info, 2);
+                found = found ||
+                        (name != nullptr && strcmp(reinterpret_cast<const char*>(name), "TotalAmount") == 0);
+            }
+            sqlite3_finalize(info);
+            return found;
+        };
+        auto indexColumns = [&] {
+            sqlite3_stmt* info = nullptr;
+            std::string columns;
+            sqlite3_prepare_v2(raw, ("PRAGMA index_info(" + sortIndex + ")").c_str(), -1, &info, nullptr);
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                const unsigned char* name = sqlite3_column_text(info, 2);
+                columns += (columns.empty() ? "" : ",") +
+                           std::string(name != nullptr ? reinterpret_cast<const char*>(name) : "");
+            }
+            sqlite3_finalize(info);
+            return columns;
+        };
+        auto rebuild = [&](const std::string& columns) {
+            sqlite3_exec(raw, ("DROP INDEX " + sortIndex).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, ("CREATE INDEX " + sortIndex + " ON " + fullName + "(" + columns + ")").c_str(),
+                         nullptr, nullptr, nullptr);
+        };
+        auto measureCount = [&](const char* label) {
+            std::string statement;
+            const Click count = MeasureClick(worker, fullCount, 3);
+            for (const auto& sql : Reads(count.statements)) {
+                statement = sql;
+            }
+            const double same = Seconds([&] { RawQuery(raw, statement); }, 3);
+            const double plainMonth = Seconds([&] { RawQuery(raw, monthSql); }, 3);
+            printf("%-44s %9.1f ms  (raw, the same statement %.1f ms; the month's plain count raw %.1f ms)\n",
+                   label, count.seconds * 1000, same * 1000, plainMonth * 1000);
+            // For comparison, the same statement made to read the begin-time sort index alone.
+            const std::string from = "From " + fullName;
+            const size_t at = statement.find(from);
+            if (covering() && at != std::string::npos) {
+                std::string forced = statement;
+                forced.insert(at + from.size(), " INDEXED BY " + sortIndex);
+                printf("%-44s %9.1f ms  (raw)\n", "  the same through the covering index",
+                       Seconds([&] { RawQuery(raw, forced); }, 3) * 1000);
+            }
+            return statement;
+        };
+        const std::string original = indexColumns();
+        const bool coveredAtStart = covering();
+        std::string statement;
+        if (coveredAtStart) {
+            statement = measureCount("full count, begin-time index with TotalAmount");
+            std::string without = original;
+            const size_t at = without.find(",TotalAmount");
+            if (at != std::string::npos) {
+                without.erase(at, strlen(",TotalAmount"));
+            }
+            rebuild(without);
+            measureCount("full count, begin-time index without it");
+            rebuild(original);
+        } else {
+            measureCount("full count, begin-time index without TotalAmount");
+            rebuild(original + ",TotalAmount");
+            statement = measureCount("full count, begin-time index with it");
+        }
+        printf("%-44s %d trades, %.2f; today %d, %.2f\n", "counted", monthCount, monthSum, dayCount, daySum);
+        sqlite3_stmt* plan = nullptr;
+        sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr);
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            printf("%-44s %s\n", "plan of the count", sqlite3_column_text(plan, 3));
+        }
+        sqlite3_finalize(plan);
+
+        // The user-interface thread's part of a report: the latest trades of the report's numbers.
+        std::vector<std::wstring> numbers;
+        for (int i = 0; i < 50; i++) {
+            numbers.push_back(FormatText(16, L"T%09d", (i * 9973 + 17) % rows));
+        }
+        auto uiReport = [&] {
+            CTradeInfoTable_X latest;
+            latest.Open(&db, tableName, subName);
+            std::vector<TradeInfoRecord*> found;
+            latest.SelectByTradeNoList(kMerchant, L"ALL", L"2024-03-01 00:00:00", kEnd, numbers,
+                                       L"TradeBeginTime", 1, 0, 50, &found);
+            for (auto* r : found) {
+                free(r);
+            }
+        };
+        const Click idle = MeasureClick(db, uiReport, 3);
+        // The same while the status thread counts on its own connection.
+        std::atomic<bool> counting{true};
+        std::atomic<int> counts{0};
+        std::thread status([&] {
+            while (counting.load()) {
+                fullCount();
+                ++counts;
+            }
+        });
+        double worstDuring = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until) {
+            worstDuring = std::max(worstDuring, Seconds(uiReport, 1));
+        }
+        counting = false;
+        status.join();
+        printf("%-44s %9.1f ms  (target 50; worst %.1f ms while the status thread counted, %d counts)\n",
+               "a report on the user-interface thread", idle.seconds * 1000, worstDuring * 1000,
+               counts.load());
+        worker.Uninit();
     }
 
     printf("\nslowest page click: %.1f ms (target 500); slowest search: %.1f ms (target 1000)\n",

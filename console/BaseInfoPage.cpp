@@ -2,6 +2,9 @@
 
 #include "console/TradeMonthTable.h"
 #include "console/core/ApplicationObjects.h"
+#include "database/DataBaseCtrl.h"
+#include "database/DataBaseEngine.h"
+#include "database/SQLText.h"
 #include "console/core/TessmorService.h"
 #include "console/core/WindowControls.h"
 #include "database/TradeInfoTable_X.h"
@@ -33,6 +36,9 @@ const wchar_t* const kUnknownMerchant = L"未知";
 const wchar_t* const kTimes = L"次";
 const wchar_t* const kYuan = L"元";
 const wchar_t* const kStatisticsFailed = L"交易统计失败!";
+const wchar_t* const kNoDataBase = L"数据库未连接!";
+const wchar_t* const kBadMerchantID = L"商户编号无效!";
+const wchar_t* const kTableFailed = L"交易数据表打开失败!";
 
 const ARGB kStateColours[] = {0xFF808080, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000};
 
@@ -104,6 +110,7 @@ int CBaseInfoPage::Refresh() {
         m_pStateField->SetBackColor(kStateColours[state]);
     }
     if (state == 0) {
+        m_bShowingTotals = false;
         for (CWindowsUI_TextEdit* field : {m_pMerchantField, m_pStartTimeField, m_pDayCountField,
                                            m_pDaySumField, m_pMonthCountField, m_pMonthSumField})
             field->SetText(kStopped);
@@ -122,8 +129,10 @@ int CBaseInfoPage::Refresh() {
     m_pStartTimeField->SetText(FormatText(32, L"%d-%02d-%02d %02d:%02d:%02d", started.wYear, started.wMonth,
                                           started.wDay, started.wHour, started.wMinute, started.wSecond));
 
-    UpdateTotals(merchantID, false);
-    ShowTotals();
+    m_bShowingTotals = true;
+    m_ShownMerchantID = merchantID;
+    m_ShownDate = TodayText();
+    ShowTotals(m_ShownMerchantID, m_ShownDate);
     return 1;
 }
 
@@ -131,14 +140,12 @@ int CBaseInfoPage::UpdateReportTotals() {
     CTessmorService* service = GetApplicationObjects().m_pTessmorService;
     if (service == nullptr || service->GetServiceState() == 0)
         return 0;
-    return UpdateTotals(service->GetServiceMerchantID(), true);
+    return UpdateTotals(service->GetServiceMerchantID());
 }
 
-int CBaseInfoPage::AddTrades(unsigned count, double /*sum*/) {
-    if (count == 0)
-        return 1;
-    UpdateTotals(GetTotals().merchantID, false);
-    ShowTotals();
+int CBaseInfoPage::AddTrades(unsigned /*count*/, double /*sum*/) {
+    if (m_bShowingTotals)
+        ShowTotals(m_ShownMerchantID, m_ShownDate);
     return 1;
 }
 
@@ -163,77 +170,94 @@ double CBaseInfoPage::GetMonthTradeSum() const {
     return GetTotals().monthSum;
 }
 
-int CBaseInfoPage::UpdateTotals(const std::wstring& merchantID, bool wait) {
-    std::unique_lock<std::mutex> reading(m_ReadingMutex, std::defer_lock);
-    if (wait)
-        reading.lock();
-    else if (!reading.try_lock())
-        return 0;
+std::wstring CBaseInfoPage::TodayText() {
     SYSTEMTIME now{};
     m_Now(now);
-    const std::wstring date = FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
-    Totals totals = GetTotals();
-    if (!totals.read || !totals.failure.empty() || totals.merchantID != merchantID || totals.date != date) {
-        // Counted from the start; the numbers shown stay until the reading succeeds.
-        totals.merchantID = merchantID;
-        totals.date = date;
-        totals.read = false;
-        totals.lastID = 0;
-    }
-    auto store = [&] {
-        std::lock_guard<std::mutex> lock(m_TotalsMutex);
-        m_Totals = totals;
-    };
-    if (merchantID.empty()) {
-        totals.dayCount = totals.monthCount = 0;
-        totals.daySum = totals.monthSum = 0.0;
-        totals.failure.clear();
-        totals.read = true;
-        store();
-        return 1;
-    }
-    CTradeInfoTable_X table;
-    std::wstring error;
-    if (!OpenTradeMonthTable(merchantID, now, table, error)) {
-        totals.failure = kStatisticsFailed + error;
-        store();
-        return 1;
-    }
-    std::wstring begin, end;
-    MakeDayRange(now, begin, end);
-    int monthCount = 0, dayCount = 0, lastID = totals.lastID;
-    double monthSum = 0.0, daySum = 0.0;
-    if (table.GetTradeStatisticsAfter(merchantID, begin, end, totals.lastID, &monthCount, &monthSum,
-                                      &dayCount, &daySum, &lastID)) {
-        const bool more = totals.read;
-        totals.monthCount =
-            (more ? totals.monthCount : 0) + static_cast<uint32_t>(monthCount < 0 ? 0 : monthCount);
-        totals.monthSum = (more ? totals.monthSum : 0.0) + monthSum;
-        totals.dayCount = (more ? totals.dayCount : 0) + static_cast<uint32_t>(dayCount < 0 ? 0 : dayCount);
-        totals.daySum = (more ? totals.daySum : 0.0) + daySum;
-        totals.lastID = lastID;
-        totals.read = true;
-        totals.failure.clear();
-    } else {
-        totals.failure = DataBaseFailureText(kStatisticsFailed);
-    }
-    table.Close();
-    store();
-    return 1;
+    return FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
 }
 
-void CBaseInfoPage::ShowTotals() {
+void CBaseInfoPage::StoreTotals(const Totals* totals, const std::wstring& failure) {
+    std::lock_guard<std::mutex> lock(m_TotalsMutex);
+    if (totals != nullptr)
+        m_Totals = *totals;
+    m_Failure = failure;
+}
+
+int CBaseInfoPage::UpdateTotals(const std::wstring& merchantID) {
+    std::lock_guard<std::mutex> reading(m_ReadingMutex);
+    SYSTEMTIME now{};
+    m_Now(now);
+    Totals totals;
+    totals.merchantID = merchantID;
+    totals.date = FormatText(32, L"%d-%d-%d", now.wYear, now.wMonth, now.wDay);
+    totals.read = true;
+    if (merchantID.empty()) {
+        StoreTotals(&totals, std::wstring());
+        return 1;
+    }
+    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
+    if (!IsSQLIdentifier(merchantID)) {
+        StoreTotals(nullptr, std::wstring(kStatisticsFailed) + kBadMerchantID);
+        return 0;
+    }
+    std::wstring begin, end, failure = std::wstring(kStatisticsFailed) + kNoDataBase;
+    MakeDayRange(now, begin, end);
+    const auto count = [&](CDataBaseCtrl& connection) {
+        std::wstring tableName, subName, detail;
+        CTradeInfoTable_X::MakeTableName(merchantID, now.wYear, now.wMonth, tableName, subName);
+        CTradeInfoTable_X table;
+        if (!table.Open(&connection, tableName, subName)) {
+            connection.GetLastErrorText(detail);
+            failure = std::wstring(kStatisticsFailed) + kTableFailed + detail;
+            return 0;
+        }
+        int monthCount = 0, dayCount = 0;
+        double monthSum = 0.0, daySum = 0.0;
+        const int counted = table.GetMonthAndDayStatistics(merchantID, begin, end, &monthCount, &monthSum,
+                                                           &dayCount, &daySum);
+        if (counted) {
+            totals.monthCount = static_cast<uint32_t>(monthCount < 0 ? 0 : monthCount);
+            totals.monthSum = monthSum;
+            totals.dayCount = static_cast<uint32_t>(dayCount < 0 ? 0 : dayCount);
+            totals.daySum = daySum;
+        } else {
+            connection.GetLastErrorText(detail);
+            failure = std::wstring(kStatisticsFailed) + detail;
+        }
+        table.Close();
+        return counted;
+    };
+    std::wstring detail;
+    if (engine != nullptr && engine->WithWorkerConnection(count, &detail)) {
+        StoreTotals(&totals, std::wstring());
+        return 1;
+    }
+    StoreTotals(nullptr, detail.empty() ? failure : std::wstring(kStatisticsFailed) + detail);
+    return 0;
+}
+
+void CBaseInfoPage::ShowTotals(const std::wstring& merchantID, const std::wstring& date) {
     if (!m_bCreated)
         return;
-    const Totals totals = GetTotals();
-    if (!totals.failure.empty()) {
-        for (CWindowsUI_TextEdit* field :
-             {m_pDayCountField, m_pDaySumField, m_pMonthCountField, m_pMonthSumField})
-            field->SetText(totals.failure);
+    Totals totals;
+    std::wstring failure;
+    {
+        std::lock_guard<std::mutex> lock(m_TotalsMutex);
+        totals = m_Totals;
+        failure = m_Failure;
+    }
+    if (totals.read && totals.merchantID == merchantID && totals.date == date) {
+        m_pDayCountField->SetText(std::to_wstring(totals.dayCount) + kTimes);
+        m_pDaySumField->SetText(FormatText(64, L"%.2f", totals.daySum) + kYuan);
+        m_pMonthCountField->SetText(std::to_wstring(totals.monthCount) + kTimes);
+        m_pMonthSumField->SetText(FormatText(64, L"%.2f", totals.monthSum) + kYuan);
         return;
     }
-    m_pDayCountField->SetText(std::to_wstring(totals.dayCount) + kTimes);
-    m_pDaySumField->SetText(FormatText(64, L"%.2f", totals.daySum) + kYuan);
-    m_pMonthCountField->SetText(std::to_wstring(totals.monthCount) + kTimes);
-    m_pMonthSumField->SetText(FormatText(64, L"%.2f", totals.monthSum) + kYuan);
+    // Never another merchant's or another day's totals: the failure that kept this one's from being
+    // counted, or, before the first reading, nothing new.
+    if (!failure.empty()) {
+        for (CWindowsUI_TextEdit* field :
+             {m_pDayCountField, m_pDaySumField, m_pMonthCountField, m_pMonthSumField})
+            field->SetText(failure);
+    }
 }

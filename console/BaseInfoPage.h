@@ -11,10 +11,11 @@
 class CWindowsUI_TextEdit;
 
 // The main window's service summary: the payment service's state, merchant and start time, and
-// the merchant's trades of today and of this month, counted and totalled by the database: the
-// whole month once for a merchant and day, then only the trades the table gained since (the rows
-// above the highest identity counted), so that each trade is counted once and a report costs the
-// same whatever the month holds.
+// the merchant's trades of today and of this month. Every status report counts both in full, in one
+// statement, on the thread that delivers the report (the status thread) and through the database
+// engine's worker connection; the user-interface thread only shows the totals the last reading
+// stored, so that whatever changed in the table (trades paid, refunded or deleted after an earlier
+// reading) the totals shown are those of a full count at the last report.
 class CBaseInfoPage : public CMainWindowPage {
 public:
     // Gives the local time now; tests install their own.
@@ -27,23 +28,19 @@ public:
     // toolkit window.
     int Uninit() override;
 
-    // The summary of a status report (payment-service controller, merchant manager and database of
-    // the application objects): the state, and the totals brought up to date (UpdateTotals, not
-    // waiting for a reading under way elsewhere). 1.
+    // The summary of a status report on the user-interface thread: the state, merchant and start
+    // time, and the totals that the report's reading stored (no statement runs here). 1.
     int Refresh();
-    // Brings today's and this month's totals of the merchant up to date; any thread (the status
-    // thread reads them before the report reaches the user-interface thread). The whole month is
-    // read when the merchant or the day changed or the last reading failed, else only the trades
-    // added since the last reading. One reading runs at a time: wait says whether to wait for one
-    // under way or to leave the totals as they are (0). 1 when a reading ran.
-    int UpdateTotals(const std::wstring& merchantID, bool wait = true);
-    // The totals a status report will show, brought up to date off the user-interface thread
-    // before the report is shown: the running service's merchant (application objects), nothing
-    // while the service is stopped. 1 when a reading ran.
+    // Counts today's and this month's trades of the merchant and stores the totals; on the thread
+    // that delivers a status report, never on the user-interface thread. One reading runs at a time.
+    // A failed reading keeps the totals of the last one and notes the failure. 1 when the reading
+    // succeeded.
+    int UpdateTotals(const std::wstring& merchantID);
+    // The reading of a status report: the running service's merchant (application objects), nothing
+    // while the service is stopped. 1 when a reading succeeded.
     int UpdateReportTotals();
-    // Trades that the latest-trades page has just found in the merchant's table. They are in the
-    // table already: the totals take the trades the table gained since the last reading, so a
-    // trade is never counted twice. count 0 changes nothing. 1.
+    // Trades that the latest-trades page has just found in the merchant's table. The report's
+    // reading counted them already: nothing is added, the stored totals are shown again. 1.
     int AddTrades(unsigned count, double sum);
 
     void SetNowFunction(NowFunction now);
@@ -63,20 +60,22 @@ public:
 private:
     int CreateControls() override;
     CWindowsUI_TextEdit* AddRow(int& id, const wchar_t* label, int column, int row);
-    // The totals of one merchant and day and how far the month table has been counted.
+    // The totals of one merchant and day, as the last successful reading counted them.
     struct Totals {
         std::wstring merchantID;
         std::wstring date;
-        int lastID = 0; // the highest identity counted
         uint32_t dayCount = 0;
         double daySum = 0.0;
         uint32_t monthCount = 0;
         double monthSum = 0.0;
-        std::wstring failure; // the last reading's failure, empty after a success
-        bool read = false;    // counted since the merchant or the day changed
+        bool read = false;
     };
     Totals GetTotals() const;
-    void ShowTotals();
+    std::wstring TodayText();
+    // Shows the stored totals when they are the merchant's of that day; otherwise the failure of the
+    // last reading, if it failed, or (no reading yet) nothing new.
+    void ShowTotals(const std::wstring& merchantID, const std::wstring& date);
+    void StoreTotals(const Totals* totals, const std::wstring& failure);
 
     CWindowsUI_TextEdit* m_pStateField = nullptr;
     CWindowsUI_TextEdit* m_pMerchantField = nullptr;
@@ -86,9 +85,15 @@ private:
     CWindowsUI_TextEdit* m_pMonthCountField = nullptr;
     CWindowsUI_TextEdit* m_pMonthSumField = nullptr;
 
-    // One reading of the database at a time; m_TotalsMutex guards m_Totals, held only to copy it.
+    // One reading of the database at a time; m_TotalsMutex guards m_Totals and m_Failure, held only to
+    // copy them.
     std::mutex m_ReadingMutex;
     mutable std::mutex m_TotalsMutex;
     Totals m_Totals;
+    std::wstring m_Failure; // the last reading's failure, empty after a success
+    // What the last Refresh showed the totals for (user-interface thread).
+    bool m_bShowingTotals = false;
+    std::wstring m_ShownMerchantID;
+    std::wstring m_ShownDate;
     NowFunction m_Now;
 };

@@ -1006,8 +1006,8 @@ int CMainWindow::OnServiceStatus(int started, int state, int, std::wstring merch
     }
     if (started == 1)
         self->Guard(started, state, merchantID);
-    // The totals are counted here, off the user-interface thread: the refresh there then only
-    // adds what the table gained meanwhile.
+    // The totals are counted here, in full, off the user-interface thread and through the database
+    // engine's worker connection: the refresh there only shows them.
     if (self->m_pBaseInfoPage)
         self->m_pBaseInfoPage->UpdateReportTotals();
     // Pages and icon are refreshed on the user-interface thread; nothing here waits for it.
@@ -1076,7 +1076,7 @@ uint32_t CMainWindow::GetGuardErrorCount() {
 
 void CMainWindow::RefreshPages(const std::wstring& merchantID,
                                const std::vector<std::wstring>& recentTrades) {
-    // The summary first: the trades the latest-trades page then finds are added to its totals.
+    // The summary shows the totals the report counted; the latest-trades page adds nothing to them.
     if (m_pBaseInfoPage)
         m_pBaseInfoPage->Refresh();
     if (m_pTradeInfoPage)

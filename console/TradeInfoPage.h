@@ -31,8 +31,8 @@ public:
     ~CTradeInfoPage() override;
 
     // Creates the title, the frame and the list on the main window's toolkit window, and the
-    // detail window with that window as owner; summary: the page that counts the trades found
-    // (may be null). 1, or 0 when the controls cannot be made.
+    // detail window with that window as owner; summary: the page told of the trades found (may
+    // be null). 1, or 0 when the controls cannot be made.
     int Init(CWindowsUI_Window* parent, CBaseInfoPage* summary);
     // Frees the rows, tears the detail window down and forgets the controls; 1.
     int Uninit() override;

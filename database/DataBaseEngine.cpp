@@ -12,6 +12,7 @@ CDataBaseEngine::CDataBaseEngine() = default;
 CDataBaseEngine::~CDataBaseEngine() = default;
 
 void CDataBaseEngine::ResetSettings() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
     m_kind = 0;
     m_port = 0;
     m_driverName.clear();
@@ -36,6 +37,7 @@ int CDataBaseEngine::Init(std::wstring programPath, std::wstring resourcePath) {
 }
 
 int CDataBaseEngine::Uninit() {
+    CloseWorkerConnection();
     m_initialised = 0;
     m_open = 0;
     ResetSettings();
@@ -80,6 +82,8 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
     if (!m_initialised) {
         return 0;
     }
+    // The worker's connection belongs to the database opened before.
+    CloseWorkerConnection();
     bool exists = true;
     // The empty database copied for this open; removed again when the open fails, so that the next
     // start does not find a database without its tables.
@@ -95,14 +99,9 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
             }
             exists = false;
         }
-        connectString = CDataBaseCtrl::MakeSQLiteConnectString(driverName, dataBaseName, password);
-    } else if (kind == DataBaseKind_SQLServer) {
-        connectString =
-            CDataBaseCtrl::MakeSQLServerConnectString(serverAddress, port, userName, password, L"master");
-    } else if (kind == DataBaseKind_MySQL) {
-        connectString = CDataBaseCtrl::MakeMySQLConnectString(driverName, serverAddress, port, userName,
-                                                              password, L"mysql");
     }
+    connectString =
+        MakeConnectString(kind, driverName, serverAddress, port, userName, password, dataBaseName);
     auto fail = [&](bool close) {
         if (errorText != nullptr) {
             m_connection->GetLastErrorText(*errorText);
@@ -141,6 +140,7 @@ int CDataBaseEngine::Open(int kind, std::wstring driverName, std::wstring server
         }
     }
     m_systemConfig->Open();
+    std::lock_guard<std::mutex> guard(m_workerLock);
     m_kind = kind;
     m_driverName = driverName;
     m_serverAddress = serverAddress;
@@ -168,8 +168,61 @@ int CDataBaseEngine::CloseDataBase() {
     if (!m_initialised) {
         return 0;
     }
-    m_open = 0;
+    CloseWorkerConnection();
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        m_open = 0;
+    }
     m_systemConfig->Close();
     m_connection->Close();
     return 1;
+}
+
+std::wstring CDataBaseEngine::MakeConnectString(int kind, const std::wstring& driverName,
+                                                const std::wstring& serverAddress, int port,
+                                                const std::wstring& userName, const std::wstring& password,
+                                                const std::wstring& dataBaseName) const {
+    if (kind == DataBaseKind_SQLite) {
+        return CDataBaseCtrl::MakeSQLiteConnectString(driverName, dataBaseName, password);
+    }
+    if (kind == DataBaseKind_SQLServer) {
+        return CDataBaseCtrl::MakeSQLServerConnectString(serverAddress, port, userName, password, L"master");
+    }
+    if (kind == DataBaseKind_MySQL) {
+        return CDataBaseCtrl::MakeMySQLConnectString(driverName, serverAddress, port, userName, password,
+                                                     L"mysql");
+    }
+    return std::wstring();
+}
+
+void CDataBaseEngine::CloseWorkerConnection() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (m_worker != nullptr) {
+        m_worker->Uninit();
+        m_worker.reset();
+    }
+}
+
+int CDataBaseEngine::WithWorkerConnection(const std::function<int(CDataBaseCtrl& connection)>& fn,
+                                          std::wstring* errorText) {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (!m_initialised || !m_open) {
+        return 0;
+    }
+    if (m_worker == nullptr || !m_worker->IsOpen()) {
+        auto worker = std::make_unique<CDataBaseCtrl>();
+        worker->Init(m_kind);
+        const bool opened = worker->Open(MakeConnectString(m_kind, m_driverName, m_serverAddress, m_port,
+                                                           m_userName, m_password, m_dataBaseName)) &&
+                            (m_kind == DataBaseKind_SQLite || worker->UseDataBase(m_dataBaseName));
+        if (!opened) {
+            if (errorText != nullptr) {
+                worker->GetLastErrorText(*errorText);
+            }
+            worker->Uninit();
+            return 0;
+        }
+        m_worker = std::move(worker);
+    }
+    return fn(*m_worker);
 }

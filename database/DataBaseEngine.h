@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CDataBaseCtrl;
@@ -40,12 +42,25 @@ public:
     int CloseDataBase();
     int IsOpen() const { return m_open; }
 
+    // A second connection to the open database for the payment-service status thread, so that its
+    // readings and the user-interface thread's statements never wait on each other: opened on first
+    // use with the settings of the last successful Open, kept until the database is closed or opened
+    // again (or the engine uninitialised). fn runs with it, one caller at a time; its result is the
+    // result. 0 without calling fn when no database is open or the connection fails (errorText then
+    // gets the connection's error text).
+    int WithWorkerConnection(const std::function<int(CDataBaseCtrl& connection)>& fn,
+                             std::wstring* errorText = nullptr);
+
     int GetKind() const { return m_kind; }
     const std::wstring& GetDataBaseName() const { return m_dataBaseName; }
 
 private:
     int RegisterDriver(const wchar_t* name, const wchar_t* file);
     void ResetSettings();
+    std::wstring MakeConnectString(int kind, const std::wstring& driverName,
+                                   const std::wstring& serverAddress, int port, const std::wstring& userName,
+                                   const std::wstring& password, const std::wstring& dataBaseName) const;
+    void CloseWorkerConnection();
 
     std::unique_ptr<CSystemConfigTable> m_systemConfig;
     int m_initialised = 0;
@@ -60,4 +75,7 @@ private:
     std::unique_ptr<CDataBaseCtrl> m_connection;
     std::wstring m_programPath;
     std::wstring m_resourcePath;
+    // Guards the worker connection, and the settings and the open flag against its opening.
+    std::mutex m_workerLock;
+    std::unique_ptr<CDataBaseCtrl> m_worker;
 };

@@ -376,27 +376,21 @@ int CTradeInfoTable_X::GetTradeStatistics(std::wstring merchantId, std::wstring 
         MonthRead_Scan);
 }
 
-int CTradeInfoTable_X::GetTradeStatisticsAfter(std::wstring merchantId, std::wstring beginTime,
-                                               std::wstring endTime, int afterID, int* tradeCount,
-                                               double* totalAmount, int* rangeCount, double* rangeAmount,
-                                               int* lastID) {
-    if (!m_core.IsOpen() || m_core.GetTable() == nullptr) {
-        return 0;
-    }
-    const std::wstring identity = m_core.GetTable()->GetIdentityName();
+int CTradeInfoTable_X::GetMonthAndDayStatistics(std::wstring merchantId, std::wstring beginTime,
+                                                std::wstring endTime, int* tradeCount, double* totalAmount,
+                                                int* rangeCount, double* rangeAmount) {
     const std::wstring inRange =
         L"TradeBeginTime>=" + QuoteSQLText(beginTime) + L" And TradeEndinTime<=" + QuoteSQLText(endTime);
-    const std::wstring fields =
-        L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount, Sum(Case When " + inRange +
-        L" Then 1 Else 0 End) as RangeTradeCount, Sum(Case When " + inRange +
-        L" Then TotalAmount Else 0 End) as RangeTotalAmount, Max(" + identity + L") as LastTradeID";
-    const std::wstring condition =
-        MonthEquals(L"MerchantID", merchantId) + L" And " + identity + L">" + std::to_wstring(afterID);
-    // The identity range is sought in the table itself, never walked through another index.
+    const std::wstring fields = L"Count(*) as TradeCount, Sum(TotalAmount) as TradeTotalAmountCount, "
+                                L"Sum(Case When " +
+                                inRange + L" Then 1 Else 0 End) as RangeTradeCount, Sum(Case When " +
+                                inRange + L" Then TotalAmount Else 0 End) as RangeTotalAmount";
+    // Every row of the merchant is read once; the database chooses the way (through the merchant's
+    // index the rows come in about the order they were written).
     return m_core.WithSelect(
-        fields, condition, 0, 0,
+        fields, MonthEquals(L"MerchantID", merchantId), 0, 0,
         [&](CADORecordset* recordset) {
-            int count = 0, range = 0, last = 0;
+            int count = 0, range = 0;
             double amount = 0.0, rangeSum = 0.0;
             if (recordset->GetRecordCount() > 0) {
                 recordset->MoveFirst();
@@ -404,20 +398,22 @@ int CTradeInfoTable_X::GetTradeStatisticsAfter(std::wstring merchantId, std::wst
                 if (values == nullptr) {
                     return 0;
                 }
-                auto read = [&](const wchar_t* name, auto& value) {
-                    if (CADOField* field = values->GetItemByName(name)) {
-                        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
-                            field->GetInt(value);
-                        } else {
-                            field->GetDouble(value);
-                        }
+                // Each field is read before the next is looked up (a lookup may reuse the object).
+                const auto read = [&](const wchar_t* name, auto& value) {
+                    CADOField* field = values->GetItemByName(name);
+                    if (field == nullptr) {
+                        return 0;
+                    }
+                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
+                        return field->GetInt(value);
+                    } else {
+                        return field->GetDouble(value);
                     }
                 };
-                read(L"TradeCount", count);
-                read(L"TradeTotalAmountCount", amount);
-                read(L"RangeTradeCount", range);
-                read(L"RangeTotalAmount", rangeSum);
-                read(L"LastTradeID", last);
+                if (!read(L"TradeCount", count) || !read(L"TradeTotalAmountCount", amount) ||
+                    !read(L"RangeTradeCount", range) || !read(L"RangeTotalAmount", rangeSum)) {
+                    return 0;
+                }
             }
             if (tradeCount != nullptr)
                 *tradeCount = count;
@@ -427,9 +423,7 @@ int CTradeInfoTable_X::GetTradeStatisticsAfter(std::wstring merchantId, std::wst
                 *rangeCount = range;
             if (rangeAmount != nullptr)
                 *rangeAmount = rangeSum;
-            if (lastID != nullptr)
-                *lastID = count > 0 && last > afterID ? last : afterID;
             return 1;
         },
-        MonthRead_Scan);
+        MonthRead_Plain);
 }

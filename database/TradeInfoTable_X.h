@@ -78,15 +78,11 @@ public:
                             int ascending, int offset, int count, std::vector<TradeInfoRecord*>* records);
     int GetTradeStatistics(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
                            int payMethod, int status, int* tradeCount, double* totalAmount);
-    // The merchant's trades whose identity is above afterID (0: every trade of the table): their
-    // number and the sum of their TotalAmount, the same for those of them in the range
-    // (TradeBeginTime from beginTime, TradeEndinTime up to endTime), and the highest identity among
-    // them (afterID when there is none). Only the rows above afterID are read, so counting what the
-    // table gained since a reading costs the same whatever the month holds. 1, or 0 with the outputs
-    // untouched.
-    int GetTradeStatisticsAfter(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
-                                int afterID, int* tradeCount, double* totalAmount, int* rangeCount,
-                                double* rangeAmount, int* lastID);
+    // The merchant's trades of the whole table and those of them in the range (TradeBeginTime from
+    // beginTime, TradeEndinTime up to endTime), every state: their numbers and the sums of their
+    // TotalAmount, in one statement. 1, or 0 with the outputs untouched.
+    int GetMonthAndDayStatistics(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
+                                 int* tradeCount, double* totalAmount, int* rangeCount, double* rangeAmount);
 
 private:
     std::wstring Condition(const std::wstring& merchantId, const std::wstring& productId,

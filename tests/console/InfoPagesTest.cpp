@@ -3,6 +3,7 @@
 #include "console/ServiceInfoPage.h"
 #include "console/StatusBarPage.h"
 #include "console/TradeInfoPage.h"
+#include "console/TradeMonthTable.h"
 #include "console/core/TessmorService.h"
 #include "database/DataBaseCtrl.h"
 #include "database/ADOField.h"
@@ -10,6 +11,7 @@
 #include "database/ADORecordset.h"
 #include "database/DataBaseEngine.h"
 #include "database/MonthRecords.h"
+#include "database/TradeInfoTable_X.h"
 #include "foundation/TextHelpers.h"
 #include "model/SystemConfig.h"
 #include "standin/StandinTrialData.h"
@@ -26,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include <unistd.h>
 
@@ -151,6 +156,20 @@ protected:
                 UITestGetText(summary.GetMonthCountField()), UITestGetText(summary.GetMonthSumField())};
     }
 
+    // One status report: the reading on a thread of its own, as the status thread's, then the
+    // summary's refresh on this (the user-interface) thread and, with trade numbers, the latest
+    // trades'. The reading's result.
+    int Report(const std::vector<std::wstring>& named = {}) {
+        int read = 0;
+        std::thread status([&] { read = summary.UpdateReportTotals(); });
+        status.join();
+        EXPECT_EQ(summary.Refresh(), 1);
+        if (!named.empty()) {
+            EXPECT_EQ(trades.Refresh(service.GetServiceMerchantID(), named), 1);
+        }
+        return read;
+    }
+
     std::vector<std::wstring> Column(int column) {
         std::vector<std::wstring> cells;
         for (const auto& row : UITestGetRows(trades.GetListView()))
@@ -176,23 +195,31 @@ TEST_F(InfoPagesTest, SummaryShowsStateMerchantAndTheTotalsOfTodayAndOfTheMonth)
     Trade(L"T3", 3, 30.5);
     Trade(L"OTHER", 17, 99.0, 13, L"", L"M99999999");
     RestoreService(1, merchantID);
-    ASSERT_EQ(summary.Refresh(), 1);
+    ASSERT_EQ(Report(), 1);
     EXPECT_EQ(UITestGetText(summary.GetStateField()), L"正在运行");
     EXPECT_EQ(UITestGetText(summary.GetMerchantField()), L"甲商户");
     EXPECT_EQ(UITestGetText(summary.GetStartTimeField()), L"2026-12-17 08:09:10");
     EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"2次", L"20.00元", L"3次", L"50.50元"}));
 
-    // The day after, the next report reads both totals again.
+    // The day after, the next report counts the new day.
     clock = Day(18, 0, 0, 5);
     Trade(L"T4", 18, 7.25);
-    ASSERT_EQ(summary.Refresh(), 1);
+    ASSERT_EQ(Report(), 1);
     EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"1次", L"7.25元", L"4次", L"57.75元"}));
 
-    // A merchant the manager does not know.
-    RestoreService(2, L"M12345678");
-    ASSERT_EQ(summary.Refresh(), 1);
+    // Another merchant, one the manager does not know: its own trades.
+    RestoreService(2, L"M99999999");
+    ASSERT_EQ(Report(), 1);
     EXPECT_EQ(UITestGetText(summary.GetStateField()), L"警告状态");
     EXPECT_EQ(UITestGetText(summary.GetMerchantField()), L"未知");
+    EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"0次", L"0.00元", L"1次", L"99.00元"}));
+
+    // A new month starts from nothing.
+    RestoreService(1, merchantID);
+    clock.wYear = 2027;
+    clock.wMonth = 1;
+    clock.wDay = 1;
+    ASSERT_EQ(Report(), 1);
     EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"0次", L"0.00元", L"0次", L"0.00元"}));
 }
 
@@ -204,7 +231,7 @@ TEST_F(InfoPagesTest, SummaryOfEachServiceState) {
     } cases[] = {{3, L"服务错误"}, {1, L"正在运行"}, {0, L"停止运行"}};
     for (const auto& c : cases) {
         RestoreService(c.state, merchantID);
-        ASSERT_EQ(summary.Refresh(), 1);
+        Report();
         EXPECT_EQ(UITestGetText(summary.GetStateField()), c.text);
     }
     // Stopped: six fields read "已停止"; the totals kept behind them come back with the service.
@@ -218,14 +245,14 @@ TEST_F(InfoPagesTest, SummaryOfEachServiceState) {
 TEST_F(InfoPagesTest, ADataBaseFailureIsShownWithItsTextNotAsZeros) {
     Trade(L"T1", 17, 10.0);
     RestoreService(1, merchantID);
-    ASSERT_EQ(summary.Refresh(), 1);
+    ASSERT_EQ(Report(), 1);
     ASSERT_EQ(summary.GetDayTradeCount(), 1u);
     ASSERT_EQ(trades.Refresh(merchantID, {L"T1"}), 1);
     ASSERT_EQ(trades.GetListView()->GetCount(), 1);
 
     engine.CloseDataBase();
-    clock = Day(18); // the new day makes the summary read again
-    ASSERT_EQ(summary.Refresh(), 1);
+    clock = Day(18); // yesterday's totals are not today's
+    ASSERT_EQ(Report(), 0);
     for (const std::wstring& text : Totals())
         EXPECT_EQ(text.rfind(L"交易统计失败!", 0), 0u) << WideToUtf8(text);
     ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2"}), 1);
@@ -242,7 +269,7 @@ TEST_F(InfoPagesTest, LatestTradesAreTheMerchantsTradesOfTodayNewestOnTop) {
     Trade(L"OLD", 16, 3.0);                            // not today
     Trade(L"A9", 17, 8.0, 13, L"", L"M99999999");      // another merchant
     RestoreService(1, merchantID);
-    ASSERT_EQ(summary.Refresh(), 1);
+    ASSERT_EQ(Report(), 1);
     ASSERT_EQ(Totals()[0], L"3次");
 
     ASSERT_EQ(trades.Refresh(merchantID, {L"A1", L"A2", L"OLD", L"A9"}), 1);
@@ -259,10 +286,10 @@ TEST_F(InfoPagesTest, LatestTradesAreTheMerchantsTradesOfTodayNewestOnTop) {
     // Each trade once: the summary, read before the trades were listed, counted them already.
     EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"3次", L"25.50元", L"4次", L"28.50元"}));
 
-    // Two new trades of 10.00 in one report.
+    // Two new trades of 10.00 in one report: counted by its reading, not again when listed.
     Trade(L"B1", 17, 10.0);
     Trade(L"B2", 17, 10.0);
-    ASSERT_EQ(trades.Refresh(merchantID, {L"A1", L"A2", L"A3", L"B1", L"B2"}), 1);
+    ASSERT_EQ(Report({L"A1", L"A2", L"A3", L"B1", L"B2"}), 1);
     EXPECT_EQ(Column(2), (std::vector<std::wstring>{L"B2", L"B1", L"A3", L"A2", L"A1"}));
     EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"5次", L"45.50元", L"6次", L"48.50元"}));
 
@@ -277,56 +304,142 @@ TEST_F(InfoPagesTest, LatestTradesAreTheMerchantsTradesOfTodayNewestOnTop) {
     EXPECT_EQ(trades.GetListView()->GetCount(), 0);
 }
 
-TEST_F(InfoPagesTest, TotalsCountEachTradeOnceAndAfterTheFirstReadingOnlyWhatTheMonthGained) {
-    Trade(L"T1", 17, 10.0);
-    Trade(L"T2", 17, 10.0, 11, L"1970-01-01 00:00:00");
-    Trade(L"T3", 3, 30.5);
-    Trade(L"OTHER", 17, 99.0, 13, L"", L"M99999999");
-    RestoreService(1, merchantID);
-    // The status thread's reading, before the report reaches the pages.
-    ASSERT_EQ(summary.UpdateReportTotals(), 1);
-    EXPECT_EQ(summary.GetMonthTradeCount(), 3u);
+// The service writes trades and changes them (paid, refunded, deleted) between reports, on any day
+// of the month, for this merchant and another; after every report the four fields are what a full
+// count of the day and the month gives, here a model of the rows the test wrote.
+TEST_F(InfoPagesTest, AfterEveryReportTheTotalsAreThoseOfAFullCount) {
+    struct Row {
+        std::wstring begin, end;
+        int cents = 0;
+    };
+    const std::wstring other = L"M20000002";
+    std::map<std::wstring, std::map<std::wstring, Row>> rows; // merchant -> trade number -> row
+    std::mt19937 random(20261217);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    auto table = [](const std::wstring& merchant) {
+        std::wstring name, sub;
+        CTradeInfoTable_X::MakeTableName(merchant, 2026, 12, name, sub);
+        return name + sub;
+    };
+    auto execute = [&](const std::wstring& statement) {
+        ASSERT_EQ(engine.GetDataBaseCtrl()->Execute(statement, nullptr), 1) << WideToUtf8(statement);
+    };
+    auto amount = [](int cents) { return FormatText(32, L"%d.%02d", cents / 100, cents % 100); };
+    // An end time for a trade begun on the day: not finished, the same day, or the next.
+    auto endFor = [&](int day) {
+        const int kind = pick(0, 2);
+        if (kind == 0)
+            return std::wstring(L"1970-01-01 00:00:00");
+        return kind == 1 || day == 31 ? TimeText(day, 23, 59) : TimeText(day + 1, 0, 5);
+    };
+    auto expected = [&](const std::wstring& merchant) {
+        std::wstring begin, end;
+        MakeDayRange(clock, begin, end);
+        int dayCount = 0, dayCents = 0, monthCount = 0, monthCents = 0;
+        for (const auto& [number, row] : rows[merchant]) {
+            ++monthCount;
+            monthCents += row.cents;
+            if (row.begin >= begin && row.end <= end) {
+                ++dayCount;
+                dayCents += row.cents;
+            }
+        }
+        return std::vector<std::wstring>{std::to_wstring(dayCount) + L"次", amount(dayCents) + L"元",
+                                         std::to_wstring(monthCount) + L"次", amount(monthCents) + L"元"};
+    };
 
+    std::wstring served = merchantID;
+    RestoreService(1, served);
+    int next = 0;
+    for (int report = 1; report <= 40; ++report) {
+        if (report == 25)
+            clock = Day(18, 0, 0, 1); // midnight
+        if (report == 30 || report == 34) {
+            served = served == merchantID ? other : merchantID;
+            RestoreService(1, served);
+        }
+        std::vector<std::wstring> named;
+        for (int step = pick(1, 5); step > 0; --step) {
+            const int what = pick(0, 99);
+            const std::wstring merchant =
+                pick(0, 5) == 0 ? (served == merchantID ? other : merchantID) : served;
+            auto& mine = rows[merchant];
+            if (what < 45 || mine.empty()) {
+                // Ordered (nothing paid yet) or paid at once; mostly today.
+                const int day = pick(0, 9) < 6 ? clock.wDay : pick(1, 31);
+                StandinTradeRow trade;
+                trade.merchantID = merchant;
+                trade.tradeNo = L"R" + std::to_wstring(++next);
+                trade.tradeName = L"商品";
+                const bool paid = pick(0, 1) == 1;
+                const int cents = paid ? pick(1, 50000) : 0;
+                trade.tradeAmount = trade.totalAmount = cents / 100.0;
+                trade.status = paid ? 13 : 11;
+                trade.beginTime = TimeText(day, pick(0, 23), pick(0, 59));
+                trade.endTime = paid ? endFor(day) : L"1970-01-01 00:00:00";
+                ASSERT_EQ(StandinWriteTradeRow(engine.GetDataBaseCtrl(), trade), 1);
+                mine[trade.tradeNo] = {trade.beginTime, trade.endTime, cents};
+                if (merchant == served)
+                    named.push_back(trade.tradeNo);
+                continue;
+            }
+            auto row = mine.begin();
+            std::advance(row, pick(0, static_cast<int>(mine.size()) - 1));
+            if (what < 85) {
+                // Paid, refunded, failed or its amount changed: 0 and back, any state.
+                static const int states[] = {11, 12, 13, 14, 15, 21, 22, 23};
+                row->second.cents = pick(0, 2) == 0 ? 0 : pick(1, 50000);
+                row->second.end = endFor(std::stoi(row->second.begin.substr(8, 2)));
+                execute(L"Update " + table(merchant) + L" Set TotalAmount=" + amount(row->second.cents) +
+                        L", TradeStatus=" + std::to_wstring(states[pick(0, 7)]) + L", TradeEndinTime='" +
+                        row->second.end + L"' Where TradeNo='" + row->first + L"'");
+                if (merchant == served)
+                    named.push_back(row->first);
+            } else {
+                execute(L"Delete From " + table(merchant) + L" Where TradeNo='" + row->first + L"'");
+                mine.erase(row);
+            }
+        }
+        ASSERT_EQ(Report(named), 1) << report;
+        ASSERT_EQ(Totals(), expected(served)) << "report " << report;
+    }
+}
+
+// The reading of a report fails (the table cannot be read): the totals of the last reading stay,
+// the next readable report counts again, and the user-interface thread's connection runs no
+// statement for the summary at any time.
+TEST_F(InfoPagesTest, AFailedReadingKeepsTheLastTotalsAndTheWindowThreadNeverCounts) {
+    Trade(L"T1", 17, 10.0);
+    Trade(L"T2", 3, 2.5);
+    RestoreService(1, merchantID);
+    std::wstring name, sub;
+    CTradeInfoTable_X::MakeTableName(merchantID, 2026, 12, name, sub);
     CDataBaseCtrl* db = engine.GetDataBaseCtrl();
     std::vector<std::wstring> statements;
     db->SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
-    const std::vector<std::wstring> first = {L"2次", L"20.00元", L"3次", L"50.50元"};
-    // The service names the same trades report after report: nothing is counted twice.
+
+    const std::vector<std::wstring> first = {L"1次", L"10.00元", L"2次", L"12.50元"};
+    ASSERT_EQ(Report(), 1);
+    EXPECT_EQ(Totals(), first);
+    EXPECT_EQ(summary.AddTrades(1, 10.0), 1); // the trade was counted by the reading
+    EXPECT_EQ(Totals(), first);
+
+    db->SetStatementObserver(nullptr);
+    ASSERT_EQ(
+        db->Execute(L"Alter Table " + name + sub + L" Rename Column TotalAmount To PaidAmount", nullptr), 1);
+    db->SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
     for (int report = 0; report < 3; ++report) {
-        ASSERT_EQ(summary.Refresh(), 1);
-        ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2"}), 1);
+        EXPECT_EQ(Report(), 0);
         EXPECT_EQ(Totals(), first) << report;
     }
-    // Trades the table gains count once, named by a report or not.
-    Trade(L"T4", 17, 5.0);
-    Trade(L"T5", 17, 2.0);
-    ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2", L"T4"}), 1);
-    const std::vector<std::wstring> later = {L"4次", L"27.00元", L"5次", L"57.50元"};
-    EXPECT_EQ(Totals(), later);
-    ASSERT_EQ(summary.UpdateReportTotals(), 1);
-    ASSERT_EQ(summary.Refresh(), 1);
-    ASSERT_EQ(trades.Refresh(merchantID, {L"T1", L"T2", L"T4", L"T5"}), 1);
-    EXPECT_EQ(Totals(), later);
-    db->SetStatementObserver(nullptr);
+    EXPECT_TRUE(statements.empty()) << WideToUtf8(statements.front());
 
-    // After the first reading every reading seeks the rows above the highest identity counted: its
-    // cost follows what the month gained, not what it holds.
-    int readings = 0;
-    for (const std::wstring& statement : statements) {
-        if (statement.find(L"Sum(") == std::wstring::npos)
-            continue;
-        ++readings;
-        EXPECT_NE(statement.find(L"LastTradeID"), std::wstring::npos) << WideToUtf8(statement);
-        EXPECT_EQ(statement.find(L"_ID>0"), std::wstring::npos) << WideToUtf8(statement);
-        std::unique_ptr<CADORecordset> plan(db->OpenRecordset(L"EXPLAIN QUERY PLAN " + statement));
-        ASSERT_NE(plan, nullptr);
-        std::wstring detail;
-        plan->MoveFirst();
-        plan->GetFields()->GetItemByName(L"detail")->GetString(detail);
-        EXPECT_NE(detail.find(L"INTEGER PRIMARY KEY (rowid>?)"), std::wstring::npos) << WideToUtf8(detail);
-        plan->Close();
-    }
-    EXPECT_GE(readings, 2);
+    db->SetStatementObserver(nullptr);
+    ASSERT_EQ(
+        db->Execute(L"Alter Table " + name + sub + L" Rename Column PaidAmount To TotalAmount", nullptr), 1);
+    Trade(L"T3", 17, 4.0);
+    ASSERT_EQ(Report(), 1);
+    EXPECT_EQ(Totals(), (std::vector<std::wstring>{L"2次", L"14.00元", L"3次", L"16.50元"}));
 }
 
 TEST_F(InfoPagesTest, AtMostFiftyLatestTrades) {

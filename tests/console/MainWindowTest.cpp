@@ -6,6 +6,7 @@
 #include "console/TessmorServiceWindow.h"
 #include "console/TradeInfoPage.h"
 #include "database/DataBaseCtrl.h"
+#include "database/TradeInfoTable_X.h"
 #include "foundation/TextHelpers.h"
 #include "model/MerchantInfoManage.h"
 #include "standin/StandinTrialData.h"
@@ -589,6 +590,36 @@ TEST_F(MainWindowPagesTest, StatusReportRefreshesTheSummaryAndTheLatestTrades) {
     ReportTrades(L"", {});
     EXPECT_EQ(L"停止运行", UITestGetText(summary->GetStateField()));
     EXPECT_EQ(L"已停止", UITestGetText(summary->GetDayCountField()));
+}
+
+// The service writes most trades ordered first and paid later: the report after the payment shows
+// its amount, and so do the ones after it.
+TEST_F(MainWindowPagesTest, ATradePaidAfterItWasCountedShowsItsAmountFromTheNextReportOn) {
+    StandinTradeRow row;
+    row.merchantID = merchantID;
+    row.tradeNo = L"P1";
+    row.tradeName = L"商品P1";
+    row.tradeAmount = 12.5;
+    row.status = 11;
+    row.beginTime = L"2026-12-17 09:30:00";
+    row.endTime = L"1970-01-01 00:00:00";
+    ASSERT_EQ(1, StandinWriteTradeRow(database.GetDataBaseCtrl(), row));
+    RestoreRunning();
+    Start();
+    ReportTrades(merchantID, {L"P1"});
+    EXPECT_EQ((std::vector<std::wstring>{L"1次", L"0.00元", L"1次", L"0.00元"}), Totals());
+
+    std::wstring name, sub;
+    CTradeInfoTable_X::MakeTableName(merchantID, 2026, 12, name, sub);
+    ASSERT_EQ(
+        1, database.GetDataBaseCtrl()->Execute(L"Update " + name + sub +
+                                                   L" Set TradeStatus=13, TotalAmount=12.50, "
+                                                   L"TradeEndinTime='2026-12-17 09:40:00' Where TradeNo='P1'",
+                                               nullptr));
+    for (int report = 0; report < 4; ++report) {
+        ReportTrades(merchantID, {L"P1"});
+        EXPECT_EQ((std::vector<std::wstring>{L"1次", L"12.50元", L"1次", L"12.50元"}), Totals()) << report;
+    }
 }
 
 TEST_F(MainWindowPagesTest, LogLinesFromAnyThreadReachTheServicePageWhichKeepsThirty) {

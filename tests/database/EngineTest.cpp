@@ -1,3 +1,6 @@
+#include "database/ADOField.h"
+#include "database/ADOFields.h"
+#include "database/ADORecordset.h"
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
 #include "database/ODBCDriverList.h"
@@ -8,6 +11,8 @@
 #include "tests/support/MariaDbServer.h"
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +176,63 @@ TEST_F(EngineFixture, AFailedOpenLeavesNoEmptyDataBaseAndATableLessOneIsComplete
     auto values = Load();
     EXPECT_EQ(values.size(), 12u);
     EXPECT_EQ(values[L"UserAccountID"], L"31");
+}
+
+namespace {
+
+// The account id the SystemConfig table of the connection's database holds.
+std::wstring StoredAccount(CDataBaseCtrl& connection) {
+    std::unique_ptr<CADORecordset> rows(connection.OpenRecordset(
+        L"Select SystemConfigValue From SystemConfig Where SystemConfigName='UserAccountID'"));
+    std::wstring value;
+    if (rows != nullptr && rows->GetRecordCount() > 0) {
+        rows->MoveFirst();
+        if (CADOField* field = rows->GetFields()->GetItemByName(L"SystemConfigValue"))
+            field->GetString(value);
+        rows->Close();
+    }
+    return value;
+}
+
+} // namespace
+
+TEST_F(EngineFixture, TheWorkerConnectionIsASecondOneToTheDataBaseOpenNow) {
+    ASSERT_TRUE(CMariaDbServer::Shared().IsRunning()) << CMariaDbServer::Shared().Failure();
+    std::vector<CDataBaseCtrl*> seen;
+    std::vector<std::wstring> accounts;
+    const auto read = [&](CDataBaseCtrl& connection) {
+        seen.push_back(&connection);
+        accounts.push_back(StoredAccount(connection));
+        return 1;
+    };
+    EXPECT_EQ(m_engine.WithWorkerConnection(read), 0); // nothing open yet
+    EXPECT_TRUE(seen.empty());
+
+    std::wstring error;
+    const auto openSQLite = [&](unsigned account) {
+        return m_engine.Open(DataBaseKind_SQLite, CDataBaseEngine::kSQLiteDriverName, L"", 0, L"", L"",
+                             Utf8ToWide(dbtest::NewSQLitePath("worker").string()), account, &error);
+    };
+    ASSERT_EQ(openSQLite(501), 1) << WideToUtf8(error);
+    ASSERT_EQ(m_engine.WithWorkerConnection(read), 1);
+    ASSERT_EQ(m_engine.WithWorkerConnection(read), 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0], m_engine.GetDataBaseCtrl());
+    EXPECT_EQ(seen[0], seen[1]); // kept between readings
+    EXPECT_EQ(accounts, (std::vector<std::wstring>{L"501", L"501"}));
+
+    // Closed, then another database: the worker reads the new one.
+    ASSERT_EQ(m_engine.CloseDataBase(), 1);
+    EXPECT_EQ(m_engine.WithWorkerConnection(read), 0);
+    ASSERT_EQ(openSQLite(502), 1) << WideToUtf8(error);
+    ASSERT_EQ(m_engine.WithWorkerConnection(read), 1);
+    EXPECT_EQ(accounts.back(), L"502");
+
+    // On a server the worker is switched to the console's database.
+    const std::wstring name = L"brisq_worker_" + std::to_wstring(getpid());
+    ASSERT_EQ(OpenMariaDb(name, Utf8ToWide(CMariaDbServer::Shared().Password()), &error), 1)
+        << WideToUtf8(error);
+    ASSERT_EQ(m_engine.WithWorkerConnection(read), 1);
+    EXPECT_EQ(accounts.back(), L"77");
+    EXPECT_EQ(seen.back()->GetDataBaseName(), name);
 }

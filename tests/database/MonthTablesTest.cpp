@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,6 +275,69 @@ TEST_P(MonthTables, TradeSearchesAgreeWithTheirCounts) {
                                         &tradeCount, &sum),
               1);
     EXPECT_EQ(tradeCount, 0); // they end on the 20th
+}
+
+TEST_P(MonthTables, MonthAndDayStatisticsCountEveryStateOfTheMerchantInOneStatement) {
+    CTradeInfoTable_X trades;
+    std::wstring table, sub;
+    CTradeInfoTable_X::MakeTableName(L"M1", 2024, 3, table, sub);
+    ASSERT_EQ(trades.Open(&m_db, table, sub), 1) << dbtest::LastError(m_db);
+    int count = -1, dayCount = -1;
+    double sum = -1, daySum = -1;
+    // A month without trades.
+    ASSERT_EQ(trades.GetMonthAndDayStatistics(L"M1", L"2024-03-05 00:00:00", L"2024-03-05 23:59:59", &count,
+                                              &sum, &dayCount, &daySum),
+              1)
+        << dbtest::LastError(m_db);
+    EXPECT_EQ(std::make_tuple(count, sum, dayCount, daySum), std::make_tuple(0, 0.0, 0, 0.0));
+
+    Seeder seed(&m_db, table, sub);
+    const struct {
+        const wchar_t* merchant;
+        const wchar_t* begin;
+        const wchar_t* end;
+        double total;
+        int status;
+    } rows[] = {
+        {L"M1", L"2024-03-05 09:00:00", L"2024-03-05 09:01:00", 10.0, 13}, // the day
+        {L"M1", L"2024-03-05 10:00:00", L"1970-01-01 00:00:00", 0.0, 11},  // the day, not paid yet
+        {L"M1", L"2024-03-05 11:00:00", L"2024-03-05 11:05:00", 3.5, 23},  // the day, refunded
+        {L"M1", L"2024-03-05 23:50:00", L"2024-03-06 00:10:00", 2.0, 13},  // ends after the day
+        {L"M1", L"2024-03-04 10:00:00", L"2024-03-04 10:01:00", 5.25, 13}, // the day before
+        {L"M2", L"2024-03-05 09:00:00", L"2024-03-05 09:01:00", 99.0, 13}, // another merchant
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        CDataBaseTableValues values = Trade(row.merchant, L"S" + std::to_wstring(++n), L"P1", row.total, 1, 1,
+                                            row.status, L"", row.begin);
+        values[17] = std::wstring(row.end);
+        ASSERT_EQ(seed.Write(values), 1) << dbtest::LastError(m_db);
+    }
+    ASSERT_EQ(trades.GetMonthAndDayStatistics(L"M1", L"2024-03-05 00:00:00", L"2024-03-05 23:59:59", &count,
+                                              &sum, &dayCount, &daySum),
+              1)
+        << dbtest::LastError(m_db);
+    EXPECT_EQ(count, 5);
+    EXPECT_DOUBLE_EQ(sum, 20.75);
+    EXPECT_EQ(dayCount, 3);
+    EXPECT_DOUBLE_EQ(daySum, 13.5);
+    // The same as the two separate statistics.
+    int plainCount = 0;
+    double plainSum = 0;
+    ASSERT_EQ(trades.GetTradeStatistics(L"M1", L"", L"", 0, 10, &plainCount, &plainSum), 1);
+    EXPECT_EQ(std::make_pair(plainCount, plainSum), std::make_pair(count, sum));
+    ASSERT_EQ(trades.GetTradeStatistics(L"M1", L"2024-03-05 00:00:00", L"2024-03-05 23:59:59", 0, 10,
+                                        &plainCount, &plainSum),
+              1);
+    EXPECT_EQ(std::make_pair(plainCount, plainSum), std::make_pair(dayCount, daySum));
+
+    // A table object that is not open fails and leaves the outputs as they were.
+    CTradeInfoTable_X closed;
+    count = dayCount = -1;
+    EXPECT_EQ(closed.GetMonthAndDayStatistics(L"M1", L"2024-03-05 00:00:00", L"2024-03-05 23:59:59", &count,
+                                              &sum, &dayCount, &daySum),
+              0);
+    EXPECT_EQ(std::make_pair(count, dayCount), std::make_pair(-1, -1));
 }
 
 TEST_P(MonthTables, ProductsSettlesAndTransfers) {

@@ -53,6 +53,7 @@ void ShootPages(CUIShot& shot, int state) {
     log.AddLine(L"您好!欢迎使用Brisq支付系统!");
     if (state != 0) {
         log.AddLine(L"支付服务启动成功!");
+        summary.UpdateReportTotals(); // the status report's reading
         summary.Refresh();
         trades.Refresh(merchantID, latest);
     } else {
