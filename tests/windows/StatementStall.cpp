@@ -30,7 +30,7 @@ StatementStallLooks RunWithStalledStatement(CDataBaseCtrl* db, int holdMs,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const Clock::time_point start = Clock::now();
     std::thread prober([&] {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(50));
         looks.early = UIInvoke([] { return WaitCursorShown(); });
         std::this_thread::sleep_until(start + std::chrono::milliseconds(450));
         looks.late = UIInvoke([] { return WaitCursorShown(); });

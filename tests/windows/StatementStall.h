@@ -9,7 +9,7 @@ class CDataBaseCtrl;
 // through calls the user-interface thread serves (a window that blocks the user-interface thread
 // answers them only after the statement).
 struct StatementStallLooks {
-    int early = -1; // the wait cursor 100 ms into the statement
+    int early = -1; // the wait cursor 50 ms into the statement
     int late = -1;  // and 450 ms into it
     int after = -1; // once the click has returned
 };
