@@ -61,13 +61,18 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
     return done();
 }
 
-void PostClick(QWidget* target) {
+// A left click at (5, 5) of the target; global is where that lies on the screen (read on the
+// user-interface thread: the widget is not to be read from another).
+void PostClick(QWidget* target, QPointF global) {
     const QPointF at(5, 5);
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target,
-                                new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
-                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+QPointF ClickPoint(QWidget* target) {
+    return target->mapToGlobal(QPointF(5, 5));
 }
 
 } // namespace
@@ -186,12 +191,13 @@ TEST(UIThreadTest, AClickOnAControlGreyedDuringTheWaitIsDropped) {
     QObject::connect(greyed, &QPushButton::clicked, [&] { ++greyedClicks; });
     QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
 
+    const QPointF greyedAt = ClickPoint(greyed), otherAt = ClickPoint(other);
     greyed->setEnabled(false);
     UIRunBlockingPainted(
         [&] {
             // The user clicks both while the job runs.
-            PostClick(greyed);
-            PostClick(other);
+            PostClick(greyed, greyedAt);
+            PostClick(other, otherAt);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         },
         {}, 50);
@@ -200,6 +206,6 @@ TEST(UIThreadTest, AClickOnAControlGreyedDuringTheWaitIsDropped) {
     RunEventsUntil([] { return false; }, 100);
     EXPECT_EQ(0, greyedClicks.load());
     // Input made after the wait reaches it again.
-    PostClick(greyed);
+    PostClick(greyed, greyedAt);
     EXPECT_TRUE(RunEventsUntil([&] { return greyedClicks.load() == 1; }));
 }

@@ -545,19 +545,20 @@ TEST_F(TradeChartWindowTest, AClickOnTheGreyedStartButtonStartsNoSecondStatement
         Edit(kEnd)->SetText(L"2021-02-10");
         UITestPickItem(Control(kView), L"2D柱状图");
         QWidget* button = Control(16023)->GetHwnd();
+        const QPointF at(10, 10);
+        const QPointF global = button->mapToGlobal(at);
         Db()->SetStatementObserver([&](const std::wstring&) { ++statements; });
         RunWithStalledStatement(Db(), 600, [&] {
             // The click of the user arrives while the statement waits for the connection.
             std::thread user([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 greyedDuring = UIInvoke([&] { return button->isEnabled() ? 0 : 1; });
-                const QPointF at(10, 10);
-                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                                    button->mapToGlobal(at), Qt::LeftButton,
-                                                                    Qt::LeftButton, Qt::NoModifier));
-                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                                    button->mapToGlobal(at), Qt::LeftButton,
-                                                                    Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button,
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button,
+                                            new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             });
             Click(L"开始统计数据");
             user.join();
