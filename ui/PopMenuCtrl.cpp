@@ -82,7 +82,8 @@ int CPopMenuCtrl::Build() {
 }
 
 int CPopMenuCtrl::Show() {
-    UI_MARSHAL(Show());
+    if (!UIIsUIThread())
+        return UIInvokeModal([&] { return Show(); });
     if (!m_hMenu) {
         return 0;
     }

@@ -125,6 +125,7 @@ int CQtChartControl::SetColumnCount(int count) {
     if (count < 1) {
         return 0;
     }
+    m_bHasTable = true;
     Resize(GetRowCount(), count);
     Rebuild();
     return 1;
@@ -138,6 +139,7 @@ int CQtChartControl::SetRowCount(int count) {
     if (count < 1) {
         return 0;
     }
+    m_bHasTable = true;
     Resize(count, GetColumnCount());
     Rebuild();
     return 1;
@@ -208,6 +210,7 @@ int CQtChartControl::SetChartData(const std::vector<std::vector<double>>& rows) 
         }
     }
     m_data = rows;
+    m_bHasTable = true;
     m_rowLabels.assign(rows.size(), std::wstring());
     m_columnLabels.resize(columns);
     m_nRow = std::min(m_nRow, GetRowCount());
@@ -281,6 +284,17 @@ void CQtChartControl::Rebuild() {
     if (rows == 0 || columns == 0) {
         return;
     }
+    const Drawing drawing = DrawingOf(m_nType);
+    if (!m_bHasTable) {
+        // Nothing to show yet: an empty plot, without the names of the table's default row and column.
+        if (drawing != Drawing::Pie) {
+            auto* axisY = new QValueAxis();
+            SetValueRange(axisY, 0.0, 1.0, true);
+            m_pChart->addAxis(new QBarCategoryAxis(), Qt::AlignBottom);
+            m_pChart->addAxis(axisY, Qt::AlignLeft);
+        }
+        return;
+    }
     QStringList categories;
     double low = 0.0;
     double high = 0.0;
@@ -297,7 +311,6 @@ void CQtChartControl::Rebuild() {
         high = low + 1.0;
     }
 
-    const Drawing drawing = DrawingOf(m_nType);
     if (drawing == Drawing::Pie) {
         // One pie per row with the row's label under it, slices by column in the column's colour;
         // the legend names each column once.

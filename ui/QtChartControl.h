@@ -61,6 +61,8 @@ private:
     std::vector<std::wstring> m_rowLabels;
     std::vector<std::wstring> m_columnLabels;
     std::vector<std::vector<double>> m_data;
+    // Whether a caller has given the table its shape or figures; until then an empty plot is drawn.
+    bool m_bHasTable = false;
     // The row labels under the pies (owned by the chart; made anew with the series).
     std::vector<QGraphicsSimpleTextItem*> m_pieLabels;
     QMetaObject::Connection m_layoutConnection;

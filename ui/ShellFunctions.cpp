@@ -18,14 +18,14 @@ std::wstring UsedFilter(const std::wstring& filter, int filterLength) {
 } // namespace
 
 int BrowseForFolder(const std::wstring& title, HWND owner, std::wstring& path) {
-    return UIInvoke([&] { return UIGetFileDialogService()->BrowseForFolder(owner, title, path); });
+    return UIInvokeModal([&] { return UIGetFileDialogService()->BrowseForFolder(owner, title, path); });
 }
 
 int SelectOpenFile(HWND owner, const std::wstring& title, const std::wstring& initialFolder,
                    const std::wstring& filter, int filterLength, std::wstring& path) {
     const std::wstring used = UsedFilter(filter, filterLength);
     std::wstring chosen;
-    const int result = UIInvoke(
+    const int result = UIInvokeModal(
         [&] { return UIGetFileDialogService()->SelectOpenFile(owner, title, initialFolder, used, chosen); });
     if (result != 1 || chosen.empty()) {
         return 0;
@@ -44,7 +44,7 @@ int SelectSaveFile(HWND owner, const std::wstring& title, const std::wstring& in
                    std::wstring* extension) {
     const std::wstring used = UsedFilter(filter, filterLength);
     std::wstring chosen;
-    const int result = UIInvoke(
+    const int result = UIInvokeModal(
         [&] { return UIGetFileDialogService()->SelectSaveFile(owner, title, initialFolder, used, chosen); });
     if (result != 1 || chosen.empty()) {
         return 0;

@@ -285,7 +285,7 @@ IUIClock* UIInstallClock(IUIClock* clock) {
 
 int UIMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     const std::wstring shown = caption.empty() ? std::wstring(L"信息") : caption;
-    return UIInvoke([&] { return UIGetMessageBoxService()->MessageBox(owner, text, shown, type); });
+    return UIInvokeModal([&] { return UIGetMessageBoxService()->MessageBox(owner, text, shown, type); });
 }
 
 int UIOpenUrl(const std::wstring& url) {

@@ -17,7 +17,10 @@ class CThreadCtrl;
 // waits until the user-interface thread has run it (the system's cross-thread message sending).
 // The user-interface thread serves that queue from its event loops and from every wait it makes
 // through UIWaitForMutex, UIRunBlocking, UIRunBlockingPainted or UIStopThread; a plain blocking
-// wait on the user-interface thread while a worker calls the toolkit would dead-lock.
+// wait on the user-interface thread while a worker calls the toolkit would dead-lock. A call that
+// runs a loop of its own or a window's handlers (UIInvokeModal) is not served inside a painted wait:
+// it waits for the wait's end, so a worker must not hold what the wait's job needs (the database
+// connection) while it makes one.
 
 // 1 on the user-interface thread, or when no QApplication exists (then every call runs in place).
 int UIIsUIThread();
@@ -35,6 +38,24 @@ template <class F> auto UIInvoke(F&& fn) -> std::invoke_result_t<F&> {
     } else {
         R result{};
         UIInvokeVoid([&] { result = fn(); });
+        return result;
+    }
+}
+
+// As UIInvoke, for a call that runs an event loop of its own or a window's handlers: a message box,
+// a file dialog, a menu, a modal window, a window procedure. Inside a painted wait it is served only
+// once the wait has ended (unless the wait's own job makes it); the caller waits that much longer.
+void UIInvokeModalVoid(std::function<void()> fn);
+
+template <class F> auto UIInvokeModal(F&& fn) -> std::invoke_result_t<F&> {
+    using R = std::invoke_result_t<F&>;
+    if (UIIsUIThread())
+        return fn();
+    if constexpr (std::is_void_v<R>) {
+        UIInvokeModalVoid(std::function<void()>(std::forward<F>(fn)));
+    } else {
+        R result{};
+        UIInvokeModalVoid([&] { result = fn(); });
         return result;
     }
 }
@@ -59,9 +80,16 @@ int UIWaitForMutex(CMutexCtrl& mutex, DWORD timeoutMs);
 void UIRunBlocking(std::function<void()> job);
 // As UIRunBlocking, and the windows keep painting meanwhile: their pending repaints are drawn, and
 // tick (may be empty) runs about every tickMs so that a window can show that it is working. Only
-// repaints and the queued cross-thread calls are served: user input, timers and other posted
-// events wait until the job has returned, so no handler of any window runs inside the wait.
+// repaints and the queued cross-thread calls that open no loop are served: modal calls
+// (UIInvokeModal, message boxes among them), user input, timers and other posted events wait until
+// the job has returned, so no handler of any window runs inside the wait. Input meant for a control
+// that was disabled when the wait ended is dropped, not delivered once it is enabled again. The
+// job must not wait for a thread that may be making a modal call.
 void UIRunBlockingPainted(std::function<void()> job, const std::function<void()>& tick, DWORD tickMs);
+// A statement a click asked for: as UIRunBlockingPainted, and a job that runs longer than
+// kUIBusyAfterMs shows the wait cursor until it returns.
+constexpr DWORD kUIBusyAfterMs = 300;
+void UIRunBlockingBusy(std::function<void()> job);
 // CThreadCtrl::Stop through UIRunBlocking.
 int UIStopThread(CThreadCtrl& thread);
 // Serves the queue and the Qt events until done() holds or the time is up; 1 when done() held.

@@ -71,7 +71,9 @@ int CWebBrowserCtrl::SetOnDocumentComplete(WEBBROWSER_DOCUMENTCOMPLETEPROC fn, v
 
 int CWebBrowserCtrl::CallScript(const std::wstring& functionName, const std::vector<std::wstring>& args,
                                 std::wstring& result) {
-    UI_MARSHAL(CallScript(functionName, args, result));
+    // The answer is awaited in a loop of its own.
+    if (!UIIsUIThread())
+        return UIInvokeModal([&] { return CallScript(functionName, args, result); });
     if (!m_bCreated || !m_pView) {
         return 0;
     }

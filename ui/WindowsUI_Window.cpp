@@ -486,7 +486,8 @@ void CWindowsUI_Window::OnSizeMessage(int type) {
 }
 
 int CWindowsUI_Window::Show(int modal) {
-    UI_MARSHAL(Show(modal));
+    if (!UIIsUIThread())
+        return modal ? UIInvokeModal([&] { return Show(modal); }) : UIInvoke([&] { return Show(modal); });
     if (!m_bCreated || !m_pFrame)
         return 0;
     if (UIIsModalLoopRunning(this)) {

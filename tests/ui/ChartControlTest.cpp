@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -85,6 +86,25 @@ TEST(ChartControlTest, TitleAndLabelsAreShownAsPlainText) {
     EXPECT_TRUE(chart.GetChart()->legend()->isVisible());
     EXPECT_EQ(chart.SetEnabled(1), 1);
     EXPECT_EQ(chart.SetBorderStyle(1), 1);
+}
+
+// Before its first figures the chart is an empty plot in every type: no series and no category
+// named after the table's default row ("R1").
+TEST(ChartControlTest, BeforeItsFirstFiguresThePlotIsEmpty) {
+    QWidget parent;
+    CQtChartControl chart(&parent);
+    for (int type : {2, 1, 3, 14, 5}) {
+        ASSERT_EQ(chart.SetChartType(type), 1);
+        EXPECT_EQ(chart.GetSeriesCount(), 0) << type;
+        for (QAbstractAxis* axis : chart.GetChart()->axes()) {
+            if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
+                EXPECT_TRUE(categories->categories().isEmpty()) << type;
+            }
+        }
+    }
+    ASSERT_EQ(chart.SetChartType(1), 1);
+    FillTradeTable(chart);
+    EXPECT_EQ(chart.GetSeriesCount(), 1);
 }
 
 TEST(ChartControlTest, RefusesRaggedOrEmptyData) {

@@ -10,6 +10,7 @@
 #include "tests/support/console/WindowFixture.h"
 #include "tests/support/ui/UITestMain.h"
 #include "tests/windows/MerchantWindowsSupport.h"
+#include "tests/windows/StatementStall.h"
 #include "tests/windows/TradeChartTestSupport.h"
 #include "ui/ChartControl.h"
 #include "ui/UIThread.h"
@@ -21,6 +22,7 @@
 #include "ui/WindowsUI_Window.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QChart>
 #include <QWidget>
 
@@ -521,6 +523,53 @@ TEST_F(TradeChartWindowTest, PaintsAndRefusesASecondStartWhileTheStatementRuns) 
     EXPECT_EQ(1, probe.refusedWhileHeld) << "the second start returned at once, not after a statement";
     EXPECT_GT(probe.paintsAfter, probe.paintsBefore) << "the window painted while the statement ran";
     EXPECT_EQ(0u, probe.button.rfind(L"正在统计数据", 0)) << WideToUtf8(probe.button);
+    EXPECT_EQ(window.GetChart()->GetData(2, 1), 1.0);
+}
+
+// The user clicks the greyed start button while the statement runs: when it ends and the button is
+// enabled again, that click starts no second statement.
+TEST_F(TradeChartWindowTest, AClickOnTheGreyedStartButtonStartsNoSecondStatement) {
+    const std::wstring merchant = SeedMerchant(L"甲商户");
+    const std::wstring p1 = SeedProduct(merchant, L"咖啡", 10.0f);
+    ASSERT_EQ(WriteChartTrade(Db(), merchant, L"T1", L"2020-12-05 10:00:00", L"2020-12-05 10:01:00", 13, 15.0,
+                              {{p1, L"咖啡", 1}}),
+              1);
+    std::atomic<int> statements{0};
+    int greyedDuring = -1;
+    WhileShown([&] {
+        UITestPickItem(Control(kMerchants), 0);
+        AddProduct(0);
+        UITestPickItem(Control(kFigure), 0);
+        UITestPickItem(Control(kUnit), L"按月份统计");
+        Edit(kStart)->SetText(L"2020-11-10");
+        Edit(kEnd)->SetText(L"2021-02-10");
+        UITestPickItem(Control(kView), L"2D柱状图");
+        QWidget* button = Control(16023)->GetHwnd();
+        const QPointF at(10, 10);
+        const QPointF global = button->mapToGlobal(at);
+        Db()->SetStatementObserver([&](const std::wstring&) { ++statements; });
+        RunWithStalledStatement(Db(), 600, [&] {
+            // The click of the user arrives while the statement waits for the connection.
+            std::thread user([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                greyedDuring = UIInvoke([&] { return button->isEnabled() ? 0 : 1; });
+                QCoreApplication::postEvent(button,
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button,
+                                            new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            });
+            Click(L"开始统计数据");
+            user.join();
+        });
+        UITestWaitFor([] { return false; }, 200);
+        Db()->SetStatementObserver(nullptr);
+        EXPECT_TRUE(button->isEnabled());
+    });
+    EXPECT_EQ(1, greyedDuring);
+    EXPECT_EQ(1, statements.load()) << "the click made during the statement started another";
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty()) << WideToUtf8(LastBox());
     EXPECT_EQ(window.GetChart()->GetData(2, 1), 1.0);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/TextHelpers.h"
 #include "model/PaymentEnums.h"
 #include "tests/support/ui/UITestKit.h"
+#include "tests/windows/StatementStall.h"
 #include "ui/WindowsUI_Button.h"
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_Label.h"
@@ -268,6 +269,29 @@ TEST_F(TradeRecordWindowTest, TwentyOneTradesMakeTwoPagesThatPageThroughTheSearc
         for (CWindowsUI_Button* button : {c.first, c.prev, c.next, c.last})
             UITestClick(button);
         EXPECT_EQ(L"记录页索引:0/0", c.page->GetText());
+        EXPECT_EQ(L"", TakeBox());
+    });
+}
+
+// A search or a page whose statement is held up shows the wait cursor after a moment, not at once,
+// and the page when it ends.
+TEST_F(TradeRecordWindowTest, AHeldUpStatementShowsTheWaitCursorAfterAMoment) {
+    SeedMarch(21);
+    RunShown([&](RecordControls& c) {
+        c.FillMarch(L"甲商户");
+        struct Step {
+            CWindowsUI_Button* button;
+            const wchar_t* page;
+        };
+        for (const Step& step : {Step{c.search, L"记录页索引:1/2"}, Step{c.next, L"记录页索引:2/2"}}) {
+            const StatementStallLooks looks =
+                RunWithStalledStatement(world.Connection(), 700, [&] { UITestClick(step.button); });
+            EXPECT_EQ(0, looks.early) << WideToUtf8(step.page);
+            EXPECT_EQ(1, looks.late) << WideToUtf8(step.page);
+            EXPECT_EQ(0, looks.after) << WideToUtf8(step.page);
+            EXPECT_EQ(step.page, c.page->GetText());
+        }
+        EXPECT_EQ(std::vector<std::wstring>{TradeNumber(21)}, c.Column(3));
         EXPECT_EQ(L"", TakeBox());
     });
 }

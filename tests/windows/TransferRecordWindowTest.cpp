@@ -5,6 +5,7 @@
 #include "standin/StandinPaymentService.h"
 #include "tests/support/console/PaymentServiceRunner.h"
 #include "tests/support/console/WindowFixture.h"
+#include "tests/windows/StatementStall.h"
 #include "ui/WindowsUI_ComboBox.h"
 #include "ui/WindowsUI_ListView.h"
 #include "ui/WindowsUI_TextEdit.h"
@@ -221,6 +222,29 @@ struct QueryCase {
     int state;
     const wchar_t* message; // null: the search runs
 };
+
+// A search or a page whose statement is held up shows the wait cursor after a moment, not at once,
+// and the page when it ends.
+TEST_F(TransferRecordWindowTest, AHeldUpStatementShowsTheWaitCursorAfterAMoment) {
+    SeedTransfers(41);
+    RunShown([&] {
+        FillSearch();
+        struct Step {
+            int button;
+            const wchar_t* page;
+        };
+        for (const Step& step : {Step{kSearch, L"记录页索引:1/3"}, Step{kNext, L"记录页索引:2/3"}}) {
+            const StatementStallLooks looks = RunWithStalledStatement(
+                runner.engine.GetDataBaseCtrl(), 700, [&] { UITestClick(Control(step.button)); });
+            EXPECT_EQ(0, looks.early) << step.button;
+            EXPECT_EQ(1, looks.late) << step.button;
+            EXPECT_EQ(0, looks.after) << step.button;
+            EXPECT_EQ(step.page, Text(kPage));
+        }
+        EXPECT_EQ(L"21.00", UITestGetCell(List(), 0, 4));
+    });
+    EXPECT_TRUE(services.messageBoxes.GetShown().empty());
+}
 
 TEST_F(TransferRecordWindowTest, QueryChecksInOrder) {
     const wchar_t* s = L"2026-03-01 00:00:00";

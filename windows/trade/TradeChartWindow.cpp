@@ -261,8 +261,8 @@ int CTradeChartWindow::LoadTradeTables() {
         return 0;
     std::vector<std::wstring> names;
     int listed = 0;
-    // The connection is shared with the status thread: wait for it without stopping the queue.
-    UIRunBlocking([&] { listed = db->GetTableNames(names); });
+    // The connection is shared with the status thread: the windows keep painting while it waits.
+    UIRunBlockingBusy([&] { listed = db->GetTableNames(names); });
     if (!listed)
         return 0;
     m_TableNames = std::move(names);

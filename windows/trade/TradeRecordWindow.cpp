@@ -567,8 +567,12 @@ int CTradeRecordWindow::OnSearch(CWindowsUI_Button*, void* context) {
     std::vector<TradeInfoRecord*> records;
     std::wstring error;
     int opened = 0;
-    const int found = self->m_Query.Search(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, records,
-                                           error, &opened);
+    int found = 0;
+    // The statement runs while the windows keep painting; no handler runs meanwhile.
+    UIRunBlockingBusy([&] {
+        found = self->m_Query.Search(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, records, error,
+                                     &opened);
+    });
     if (opened)
         self->ClearTradeList();
     self->ShowTotalLabel();
@@ -592,7 +596,11 @@ int CTradeRecordWindow::GoToPage(unsigned pageIndex) {
     CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
     std::vector<TradeInfoRecord*> records;
     std::wstring error;
-    if (!m_Query.ReadPage(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, records, error)) {
+    int read = 0;
+    UIRunBlockingBusy([&] {
+        read = m_Query.ReadPage(engine != nullptr ? engine->GetDataBaseCtrl() : nullptr, records, error);
+    });
+    if (!read) {
         m_Query.pageIndex = previous;
         ShowMessage(error);
         return 0;

@@ -120,6 +120,19 @@ std::wstring ListEndTime(const SYSTEMTIME& time) {
     return text == kNoEndTime ? kNoEndTimeShown : text;
 }
 
+CDataBaseCtrl* Connection() {
+    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
+    return engine != nullptr ? engine->GetDataBaseCtrl() : nullptr;
+}
+
+// The database's error text of the last statement (read where the statement ran).
+std::wstring LastErrorText(CDataBaseCtrl* connection) {
+    std::wstring error;
+    if (connection != nullptr)
+        connection->GetLastErrorText(error);
+    return error;
+}
+
 } // namespace
 
 CTransferRecordWindow::CTransferRecordWindow() = default;
@@ -310,12 +323,7 @@ int CTransferRecordWindow::Message(const std::wstring& text) {
     return UIMessageBox(m_pWindow->GetHwnd(), text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void CTransferRecordWindow::ShowReadFailure() {
-    std::wstring error;
-    if (CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine) {
-        if (CDataBaseCtrl* connection = engine->GetDataBaseCtrl())
-            connection->GetLastErrorText(error);
-    }
+void CTransferRecordWindow::ShowReadFailure(const std::wstring& error) {
     Message(kReadFailed + error);
 }
 
@@ -493,14 +501,14 @@ int CTransferRecordWindow::AddRecordRow(TransferTask* record) {
     return 1;
 }
 
-int CTransferRecordWindow::LoadPage(CTransferInfoTable_X& table, unsigned pageIndex) {
+int CTransferRecordWindow::ReadPage(CTransferInfoTable_X& table, unsigned pageIndex,
+                                    std::vector<TransferInfoRecord*>& records) {
     const TransferRecordQuery& q = m_query;
     const std::wstring begin = TransferTimeText(q.startTime);
     const std::wstring end = TransferTimeText(q.endTime);
     const int offset = static_cast<int>(pageIndex * q.pageSize);
     const int count = static_cast<int>(q.pageSize);
     const int total = static_cast<int>(q.total);
-    std::vector<TransferInfoRecord*> records;
     int ok = 0;
     switch (q.condition) {
     case kConditionNo:
@@ -531,10 +539,13 @@ int CTransferRecordWindow::LoadPage(CTransferInfoTable_X& table, unsigned pageIn
     if (!ok) {
         for (TransferInfoRecord* record : records)
             free(record);
-        ShowReadFailure();
+        records.clear();
         return 0;
     }
-    // The page read: only now do the rows, the page index and its label change.
+    return 1;
+}
+
+int CTransferRecordWindow::ShowPage(std::vector<TransferInfoRecord*>& records, unsigned pageIndex) {
     ClearRecordList();
     for (TransferInfoRecord* record : records) {
         if (record != nullptr && !AddRecordRow(record))
@@ -548,15 +559,25 @@ int CTransferRecordWindow::LoadPage(CTransferInfoTable_X& table, unsigned pageIn
 }
 
 int CTransferRecordWindow::TurnPage(unsigned pageIndex) {
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CTransferInfoTable_X table;
-    if (engine == nullptr || !table.Open(engine->GetDataBaseCtrl(), m_query.tableName, m_query.subName)) {
-        ShowReadFailure();
+    CDataBaseCtrl* connection = Connection();
+    std::vector<TransferInfoRecord*> records;
+    std::wstring error;
+    int read = 0;
+    // The statement runs while the windows keep painting; no handler runs meanwhile.
+    UIRunBlockingBusy([&] {
+        CTransferInfoTable_X table;
+        if (connection != nullptr && table.Open(connection, m_query.tableName, m_query.subName)) {
+            read = ReadPage(table, pageIndex, records);
+            table.Close();
+        }
+        if (!read)
+            error = LastErrorText(connection);
+    });
+    if (!read) {
+        ShowReadFailure(error);
         return 0;
     }
-    const int shown = LoadPage(table, pageIndex);
-    table.Close();
-    return shown;
+    return ShowPage(records, pageIndex);
 }
 
 int CTransferRecordWindow::OnSearch(CWindowsUI_Button*, void* context) {
@@ -572,48 +593,65 @@ int CTransferRecordWindow::OnSearch(CWindowsUI_Button*, void* context) {
         L"TransferAmount", L"TransferBeginTime", L"TransferEndinTime",
         L"TransferStatus", L"TransferType"};
     q.sortColumn = q.sortItem > 0 && q.sortItem < 8 ? kSortColumns[q.sortItem] : q.tableName + L"_ID";
-    CDataBaseEngine* engine = GetApplicationObjects().m_pDataBaseEngine;
-    CTransferInfoTable_X table;
-    if (engine == nullptr || !table.Open(engine->GetDataBaseCtrl(), q.tableName, q.subName)) {
-        self->ShowReadFailure();
+    CDataBaseCtrl* connection = Connection();
+    const std::wstring begin = TransferTimeText(q.startTime);
+    const std::wstring end = TransferTimeText(q.endTime);
+    int opened = 0, counted = 0, read = 0, total = 0;
+    std::vector<TransferInfoRecord*> records;
+    std::wstring error;
+    // The count and the first page run while the windows keep painting; no handler runs meanwhile.
+    UIRunBlockingBusy([&] {
+        CTransferInfoTable_X table;
+        if (connection == nullptr || !table.Open(connection, q.tableName, q.subName)) {
+            error = LastErrorText(connection);
+            return;
+        }
+        opened = 1;
+        switch (q.condition) {
+        case kConditionNo:
+            counted = table.CountByTransferNo(q.merchantID, begin, end, q.transferNo, &total);
+            break;
+        case kConditionPayMethod:
+            counted = table.CountByPayMethod(q.merchantID, begin, end, q.payMethod, &total);
+            break;
+        case kConditionAmount:
+            counted = table.CountByAmount(q.merchantID, begin, end, q.comparison, q.amountLow, q.amountHigh,
+                                          &total);
+            break;
+        case kConditionAccount:
+            counted = table.CountByAccount(q.merchantID, begin, end, q.account, &total);
+            break;
+        case kConditionState:
+            counted = table.CountByStatus(q.merchantID, begin, end, q.state, &total);
+            break;
+        default:
+            counted = table.CountAll(q.merchantID, begin, end, &total);
+            break;
+        }
+        if (counted && total > 0) {
+            q.total = static_cast<unsigned>(total);
+            q.pageCount = q.total / q.pageSize + (q.total % q.pageSize != 0 ? 1 : 0);
+            read = self->ReadPage(table, 0, records);
+        }
+        if (!counted || (total > 0 && !read))
+            error = LastErrorText(connection);
+        table.Close();
+    });
+    if (!opened) {
+        self->ShowReadFailure(error);
         return 1;
     }
     self->ClearRecordList();
-    const std::wstring begin = TransferTimeText(q.startTime);
-    const std::wstring end = TransferTimeText(q.endTime);
-    int total = 0;
-    int counted = 0;
-    switch (q.condition) {
-    case kConditionNo:
-        counted = table.CountByTransferNo(q.merchantID, begin, end, q.transferNo, &total);
-        break;
-    case kConditionPayMethod:
-        counted = table.CountByPayMethod(q.merchantID, begin, end, q.payMethod, &total);
-        break;
-    case kConditionAmount:
-        counted =
-            table.CountByAmount(q.merchantID, begin, end, q.comparison, q.amountLow, q.amountHigh, &total);
-        break;
-    case kConditionAccount:
-        counted = table.CountByAccount(q.merchantID, begin, end, q.account, &total);
-        break;
-    case kConditionState:
-        counted = table.CountByStatus(q.merchantID, begin, end, q.state, &total);
-        break;
-    default:
-        counted = table.CountAll(q.merchantID, begin, end, &total);
-        break;
-    }
     if (!counted) {
-        self->ShowReadFailure();
+        self->ShowReadFailure(error);
     } else if (total > 0) {
-        q.total = static_cast<unsigned>(total);
-        q.pageCount = q.total / q.pageSize + (q.total % q.pageSize != 0 ? 1 : 0);
         self->m_pTotalLabel->SetText(kTotalText + UIntToText(q.total));
         self->m_pTotalLabel->FitToText();
-        self->LoadPage(table, 0);
+        if (read)
+            self->ShowPage(records, 0);
+        else
+            self->ShowReadFailure(error);
     }
-    table.Close();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTransferDetailDlg;
 class CTransferInfoTable_X;
@@ -88,11 +89,14 @@ private:
     int DestroyWindow();
     int Message(const std::wstring& text);
     // Shows the database's error text for a failed read.
-    void ShowReadFailure();
-    // Reads the page of that index; only when the read succeeds are the rows replaced and the page
-    // index and label set to it. 1 when shown.
-    int LoadPage(CTransferInfoTable_X& table, unsigned pageIndex);
-    // Opens the month table of the stored search and shows the page of that index.
+    void ShowReadFailure(const std::wstring& error);
+    // Reads the page of that index with the stored search (no control is touched: it runs while the
+    // windows wait for the statement). 1 when read; on failure records is emptied.
+    int ReadPage(CTransferInfoTable_X& table, unsigned pageIndex, std::vector<TransferInfoRecord*>& records);
+    // Replaces the rows by a page that was read and sets the page index and label to it.
+    int ShowPage(std::vector<TransferInfoRecord*>& records, unsigned pageIndex);
+    // Opens the month table of the stored search and shows the page of that index; the rows stay
+    // when the read fails.
     int TurnPage(unsigned pageIndex);
     void PickTime(CWindowsUI_TextEdit* edit);
 
