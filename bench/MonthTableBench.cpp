@@ -326,6 +326,7 @@ int RunWriter(const char* file, const char* table, const char* identity) {
     return 0;
 }
 
+#ifdef BRISQ_WITH_TRADE_WINDOWS
 // The writer process while one operation of the console runs again and again.
 struct WriterRun {
     int statements = 0;
@@ -443,6 +444,8 @@ std::vector<std::pair<std::string, double>> ObjectSizes(sqlite3* db, const std::
     sqlite3_finalize(stmt);
     return sizes;
 }
+
+#endif
 
 } // namespace
 
