@@ -347,7 +347,8 @@ WriterRun WithWriter(const std::string& file, const std::string& table, const st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The program itself, also when its file was replaced meanwhile.
+    const std::string self = "/proc/self/exe";
     std::vector<std::string> args = {self, "--writer", file, table, identity};
     std::vector<char*> argv;
     for (auto& a : args) {
@@ -454,7 +455,9 @@ int main(int argc, char** argv) {
         return RunWriter(argv[2], argv[3], argv[4]);
     }
     const int rows = argc > 1 ? atoi(argv[1]) : 1000000;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brisq-month-bench";
+    // A folder of this run's own: two runs at once must not share (and remove) each other's file.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brisq-month-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "odbc");
     SetODBCDriverListFolder(Utf8ToWide((folder / "odbc").string()));
