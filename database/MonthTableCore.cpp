@@ -255,6 +255,11 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
+    // A month made without the sort index of the order: its page's identities are still found first
+    // (the sorter holds the order's value and the identity, not whole rows), in the table's own order.
+    if (read >= 0 && !IsReadReady(read)) {
+        read = MonthRead_Scan;
+    }
     if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total, read)) {
         return 0;
     }
@@ -268,7 +273,7 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     }
     CADORecordset* recordset = nullptr;
     // Every row at once (no page) is read as one statement.
-    const int selected = read == MonthRead_Plain || !IsReadReady(read) || !fields.empty() || plan.count == 0
+    const int selected = read == MonthRead_Plain || !fields.empty() || plan.count == 0
                              ? m_table->SelectPage(&recordset, fields, condition, plan.offset, plan.count,
                                                    orderField, readAscending)
                              : m_table->SelectKeyedPage(&recordset, condition, plan.offset, plan.count,
@@ -313,10 +318,14 @@ int CMonthTableCore::ReadRunRows(const std::wstring& condition, const std::wstri
     if (!m_open || m_mutex == nullptr || m_table == nullptr || offset < 0 || count < 0) {
         return 0;
     }
-    // Every row at once, or a month without the index that counts the runs: the plain statement.
-    if (count == 0 || !IsReadReady(countRead)) {
+    // Every row at once: the plain statement.
+    if (count == 0) {
         return ReadRows(L"", condition, column, ascending, offset, count, reads, recordSize, records, -1,
                         MonthRead_Plain);
+    }
+    // A month without the index that counts the runs counts them in the table itself.
+    if (!IsReadReady(countRead)) {
+        countRead = MonthRead_Scan;
     }
     if (m_mutex->Lock(INFINITE) != 0) {
         return 0;

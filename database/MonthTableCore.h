@@ -140,8 +140,8 @@ public:
         return result;
     }
 
-    // The name of a sort index and whether the table has it (a way that names a missing one reads
-    // without a hint).
+    // The name of a sort index and whether the table has it (a way that names a missing one reads the
+    // table in its own order instead, without sorting whole rows).
     std::wstring GetSortIndexName(size_t index);
     int IsSortIndexReady(size_t index) const { return index < m_sortReady.size() && m_sortReady[index]; }
 
