@@ -1,6 +1,10 @@
 // Month table benchmark: one million trades and one million transfers in SQLite month tables (made
-// by the table classes, filled through the raw SQLite C API in one transaction). For the record
-// windows' orders (the default order, the trade or transfer number, begin time, end time, amount) it
+// by the table classes, filled through the raw SQLite C API in one transaction), and an older month of
+// the same trades made without the sort indexes. First the file shared with the payment service: the
+// month's index sizes, the service's one-trade inserts with and without the sort indexes, the first
+// opening of the older month, and the service's writer (a separate process writing every 100 ms)
+// while the console repeats each kind of work: its failures and worst wait. For every order of the
+// record windows it
 // times a search (the month opened, counted and its first page read) and the first, middle and last
 // page through the windows' own query path (CTradeRecordQuery for trades; for transfers the table
 // calls the transfer record window makes), beside raw SQLite running the same statements and raw
@@ -630,7 +634,7 @@ int main(int argc, char** argv) {
         const std::string identity = WideToUtf8(tableName) + "_ID";
         const std::string oldFull = WideToUtf8(oldName + oldSub);
         printf("\nthe trade month's sizes (MB, from SQLite's dbstat)\n");
-        double tableMB = 0, sortMB = 0, specMB = 0;
+        double tableMB = 0, sortMB = 0, madeWithMonthMB = 0;
         for (const auto& [name, mb] : ObjectSizes(raw, fullName)) {
             printf("  %-40s %8.1f\n", name.c_str(), mb);
             if (name == fullName) {
@@ -638,13 +642,13 @@ int main(int argc, char** argv) {
             } else if (name.find("_Order") != std::string::npos) {
                 sortMB += mb;
             } else {
-                specMB += mb;
+                madeWithMonthMB += mb;
             }
         }
         printf(
             "  sort indexes together %.1f MB for %d trades (%.2fx the table; the two indexes made with every "
             "month %.1f MB)\n",
-            sortMB, rows, sortMB / tableMB, specMB);
+            sortMB, rows, sortMB / tableMB, madeWithMonthMB);
 
         printf(
             "\none-trade autocommit inserts by the service's writer (WAL, busy timeout 1 s), into a month of "
