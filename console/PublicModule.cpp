@@ -15,6 +15,7 @@
 #include "console/core/TessmorService.h"
 #include "console/core/TessmorUser.h"
 #include "database/DataBaseEngine.h"
+#include "database/MerchantMonthTables.h"
 #include "foundation/ComHelpers.h"
 #include "foundation/RegisteryCtrl.h"
 #include "foundation/VarMemoryPoolCtrl.h"
@@ -209,6 +210,12 @@ void CPublicModule::MakeSteps() {
                 });
                 service.SetManualStartWriter([this](int manualStart) {
                     return m_pConfigFile != nullptr ? m_pConfigFile->SetManualStart(manualStart) : 0;
+                });
+                service.SetMonthTableMaker([this](const std::wstring& merchantID, int year, int month) {
+                    return m_pDataBaseEngine != nullptr
+                               ? MakeMerchantMonthTables(m_pDataBaseEngine->GetDataBaseCtrl(), merchantID,
+                                                         year, month)
+                               : 0;
                 });
                 return 1;
             });

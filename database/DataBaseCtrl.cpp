@@ -125,6 +125,12 @@ int CDataBaseCtrl::Open(std::wstring connectString) {
             return 0;
         }
     }
+    if (m_kind == DataBaseKind_SQLite) {
+        // The file is shared with the payment service, which writes while the console reads: in WAL
+        // mode a read never holds up its commits. The mode is kept in the file; a file that cannot
+        // change it now (another connection in the middle of a transaction) opens all the same.
+        m_connection->Execute(L"PRAGMA journal_mode=WAL", nullptr, adCmdText);
+    }
     m_connectString = connectString;
     m_dataBaseName.clear();
     return 1;

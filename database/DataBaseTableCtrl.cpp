@@ -486,48 +486,77 @@ std::wstring CDataBaseTableCtrl::MakeIndexHint(std::wstring indexName) {
     return IsSQLIdentifier(indexName) ? L"INDEXED BY " + indexName : std::wstring();
 }
 
-int CDataBaseTableCtrl::EnsureIndex(std::wstring indexName, std::wstring columnList) {
-    if (m_connection == nullptr || !m_initialised || !m_open || !IsSQLIdentifier(indexName)) {
+int CDataBaseTableCtrl::GetIndexNames(std::vector<std::wstring>& names) {
+    if (m_connection == nullptr || !m_initialised) {
         return 0;
     }
-    std::vector<std::wstring> columns;
-    SplitText(columnList, L",", columns);
-    for (const std::wstring& column : columns) {
-        if (!IsSQLIdentifier(column)) {
-            return 0;
-        }
-    }
-    const std::wstring full = GetFullTableName();
-    const std::wstring create = L"CREATE INDEX " + indexName + L" ON " + full + L"(" + columnList + L")";
+    const std::wstring full = QuoteSQLText(GetFullTableName());
+    std::wstring statement;
     switch (Kind()) {
     case DataBaseKind_SQLite:
-        return m_connection->Execute(
-            L"CREATE INDEX IF NOT EXISTS " + indexName + L" ON " + full + L"(" + columnList + L")", nullptr);
-    case DataBaseKind_MySQL: {
-        std::unique_ptr<CADORecordset> found(m_connection->OpenRecordset(
-            L"Select Count(*) as IndexCount From information_schema.statistics Where "
-            L"table_schema=Database() And table_name=" +
-            QuoteSQLText(full) + L" And index_name=" + QuoteSQLText(indexName)));
-        if (found == nullptr) {
-            return 0;
-        }
-        int existing = 0;
-        if (found->GetRecordCount() > 0) {
-            found->MoveFirst();
-            CADOFields* fields = found->GetFields();
-            if (CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexCount") : nullptr) {
-                field->GetInt(existing);
-            }
-        }
-        found->Close();
-        return existing > 0 ? 1 : m_connection->Execute(create, nullptr);
-    }
+        statement =
+            L"Select name as IndexName From sqlite_master Where type='index' And lower(tbl_name)=lower(" +
+            full + L")";
+        break;
+    case DataBaseKind_MySQL:
+        statement = L"Select Distinct index_name as IndexName From information_schema.statistics Where "
+                    L"table_schema=Database() And table_name=" +
+                    full;
+        break;
+    case DataBaseKind_SQLServer:
+        statement = L"Select name as IndexName From sys.indexes Where object_id=OBJECT_ID(" + full +
+                    L") And name Is Not Null";
+        break;
     default:
-        return m_connection->Execute(L"IF NOT EXISTS (Select 1 From sys.indexes Where name=" +
-                                         QuoteSQLText(indexName) + L" And object_id=OBJECT_ID(" +
-                                         QuoteSQLText(full) + L")) " + create,
-                                     nullptr);
+        return 0;
     }
+    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(statement));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    const int rows = recordset->GetRecordCount();
+    if (rows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            CADOFields* fields = recordset->GetFields();
+            CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexName") : nullptr;
+            std::wstring name;
+            if (field != nullptr && field->GetString(name)) {
+                names.push_back(name);
+            }
+            recordset->MoveNext();
+        }
+    }
+    recordset->Close();
+    return 1;
+}
+
+std::wstring CDataBaseTableCtrl::MakeGroupCountSQL(std::wstring column, std::wstring condition,
+                                                   std::wstring hint) {
+    std::wstring text =
+        MakeSelectText(column + L" as GroupValue, Count(*) as GroupRows", hint, condition, 0, 0, L"");
+    return text + L" Group By " + column;
+}
+
+std::wstring CDataBaseTableCtrl::MakeRunsPageSQL(std::wstring condition, std::wstring column, int ascending,
+                                                 const std::vector<CPageRun>& runs, std::wstring hint) {
+    const std::wstring identity = GetIdentityName();
+    const std::wstring full = GetFullTableName();
+    const std::wstring direction = ascending == 1 ? L" ASC" : L" DESC";
+    std::wstring keys;
+    for (size_t i = 0; i < runs.size(); i++) {
+        const CPageRun& run = runs[i];
+        const std::wstring runCondition =
+            (condition.empty() ? std::wstring() : L"(" + condition + L") And ") + column + L"=" +
+            std::to_wstring(run.value);
+        const std::wstring walk = MakeSelectText(identity, hint, runCondition, run.offset, run.count,
+                                                 identity + (run.ascending == 1 ? L" ASC" : L" DESC"));
+        keys += (i == 0 ? L"" : L" Union All ") +
+                (L"Select " + identity + L" From (" + walk + L") PageRun" + std::to_wstring(i));
+    }
+    return L"Select " + full + L".* From " + full + L" Join (" + keys + L") PageKeys On " + full + L"." +
+           identity + L"=PageKeys." + identity + L" Order By " + full + L"." + column + direction + L"," +
+           full + L"." + identity + direction;
 }
 
 std::wstring CDataBaseTableCtrl::MakeSelectText(const std::wstring& fields, const std::wstring& join,
@@ -933,6 +962,44 @@ int CDataBaseTableCtrl::SelectKeyedPage(CADORecordset** out, std::wstring condit
     }
     CADORecordset* recordset =
         m_connection->OpenRecordset(MakeKeyedPageSQL(condition, offset, count, orderField, ascending, hint));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    *out = recordset;
+    return 1;
+}
+
+int CDataBaseTableCtrl::SelectGroupCounts(CADORecordset** out, std::wstring column, std::wstring condition,
+                                          std::wstring hint) {
+    if (m_connection == nullptr || !m_initialised || !m_open || out == nullptr) {
+        return 0;
+    }
+    if (column.empty() || !IsKnownOrderField(column)) {
+        return 0;
+    }
+    CADORecordset* recordset = m_connection->OpenRecordset(MakeGroupCountSQL(column, condition, hint));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    *out = recordset;
+    return 1;
+}
+
+int CDataBaseTableCtrl::SelectRunsPage(CADORecordset** out, std::wstring condition, std::wstring column,
+                                       int ascending, const std::vector<CPageRun>& runs, std::wstring hint) {
+    if (m_connection == nullptr || !m_initialised || !m_open || out == nullptr || runs.empty()) {
+        return 0;
+    }
+    if (column.empty() || !IsKnownOrderField(column)) {
+        return 0;
+    }
+    for (const CPageRun& run : runs) {
+        if (run.offset < 0 || run.count <= 0) {
+            return 0;
+        }
+    }
+    CADORecordset* recordset =
+        m_connection->OpenRecordset(MakeRunsPageSQL(condition, column, ascending, runs, hint));
     if (recordset == nullptr) {
         return 0;
     }

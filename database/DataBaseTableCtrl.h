@@ -50,6 +50,15 @@ struct CDataBaseTableValue {
 };
 using CDataBaseTableValues = std::vector<CDataBaseTableValue>;
 
+// One run of a page read value by value: the rows whose column holds value, in identity order
+// (ascending 1, else descending), count of them from offset.
+struct CPageRun {
+    long long value = 0;
+    int offset = 0;
+    int count = 0;
+    int ascending = 1;
+};
+
 // The one class through which a table is described, created and reached: its columns, the
 // statements of its dialect (SQLite, SQL Server, MySQL), its rows and queries. Values enter
 // statements only as quoted literals or numbers; templates are filled in one pass.
@@ -105,9 +114,15 @@ public:
     // identity still sought). Other dialects choose from the statistics they keep: empty there, and
     // for a name that is not an identifier.
     std::wstring MakeIndexHint(std::wstring indexName);
-    // Creates the index on the columns (a list of checked names) unless the table has an index of
-    // that name; 1 when it exists afterwards. An index of that name on other columns stays.
-    int EnsureIndex(std::wstring indexName, std::wstring columnList);
+    // The names of the table's indexes, from the database's catalogue (one statement). 1 on success.
+    int GetIndexNames(std::vector<std::wstring>& names);
+    // The rows per value of a column: "GroupValue" and "GroupRows", one row per value, in no order.
+    std::wstring MakeGroupCountSQL(std::wstring column, std::wstring condition, std::wstring hint);
+    // A page put together from runs of rows of one value each (the identities of each run found in the
+    // table's own order, hint following the table's name), read in full and ordered by the column and
+    // the identity, both ascending (1) or both descending.
+    std::wstring MakeRunsPageSQL(std::wstring condition, std::wstring column, int ascending,
+                                 const std::vector<CPageRun>& runs, std::wstring hint);
     int TableExists(std::wstring fullName);
 
     // Statement texts, for the operations above and for tests.
@@ -138,6 +153,12 @@ public:
     // Opens the statement of MakeKeyedPageSQL; the checks and the result are those of Select.
     int SelectKeyedPage(CADORecordset** out, std::wstring condition, int offset, int count,
                         std::wstring orderField, int ascending, std::wstring hint);
+    // Open the statements of MakeGroupCountSQL and MakeRunsPageSQL; the column must be one of the
+    // table's; the checks and the result are those of Select.
+    int SelectGroupCounts(CADORecordset** out, std::wstring column, std::wstring condition,
+                          std::wstring hint);
+    int SelectRunsPage(CADORecordset** out, std::wstring condition, std::wstring column, int ascending,
+                       const std::vector<CPageRun>& runs, std::wstring hint);
     int CloseRecordset(CADORecordset** recordset);
     // join is the text after the table's name: a join, or an index hint (MakeIndexHint).
     int Count(std::wstring fields, std::wstring join, std::wstring condition, int* count);

@@ -43,6 +43,7 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
     m_mutex->Create(mutexLabel, L"", 0, nullptr);
     m_table = std::make_unique<CDataBaseTableCtrl>();
     m_table->Init(connection, tableName, subName);
+    m_sortReady.assign(sortIndexes.size(), false);
     if (m_table->Exists() == 0) {
         for (const auto& column : columns) {
             m_table->AddColumn(column.name, column.type, column.size);
@@ -50,24 +51,43 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
         if (!m_table->Create(0)) {
             return 0;
         }
-        const std::wstring full = m_table->GetFullTableName();
-        for (size_t i = 0; i < indexes.size(); i++) {
-            m_table->ExecuteSQL(L"CREATE INDEX " + full + L"_Index" + std::to_wstring(i) + L" ON " + full +
-                                    L"(" + indexes[i] + L")",
-                                nullptr);
+        // Create leaves the object open only when it made the table: then the table is empty and its
+        // indexes cost nothing to make. A table made meanwhile by the payment service is opened as it is.
+        if (m_table->IsOpen()) {
+            const std::wstring full = m_table->GetFullTableName();
+            for (size_t i = 0; i < indexes.size(); i++) {
+                m_table->ExecuteSQL(L"CREATE INDEX " + full + L"_Index" + std::to_wstring(i) + L" ON " +
+                                        full + L"(" + indexes[i] + L")",
+                                    nullptr);
+            }
+            for (size_t i = 0; i < sortIndexes.size(); i++) {
+                const std::wstring columnList =
+                    ReplaceAllText(sortIndexes[i], L"@ID", m_table->GetIdentityName());
+                m_sortReady[i] = m_table->ExecuteSQL(L"CREATE INDEX " + GetSortIndexName(i) + L" ON " + full +
+                                                         L"(" + columnList + L")",
+                                                     nullptr) != 0;
+            }
+            m_tableName = tableName;
+            m_subName = subName;
+            m_open = 1;
+            return 1;
         }
-        // A table that existed after all (made meanwhile by the payment service) still opens.
-        if (!m_table->IsOpen() && !m_table->Open()) {
+        if (!m_table->Open()) {
             return 0;
         }
     } else if (!m_table->Open()) {
         return 0;
     }
-    // Tables made before the sort indexes existed get them on their first opening.
-    m_sortReady.assign(sortIndexes.size(), false);
-    for (size_t i = 0; i < sortIndexes.size(); i++) {
-        m_sortReady[i] = m_table->EnsureIndex(
-            GetSortIndexName(i), ReplaceAllText(sortIndexes[i], L"@ID", m_table->GetIdentityName()));
+    // An existing table keeps the indexes it has: building one would hold the database's write lock
+    // for seconds on a large month, while the payment service writes.
+    if (!sortIndexes.empty()) {
+        std::vector<std::wstring> present;
+        m_table->GetIndexNames(present);
+        for (size_t i = 0; i < sortIndexes.size(); i++) {
+            const std::wstring name = ToLowerText(GetSortIndexName(i));
+            m_sortReady[i] = std::any_of(present.begin(), present.end(),
+                                         [&](const std::wstring& p) { return ToLowerText(p) == name; });
+        }
     }
     m_tableName = tableName;
     m_subName = subName;
@@ -93,7 +113,11 @@ int CMonthTableCore::Close() {
 }
 
 std::wstring CMonthTableCore::GetSortIndexName(size_t index) {
-    return GetFullTableName() + L"_Sort" + std::to_wstring(index);
+    return GetFullTableName() + L"_Order" + std::to_wstring(index);
+}
+
+bool CMonthTableCore::IsReadReady(int read) const {
+    return read < 0 || IsSortIndexReady(static_cast<size_t>(read));
 }
 
 std::wstring CMonthTableCore::HintFor(int read) {
@@ -231,6 +255,11 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     if (!m_open || m_mutex == nullptr || m_table == nullptr) {
         return 0;
     }
+    // A month made without the sort index of the order: its page's identities are still found first
+    // (the sorter holds the order's value and the identity, not whole rows), in the table's own order.
+    if (read >= 0 && !IsReadReady(read)) {
+        read = MonthRead_Scan;
+    }
     if (count > 0 && offset > 0 && total < 0 && !CountRows(condition, &total, read)) {
         return 0;
     }
@@ -279,6 +308,134 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
     if (plan.fromEnd) {
         std::reverse(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
     }
+    return 1;
+}
+
+int CMonthTableCore::ReadRunRows(const std::wstring& condition, const std::wstring& column, int ascending,
+                                 int offset, int count, int countRead,
+                                 const std::vector<CMonthFieldRead>& reads, size_t recordSize,
+                                 std::vector<void*>& records) {
+    if (!m_open || m_mutex == nullptr || m_table == nullptr || offset < 0 || count < 0) {
+        return 0;
+    }
+    // Every row at once: the plain statement.
+    if (count == 0) {
+        return ReadRows(L"", condition, column, ascending, offset, count, reads, recordSize, records, -1,
+                        MonthRead_Plain);
+    }
+    // A month without the index that counts the runs counts them in the table itself.
+    if (!IsReadReady(countRead)) {
+        countRead = MonthRead_Scan;
+    }
+    if (m_mutex->Lock(INFINITE) != 0) {
+        return 0;
+    }
+    struct Group {
+        long long value;
+        int rows;
+    };
+    std::vector<Group> groups;
+    bool plain = false;
+    CADORecordset* recordset = nullptr;
+    if (!m_table->SelectGroupCounts(&recordset, column, condition, HintFor(countRead))) {
+        m_mutex->Unlock();
+        return 0;
+    }
+    const int rows = recordset->GetRecordCount();
+    if (rows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            // A field lookup rebinds the one field wrapper: each value is read before the next lookup.
+            CADOFields* fields = recordset->GetFields();
+            CADOField* value = fields != nullptr ? fields->GetItemByName(L"GroupValue") : nullptr;
+            std::wstring text;
+            const bool haveValue = value != nullptr && value->GetString(text);
+            CADOField* size = fields != nullptr ? fields->GetItemByName(L"GroupRows") : nullptr;
+            int n = 0;
+            if (!haveValue || size == nullptr || !size->GetInt(n)) {
+                plain = true;
+                break;
+            }
+            // A value that is no whole number (a NULL among them) cannot name its run.
+            wchar_t* end = nullptr;
+            const long long number = wcstoll(text.c_str(), &end, 10);
+            if (text.empty() || end == nullptr || *end != L'\0') {
+                plain = true;
+                break;
+            }
+            groups.push_back({number, n});
+            recordset->MoveNext();
+        }
+    }
+    m_table->CloseRecordset(&recordset);
+    if (plain) {
+        m_mutex->Unlock();
+        return ReadRows(L"", condition, column, ascending, offset, count, reads, recordSize, records, -1,
+                        MonthRead_Plain);
+    }
+    std::sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) {
+        return ascending == 1 ? a.value < b.value : a.value > b.value;
+    });
+    // The runs that hold the page: from the value whose rows hold the offset on, each read from the
+    // end of its rows that lies nearer.
+    std::vector<CPageRun> runs;
+    long long before = 0;
+    int wanted = count;
+    for (const Group& group : groups) {
+        if (wanted == 0) {
+            break;
+        }
+        if (before + group.rows <= offset) {
+            before += group.rows;
+            continue;
+        }
+        const int from = static_cast<int>(std::max<long long>(0, offset - before));
+        const int take = std::min(wanted, group.rows - from);
+        const int after = group.rows - from - take;
+        CPageRun run;
+        run.value = group.value;
+        run.count = take;
+        if (after < from) {
+            run.offset = after;
+            run.ascending = ascending == 1 ? 0 : 1;
+        } else {
+            run.offset = from;
+            run.ascending = ascending == 1 ? 1 : 0;
+        }
+        runs.push_back(run);
+        wanted -= take;
+        before += group.rows;
+    }
+    if (runs.empty()) {
+        m_mutex->Unlock();
+        return 1;
+    }
+    if (!m_table->SelectRunsPage(&recordset, condition, column, ascending, runs, HintFor(MonthRead_Scan))) {
+        m_mutex->Unlock();
+        return 0;
+    }
+    const size_t first = records.size();
+    const int pageRows = recordset->GetRecordCount();
+    if (pageRows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < pageRows; i++) {
+            void* record = calloc(1, recordSize);
+            if (record == nullptr) {
+                for (size_t k = first; k < records.size(); k++) {
+                    free(records[k]);
+                }
+                records.resize(first);
+                m_table->CloseRecordset(&recordset);
+                m_mutex->Unlock();
+                return 0;
+            }
+            ReadRecord(recordset, reads, record);
+            records.push_back(record);
+            recordset->MoveNext();
+        }
+    }
+    m_table->CloseRecordset(&recordset);
+    m_mutex->Unlock();
     return 1;
 }
 

@@ -61,11 +61,11 @@ public:
     static std::wstring MakeTableName(const wchar_t* prefix, std::wstring merchantId, int year, int month,
                                       std::wstring& tableName, std::wstring& subName);
     // The table name must be letters, digits and underscores (it becomes part of table, index and
-    // column names); the sub-name too, or empty. indexes are made with a new table. sortIndexes
-    // (column lists, "@ID" standing for the identity column) serve the readers' orders; each is
-    // made, as the full name followed by "_Sort" and its number, whenever it is missing, on a new
-    // table and on one that exists. A sort index that cannot be made is not used; the table still
-    // opens.
+    // column names); the sub-name too, or empty. indexes and sortIndexes (column lists, "@ID" standing
+    // for the identity column; the latter serve the readers' orders, named as the full name followed by
+    // "_Order" and the number) are made only together with a new table, while it is empty. On a table
+    // that exists nothing is made: one look at the database's catalogue finds which sort indexes it
+    // has, and only those are used.
     int Open(CDataBaseCtrl* connection, std::wstring tableName, std::wstring subName,
              const wchar_t* mutexLabel, const std::vector<CMonthColumnSpec>& columns,
              const std::vector<const wchar_t*>& indexes, const std::vector<const wchar_t*>& sortIndexes = {});
@@ -103,6 +103,29 @@ public:
     // Without the lock: the number of rows that match the condition, the rows reached as read says
     // (Plain: the database's choice).
     int CountRows(const std::wstring& condition, int* count, int read = MonthRead_Plain);
+    // Under the mutex: the page of the order (column, identity) for a column of few values, without
+    // sorting the matches: the rows per value are counted first (reached as countRead says), then the
+    // rows of the values that hold the page are read in the table's own order, each run from its
+    // nearer end. The rows and their order are those of the plain page. 1 also with no rows; 0 as
+    // ReadRows.
+    int ReadRunRows(const std::wstring& condition, const std::wstring& column, int ascending, int offset,
+                    int count, int countRead, const std::vector<CMonthFieldRead>& reads, size_t recordSize,
+                    std::vector<void*>& records);
+    template <typename Record>
+    int ReadRunRecords(const std::wstring& condition, const std::wstring& column, int ascending, int offset,
+                       int count, int countRead, const std::vector<CMonthFieldRead>& reads,
+                       std::vector<Record*>* records) {
+        if (records == nullptr) {
+            return 0;
+        }
+        std::vector<void*> rows;
+        int result =
+            ReadRunRows(condition, column, ascending, offset, count, countRead, reads, sizeof(Record), rows);
+        for (void* row : rows) {
+            records->push_back(static_cast<Record*>(row));
+        }
+        return result;
+    }
     // Under the mutex: opens a select (the rows reached as way says) and hands it to read, then
     // gives the recordset back.
     template <typename Reader>
@@ -117,7 +140,8 @@ public:
         return result;
     }
 
-    // The name of a sort index and whether it is there to be used.
+    // The name of a sort index and whether the table has it (a way that names a missing one reads the
+    // table in its own order instead, without sorting whole rows).
     std::wstring GetSortIndexName(size_t index);
     int IsSortIndexReady(size_t index) const { return index < m_sortReady.size() && m_sortReady[index]; }
 
@@ -129,6 +153,8 @@ private:
                       CADORecordset** recordset, int way);
     // The dialect's hint for a way to the rows; empty for Plain and for a sort index not made.
     std::wstring HintFor(int read);
+    // Whether the rows can be reached as read says: Plain and Scan always, a sort index when present.
+    bool IsReadReady(int read) const;
     void ReleaseSelect(CADORecordset** recordset);
 
     int m_open = 0;

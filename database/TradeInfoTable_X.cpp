@@ -51,19 +51,27 @@ const std::vector<CMonthColumnSpec>& Columns() {
     return columns;
 }
 
-// The sort indexes: the orders the record window is read in most, each followed by the identity
-// (the order of equal values), by the columns of the shared condition and by the states, pay
-// methods and pay modes the window searches by, so that the rows of a page are found in the index
-// alone, without reading the rows before it.
+// The sort indexes, made with a new month: the orders the record window is read in most, each
+// followed by the identity (the order of equal values), by the columns of the shared condition and by
+// the states, pay methods and pay modes the window searches and sorts by, so that the rows of a page
+// are found in the index alone, without reading the rows before it. The begin-time index also holds
+// the amount paid, so that the month's and a day's totals are read from it alone.
 constexpr int kSortTradeNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
 const std::vector<const wchar_t*>& SortIndexes() {
     static const std::vector<const wchar_t*> indexes = {
         L"TradeNo,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
-        L"TradeBeginTime,@ID,MerchantID,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
+        L"TradeBeginTime,@ID,MerchantID,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode,TotalAmount",
         L"TradeEndinTime,@ID,MerchantID,TradeBeginTime,TradeStatus,TradePayMethod,TradePayMode",
         L"TradeAmount,@ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,TradePayMode",
     };
     return indexes;
+}
+
+// The orders of few values (states, pay methods, pay modes): their pages are read value by value,
+// the rows of each value counted through the index that holds the search's condition.
+bool IsRunOrder(const std::wstring& orderField) {
+    const std::wstring field = ToLowerText(orderField);
+    return field == L"tradepaymethod" || field == L"tradepaymode" || field == L"tradestatus";
 }
 
 // The way to a page whose condition the sort indexes hold: the sort index of its order, or the
@@ -196,7 +204,11 @@ int CTradeInfoTable_X::SelectPage(std::wstring condition, std::wstring orderFiel
 
 int CTradeInfoTable_X::Page(const std::wstring& condition, const std::wstring& orderField, int ascending,
                             int offset, int count, std::vector<TradeInfoRecord*>* records, int total,
-                            int read) {
+                            int read, int countRead) {
+    if (countRead != MonthRead_Plain && IsRunOrder(orderField)) {
+        return m_core.ReadRunRecords(condition, orderField, ascending, offset, count, countRead, Reads(),
+                                     records);
+    }
     return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total,
                               read);
 }
@@ -205,7 +217,7 @@ int CTradeInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring produ
                                      std::wstring endTime, std::wstring orderField, int ascending, int offset,
                                      int count, std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, L""), orderField, ascending, offset,
-                count, records, total, PageRead(productId, orderField));
+                count, records, total, PageRead(productId, orderField), CountRead(productId));
 }
 
 int CTradeInfoTable_X::CountAll(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -236,7 +248,8 @@ int CTradeInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::wstri
                                              std::vector<TradeInfoRecord*>* records, int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMethod", payMethod)),
-        orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
+        orderField, ascending, offset, count, records, total, PageRead(productId, orderField),
+        CountRead(productId));
 }
 
 int CTradeInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring productId,
@@ -252,7 +265,8 @@ int CTradeInfoTable_X::SelectPageByPayMode(std::wstring merchantId, std::wstring
                                            std::wstring orderField, int ascending, int offset, int count,
                                            std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradePayMode", payMode)),
-                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField),
+                CountRead(productId));
 }
 
 int CTradeInfoTable_X::CountByPayMode(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -267,7 +281,8 @@ int CTradeInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstring 
                                           std::wstring orderField, int ascending, int offset, int count,
                                           std::vector<TradeInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeStatus", status)),
-                orderField, ascending, offset, count, records, total, PageRead(productId, orderField));
+                orderField, ascending, offset, count, records, total, PageRead(productId, orderField),
+                CountRead(productId));
 }
 
 int CTradeInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring productId, std::wstring beginTime,
@@ -284,7 +299,7 @@ int CTradeInfoTable_X::SelectPageByGuestMobile(std::wstring merchantId, std::wst
                                                int total) {
     return Page(
         Condition(merchantId, productId, beginTime, endTime, MonthEquals(L"TradeGuestMobile", mobile)),
-        orderField, ascending, offset, count, records, total, MonthRead_Scan);
+        orderField, ascending, offset, count, records, total, MonthRead_Scan, MonthRead_Scan);
 }
 
 int CTradeInfoTable_X::CountByGuestMobile(std::wstring merchantId, std::wstring productId,
@@ -304,8 +319,9 @@ int CTradeInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstring 
     if (extra.empty()) {
         return 0;
     }
+    const int read = productId == L"ALL" ? kSortAmount : MonthRead_Scan;
     return Page(Condition(merchantId, productId, beginTime, endTime, extra), orderField, ascending, offset,
-                count, records, total, productId == L"ALL" ? kSortAmount : MonthRead_Scan);
+                count, records, total, read, read);
 }
 
 int CTradeInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring productId, std::wstring beginTime,

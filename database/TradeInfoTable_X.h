@@ -88,9 +88,11 @@ private:
     std::wstring Condition(const std::wstring& merchantId, const std::wstring& productId,
                            const std::wstring& beginTime, const std::wstring& endTime,
                            const std::wstring& extra);
-    // A page of a family, its rows reached as read (MonthRead) says.
+    // A page of a family, its rows reached as read (MonthRead) says; an order of few values is read
+    // value by value, its rows counted as countRead says (Plain: not so).
     int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
-             int count, std::vector<TradeInfoRecord*>* records, int total = -1, int read = MonthRead_Plain);
+             int count, std::vector<TradeInfoRecord*>* records, int total = -1, int read = MonthRead_Plain,
+             int countRead = MonthRead_Plain);
 
     CMonthTableCore m_core;
     CDataBaseCtrl* m_connection = nullptr;

@@ -8,19 +8,28 @@
 
 namespace {
 
-// The sort indexes: the orders the record window is read in most, each followed by the identity
-// (the order of equal values), by the columns of the shared condition and by the pay methods and
-// states the window searches by, so that the rows of a page are found in the index alone, without
-// reading the rows before it.
+// The sort indexes, made with a new month: the orders the record window is read in most, each
+// followed by the identity (the order of equal values), by the columns of the shared condition and by
+// the pay methods and states the window searches by, so that the rows of a page are found in the index
+// alone, without reading the rows before it. The begin-time and amount indexes also hold the kind of
+// account, so that the rows per value of each order of few values are counted in them.
 constexpr int kSortTransferNo = 0, kSortBegin = 1, kSortEnd = 2, kSortAmount = 3;
 const std::vector<const wchar_t*>& SortIndexes() {
     static const std::vector<const wchar_t*> indexes = {
         L"TransferNo,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
-        L"TransferBeginTime,@ID,MerchantID,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferBeginTime,@ID,MerchantID,TransferEndinTime,TransferPayMethod,TransferStatus,TransferType",
         L"TransferEndinTime,@ID,MerchantID,TransferBeginTime,TransferPayMethod,TransferStatus",
-        L"TransferAmount,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus",
+        L"TransferAmount,@ID,MerchantID,TransferBeginTime,TransferEndinTime,TransferPayMethod,TransferStatus,"
+        L"TransferType",
     };
     return indexes;
+}
+
+// The orders of few values (pay methods, states, kinds of account): their pages are read value by
+// value, the rows of each value counted through the index that holds the search's condition.
+bool IsRunOrder(const std::wstring& orderField) {
+    const std::wstring field = ToLowerText(orderField);
+    return field == L"transferpaymethod" || field == L"transferstatus" || field == L"transfertype";
 }
 
 // The way to a page whose condition the sort indexes hold (the shared condition alone or with a
@@ -135,7 +144,11 @@ int CTransferInfoTable_X::SelectPage(std::wstring condition, std::wstring orderF
 
 int CTransferInfoTable_X::Page(const std::wstring& condition, const std::wstring& orderField, int ascending,
                                int offset, int count, std::vector<TransferInfoRecord*>* records, int total,
-                               int read) {
+                               int read, int countRead) {
+    if (IsRunOrder(orderField)) {
+        return m_core.ReadRunRecords(condition, orderField, ascending, offset, count, countRead, Reads(),
+                                     records);
+    }
     return m_core.ReadRecords(L"", condition, orderField, ascending, offset, count, Reads(), records, total,
                               read);
 }
@@ -144,7 +157,7 @@ int CTransferInfoTable_X::SelectPageAll(std::wstring merchantId, std::wstring be
                                         std::wstring orderField, int ascending, int offset, int count,
                                         std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, L""), orderField, ascending, offset, count, records,
-                total, OrderRead(orderField));
+                total, OrderRead(orderField), kSortBegin);
 }
 
 int CTransferInfoTable_X::CountAll(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -174,7 +187,7 @@ int CTransferInfoTable_X::SelectPageByPayMethod(std::wstring merchantId, std::ws
                                                 int ascending, int offset, int count,
                                                 std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferPayMethod", payMethod)),
-                orderField, ascending, offset, count, records, total, OrderRead(orderField));
+                orderField, ascending, offset, count, records, total, OrderRead(orderField), kSortBegin);
 }
 
 int CTransferInfoTable_X::CountByPayMethod(std::wstring merchantId, std::wstring beginTime,
@@ -194,7 +207,7 @@ int CTransferInfoTable_X::SelectPageByAmount(std::wstring merchantId, std::wstri
         return 0;
     }
     return Page(Condition(merchantId, beginTime, endTime, extra), orderField, ascending, offset, count,
-                records, total, kSortAmount);
+                records, total, kSortAmount, kSortAmount);
 }
 
 int CTransferInfoTable_X::CountByAmount(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,
@@ -211,7 +224,7 @@ int CTransferInfoTable_X::SelectPageByAccount(std::wstring merchantId, std::wstr
                                               std::wstring orderField, int ascending, int offset, int count,
                                               std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferAccount", account)),
-                orderField, ascending, offset, count, records, total, MonthRead_Scan);
+                orderField, ascending, offset, count, records, total, MonthRead_Scan, MonthRead_Scan);
 }
 
 int CTransferInfoTable_X::CountByAccount(std::wstring merchantId, std::wstring beginTime,
@@ -226,7 +239,7 @@ int CTransferInfoTable_X::SelectPageByStatus(std::wstring merchantId, std::wstri
                                              int ascending, int offset, int count,
                                              std::vector<TransferInfoRecord*>* records, int total) {
     return Page(Condition(merchantId, beginTime, endTime, MonthEquals(L"TransferStatus", status)), orderField,
-                ascending, offset, count, records, total, OrderRead(orderField));
+                ascending, offset, count, records, total, OrderRead(orderField), kSortBegin);
 }
 
 int CTransferInfoTable_X::CountByStatus(std::wstring merchantId, std::wstring beginTime, std::wstring endTime,

@@ -66,9 +66,10 @@ public:
 private:
     std::wstring Condition(const std::wstring& merchantId, const std::wstring& beginTime,
                            const std::wstring& endTime, const std::wstring& extra);
-    // A page of a family, its rows reached as read (MonthRead) says.
+    // A page of a family, its rows reached as read (MonthRead) says; an order of few values is read
+    // value by value, its rows counted as countRead says.
     int Page(const std::wstring& condition, const std::wstring& orderField, int ascending, int offset,
-             int count, std::vector<TransferInfoRecord*>* records, int total, int read);
+             int count, std::vector<TransferInfoRecord*>* records, int total, int read, int countRead);
 
     CMonthTableCore m_core;
 };

@@ -145,6 +145,28 @@ void CTessmorService::SetManualStartWriter(ManualStartWriter writer) {
     m_manualStartWriter = std::move(writer);
 }
 
+void CTessmorService::SetMonthTableMaker(MonthTableMaker maker) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_monthTableMaker = std::move(maker);
+}
+
+void CTessmorService::MakeMonthTables(const std::wstring& merchantID) {
+    MonthTableMaker maker;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        maker = m_monthTableMaker;
+    }
+    if (!maker || merchantID.empty())
+        return;
+    SYSTEMTIME now{};
+    GetNowTime(now);
+    maker(merchantID, now.wYear, now.wMonth);
+    if (now.wMonth == 12)
+        maker(merchantID, now.wYear + 1, 1);
+    else
+        maker(merchantID, now.wYear, now.wMonth + 1);
+}
+
 void CTessmorService::SetSleepFunction(SleepFunction sleep) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_sleep = std::move(sleep);
@@ -354,6 +376,8 @@ int CTessmorService::StartMerchantService(std::wstring merchantID, std::wstring&
         accountID = m_accountID;
         sessionID = m_sessionID;
     }
+    // The service writes from its start on: the months it writes into are made first.
+    MakeMonthTables(merchantID);
     int code = 0;
     int started = 0;
     std::wstring resultText;
@@ -605,6 +629,8 @@ int CTessmorService::PollOnce(CNetWorkEngine_PaymentServer* engine) {
             return 1;
         }
     }
+    // A month that begins while the service runs has its tables before the service's first trade in it.
+    MakeMonthTables(merchantID);
     engine->SetServer(address, static_cast<int>(port), L"NULL", L"NULL");
     std::vector<std::wstring> trades, refunds;
     std::wstring status, serviceSession, serviceMerchant;

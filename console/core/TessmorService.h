@@ -41,6 +41,9 @@ public:
     using AccountSource = std::function<int(int& accountID, std::wstring& sessionID)>;
     // Writes the configuration file's ManualStart flag around a service start.
     using ManualStartWriter = std::function<int(int manualStart)>;
+    // Makes the missing month tables (every monthly kind the service writes, with their indexes) of a
+    // merchant for a year and month; 1 when they all exist afterwards.
+    using MonthTableMaker = std::function<int(const std::wstring& merchantID, int year, int month)>;
 
     CTessmorService();
     virtual ~CTessmorService();
@@ -60,6 +63,10 @@ public:
     void SetSystemConfig(CSystemConfig* config);
     void SetAccountSource(AccountSource source);
     void SetManualStartWriter(ManualStartWriter writer);
+    // The current and the coming month's tables are made, with their indexes while they are empty,
+    // before the service is started for a merchant and on each poll of the status thread, so that the
+    // service never writes the first trade of a month into a table the console has not made.
+    void SetMonthTableMaker(MonthTableMaker maker);
     // The waits of the start and stop sequences (1000, 10000 and 3000 ms).
     void SetSleepFunction(SleepFunction sleep);
     // The one-second turn of the status thread; by default a wait that StopStatusThread cuts short.
@@ -133,6 +140,8 @@ private:
     // at a time, the service's text for a refused result code.
     template <class Request> int ForwardRequest(std::wstring& error, Request request);
     CSystemConfig* Config();
+    // The merchant's tables of this month and the next, through the maker (when one is set).
+    void MakeMonthTables(const std::wstring& merchantID);
 
     // Guards every member below it but the engine (see m_requestLock) and the status-thread flags.
     std::mutex m_lock;
@@ -143,6 +152,7 @@ private:
     CSystemConfig* m_config = nullptr;
     AccountSource m_accountSource;
     ManualStartWriter m_manualStartWriter;
+    MonthTableMaker m_monthTableMaker;
     SleepFunction m_sleep;
     SleepFunction m_statusSleep;
     TESSMORSERVICE_STATUS_CALLBACK m_callback = nullptr;

@@ -285,9 +285,12 @@ void StoreAutomaticLogin() {
 }
 
 // Waits until the file holds the text (1), or the program has ended or the time is up (0).
+// The text may also lie in the database's write-ahead log (a SQLite file in WAL mode keeps what was
+// written there until a checkpoint).
 int WaitForFileText(pid_t pid, const std::filesystem::path& file, const std::string& text, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (ReadFileBytes(file).find(text) != std::string::npos)
+        if (ReadFileBytes(file).find(text) != std::string::npos ||
+            ReadFileBytes(file.string() + "-wal").find(text) != std::string::npos)
             return 1;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
@@ -346,7 +349,8 @@ TEST(PublicModuleTest, ProgramStartsIntoTheLoginAndMendsItsDriverListOnEveryStar
         std::filesystem::path(CConsoleFixture::BuiltProgram("bin/BrisqPayClient")).parent_path().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(database);
+        for (const char* part : {"", "-wal", "-shm"})
+            std::filesystem::remove(database.string() + part);
         std::filesystem::remove(driverList);
         if (c.list != nullptr)
             std::ofstream(driverList) << c.list;

@@ -2,6 +2,7 @@
 
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseEngine.h"
+#include "database/MerchantMonthTables.h"
 #include "database/TradeInfoTable_X.h"
 #include "database/TransferInfoTable_X.h"
 #include "foundation/DateTimeHelpers.h"
@@ -577,4 +578,62 @@ TEST_F(TessmorServiceTest, StatusThreadPollsOnItsFirstTurnThenEveryEleventh) {
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ((std::vector<int>{0, 11, 22, 25}),
               std::vector<int>(reportedAt.begin(), reportedAt.begin() + 4));
+}
+
+TEST_F(TessmorServiceTest, TheMonthsTheServiceWritesAreMadeBeforeItStartsAndOnEachPoll) {
+    struct Made {
+        std::wstring merchant;
+        int year, month;
+        bool statusThread;
+    };
+    std::mutex lock;
+    std::vector<Made> made;
+    const std::thread::id starter = std::this_thread::get_id();
+    int serviceRunningAtFirst = -1;
+    m_service.SetMonthTableMaker([&](const std::wstring& merchant, int year, int month) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (made.empty())
+            serviceRunningAtFirst = m_service.IsServiceRunning();
+        made.push_back({merchant, year, month, std::this_thread::get_id() != starter});
+        return MakeMerchantMonthTables(m_engine.GetDataBaseCtrl(), merchant, year, month);
+    });
+    SYSTEMTIME now{};
+    GetNowTime(now);
+    const int nextYear = now.wMonth == 12 ? now.wYear + 1 : now.wYear;
+    const int nextMonth = now.wMonth == 12 ? 1 : now.wMonth + 1;
+    StartFor(m_service, L"M1");
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(2u, made.size());
+        EXPECT_EQ(0, serviceRunningAtFirst) << "made before the service was started for the merchant";
+        EXPECT_EQ(L"M1", made[0].merchant);
+        EXPECT_EQ(now.wYear, made[0].year);
+        EXPECT_EQ(now.wMonth, made[0].month);
+        EXPECT_EQ(nextYear, made[1].year);
+        EXPECT_EQ(nextMonth, made[1].month);
+    }
+    std::wstring tableName, subName;
+    for (int i = 0; i < 2; i++) {
+        const std::wstring full = CTradeInfoTable_X::MakeTableName(
+            L"M1", i == 0 ? now.wYear : nextYear, i == 0 ? now.wMonth : nextMonth, tableName, subName);
+        EXPECT_EQ(1, m_engine.GetDataBaseCtrl()->TableExists(full)) << WideToUtf8(full);
+        EXPECT_EQ(1, m_engine.GetDataBaseCtrl()->TableExists(CTransferInfoTable_X::MakeTableName(
+                         L"M1", i == 0 ? now.wYear : nextYear, i == 0 ? now.wMonth : nextMonth, tableName,
+                         subName)));
+    }
+    // The status thread's polls ask again for this month and the next.
+    const size_t seen = Reports().size();
+    m_service.StartStatusThread();
+    ASSERT_TRUE(WaitForState(1, seen));
+    m_service.StopStatusThread();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_GE(made.size(), 4u);
+        EXPECT_TRUE(made[2].statusThread);
+        EXPECT_EQ(nextMonth, made[3].month);
+    }
+    std::wstring error;
+    EXPECT_EQ(1, m_service.LogoutService(0, error)) << WideToUtf8(error);
+    EXPECT_EQ(1, m_service.ExitService(0));
+    m_service.SetMonthTableMaker(nullptr);
 }

@@ -372,14 +372,68 @@ std::string Joined(const std::vector<std::wstring>& lines) {
 
 } // namespace
 
-TEST_P(MonthPaging, AnOlderMonthGetsItsSortIndexesAndTheWindowsOrdersNeedNoSort) {
+namespace {
+
+// Pages of an order of few values, which are read value by value: a few hundred trades whose states,
+// pay methods and pay modes come in runs of very different sizes (a page often spans two or three
+// of them), between rows of another merchant and rows outside the dates.
+void SeedRunTrades(CDataBaseCtrl& db, int rows) {
+    CDataBaseTableCtrl seed;
+    seed.Init(&db, L"TradeInfo_M1", L"D202403");
+    ASSERT_EQ(seed.Open(), 1);
+    for (int k = 0; k < rows; k++) {
+        const std::wstring merchant = k % 17 == 5 ? L"M2" : L"M1";
+        const int day = k % 23 == 0 ? 28 : 1 + k % 20; // the 28th lies outside the searched dates
+        const std::wstring begin = FormatText(32, L"2024-03-%02d 10:%02d:00", day, k % 60);
+        const int status = k % 9 == 0 ? 11 : (k % 31 == 0 ? 15 : 13); // 13 most, 15 few
+        const double amount = (k % 11) * 1.25;
+        CDataBaseTableValues values = {merchant,
+                                       L"N" + std::to_wstring(k),
+                                       L"name",
+                                       L"",
+                                       k % 4 == 0 ? L"P1" : L"P2",
+                                       L"s",
+                                       L"o",
+                                       L"t",
+                                       amount,
+                                       0.0,
+                                       amount,
+                                       0,
+                                       L"1.2.3.4",
+                                       k % 6 == 0 ? L"139" : L"138",
+                                       L"addr",
+                                       L"",
+                                       begin,
+                                       begin,
+                                       30,
+                                       k % 13 == 0 ? 2 : 1,
+                                       1 + (k % 5) % 3,
+                                       L"",
+                                       status,
+                                       L"",
+                                       L"link",
+                                       amount,
+                                       L"token",
+                                       L"b",
+                                       L"",
+                                       L""};
+        int id = 0;
+        ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(db);
+    }
+    seed.Uninit();
+}
+
+} // namespace
+
+TEST_P(MonthPaging, AnOlderMonthIsOpenedWithoutBuildingAndReadWithoutHints) {
     const std::wstring full = L"TradeInfo_M1D202403";
     {
         CTradeInfoTable_X made;
         ASSERT_EQ(made.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
-        // A month made before the sort indexes: only the two indexes of its creation.
+        // A month made before the sort indexes: only the two indexes of its creation, and one of an
+        // earlier layout under a name the tables no longer use.
         for (int i = 0; i < 4; i++) {
-            const std::wstring index = full + L"_Sort" + std::to_wstring(i);
+            const std::wstring index = full + L"_Order" + std::to_wstring(i);
             ASSERT_EQ(m_db.Execute(GetParam() == DataBaseKind_SQLite
                                        ? L"DROP INDEX " + index
                                        : L"DROP INDEX " + index + L" ON " + full,
@@ -387,53 +441,82 @@ TEST_P(MonthPaging, AnOlderMonthGetsItsSortIndexesAndTheWindowsOrdersNeedNoSort)
                       1)
                 << dbtest::LastError(m_db);
         }
-        CDataBaseTableCtrl seed;
-        seed.Init(&m_db, L"TradeInfo_M1", L"D202403");
-        ASSERT_EQ(seed.Open(), 1);
-        for (int k = 0; k < 60; k++) {
-            const double amount = (k % 7) * 1.5;
-            const std::wstring begin = L"2024-03-1" + std::to_wstring(k % 5) + L" 08:00:00";
-            CDataBaseTableValues values = {L"M1",      L"N" + std::to_wstring(k),
-                                           L"name",    L"",
-                                           L"P1",      L"s",
-                                           L"o",       L"t",
-                                           amount,     0.0,
-                                           amount,     0,
-                                           L"1.2.3.4", L"138",
-                                           L"addr",    L"",
-                                           begin,      begin,
-                                           30,         1,
-                                           1 + k % 2,  L"",
-                                           13,         L"",
-                                           L"link",    amount,
-                                           L"token",   L"b",
-                                           L"",        L""};
-            int id = 0;
-            ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(m_db);
+        ASSERT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort1 ON " + full + L"(TradeBeginTime)", nullptr),
+                  1);
+    }
+    SeedRunTrades(m_db, 90);
+    std::vector<std::wstring> statements;
+    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    CTradeInfoTable_X trades;
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    for (const auto& statement : statements) {
+        EXPECT_EQ(ToLowerText(statement).find(L"create"), std::wstring::npos) << WideToUtf8(statement);
+    }
+    // The month still has no sort index: making one succeeds.
+    EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Order1 ON " + full + L"(TradeNo)", nullptr), 1);
+    EXPECT_EQ(m_db.Execute(GetParam() == DataBaseKind_SQLite ? L"DROP INDEX " + full + L"_Order1"
+                                                             : L"DROP INDEX " + full + L"_Order1 ON " + full,
+                           nullptr),
+              1);
+    trades.Close();
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1);
+    std::wstring condition;
+    trades.MakeBaseCondition(L"M1", L"ALL", kBegin, kEnd, condition);
+    ForwardReader forward(&m_db, L"TradeInfo_M1", L"D202403");
+    int total = 0;
+    ASSERT_EQ(trades.CountAll(L"M1", L"ALL", kBegin, kEnd, &total), 1);
+    std::vector<TradeInfoRecord*> records;
+    for (const SortCase& sort : std::vector<SortCase>{{L"", 1},
+                                                      {L"TradeNo", 1},
+                                                      {L"TradeBeginTime", 0},
+                                                      {L"TradeAmount", 0},
+                                                      {L"TradeStatus", 1},
+                                                      {L"TradePayMode", 0}}) {
+        for (int offset : Offsets(total, 20)) {
+            SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, 20));
+            statements.clear();
+            ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, sort.field, sort.ascending, offset,
+                                           20, &records, total),
+                      1);
+            EXPECT_EQ(IdsAndFree(records), forward.Ids(condition, sort.field, sort.ascending, offset, 20));
+            for (const auto& statement : statements) {
+                EXPECT_EQ(statement.find(L"INDEXED BY"), std::wstring::npos) << WideToUtf8(statement);
+            }
         }
-        seed.Uninit();
+    }
+    m_db.SetStatementObserver(nullptr);
+}
+
+TEST_P(MonthPaging, ANewMonthIsBornWithItsSortIndexesAndTheWindowsOrdersNeedNoSort) {
+    const std::wstring full = L"TradeInfo_M1D202403";
+    {
+        CTradeInfoTable_X made;
+        ASSERT_EQ(made.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    }
+    // Made with the table: making them again fails.
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Order" + std::to_wstring(i) + L" ON " + full +
+                                   L"(TradeNo)",
+                               nullptr),
+                  0)
+            << i;
+    }
+    SeedRunTrades(m_db, 80);
+    if (GetParam() != DataBaseKind_SQLite) {
+        return; // the server plans from the statistics it keeps
     }
     std::vector<std::wstring> statements;
     m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
     CTradeInfoTable_X trades;
     ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
-    m_db.SetStatementObserver(nullptr);
-    // Opened again, the month has them back: making one again fails.
-    EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort2 ON " + full + L"(TradeNo)", nullptr), 0);
-    EXPECT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort3 ON " + full + L"(TradeNo)", nullptr), 0);
-    if (GetParam() != DataBaseKind_SQLite) {
-        return; // the server plans from the statistics it keeps
-    }
     // On SQLite each page of the windows' orders is found in the index alone (or in the table's own
     // order for the identity): no row is sorted but the page's own.
     int total = 0;
     statements.clear();
-    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
     ASSERT_EQ(trades.CountAll(L"M1", L"ALL", kBegin, kEnd, &total), 1);
-    ASSERT_EQ(total, 60);
     ASSERT_EQ(statements.size(), 1u);
     std::vector<std::wstring> plan = QueryPlan(m_db, statements[0]);
-    EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Sort"), 1) << Joined(plan);
+    EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Order"), 1) << Joined(plan);
     std::vector<TradeInfoRecord*> records;
     for (const SortCase& sort : std::vector<SortCase>{{L"", 1},
                                                       {L"TradeInfo_M1_ID", 0},
@@ -453,11 +536,157 @@ TEST_P(MonthPaging, AnOlderMonthGetsItsSortIndexesAndTheWindowsOrdersNeedNoSort)
             EXPECT_EQ(Mentions(plan, L"TEMP B-TREE"), 1) << Joined(plan); // the page's 20 rows
             EXPECT_EQ(Mentions(plan, L"_Index"), 0) << Joined(plan);
             const bool byIdentity = sort.field.empty() || sort.field == L"TradeInfo_M1_ID";
-            EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Sort"), byIdentity ? 0 : 1)
+            EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Order"), byIdentity ? 0 : 1)
                 << Joined(plan);
         }
     }
+    // An order of few values: the runs are counted in the begin-time index alone and walked in the
+    // table's own order; only the page's rows and the few values are sorted.
+    statements.clear();
+    ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, L"TradeStatus", 1, 20, 20, &records, total),
+              1);
+    EXPECT_EQ(IdsAndFree(records).size(), 20u);
+    ASSERT_EQ(statements.size(), 2u);
+    plan = QueryPlan(m_db, statements[0]);
+    EXPECT_EQ(Mentions(plan, L"COVERING INDEX " + full + L"_Order1"), 1) << Joined(plan);
+    plan = QueryPlan(m_db, statements[1]);
+    EXPECT_EQ(Mentions(plan, L"_Order"), 0) << Joined(plan);
+    EXPECT_EQ(Mentions(plan, L"_Index"), 0) << Joined(plan);
     m_db.SetStatementObserver(nullptr);
+}
+
+TEST_P(MonthPaging, PagesOfOrdersOfFewValuesEqualThePlainStatement) {
+    CTradeInfoTable_X trades;
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    SeedRunTrades(m_db, 320);
+    const wchar_t* const begin = L"2024-03-01 00:00:00";
+    const wchar_t* const end = L"2024-03-20 23:59:59";
+    std::wstring base;
+    trades.MakeBaseCondition(L"M1", L"ALL", begin, end, base);
+    std::wstring productBase;
+    trades.MakeBaseCondition(L"M1", L"P1", begin, end, productBase);
+    struct Family {
+        const char* name;
+        std::wstring condition;
+        std::function<int(const std::wstring&, int, int, int, std::vector<TradeInfoRecord*>*)> page;
+    };
+    const std::vector<Family> families = {
+        {"all", base,
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageAll(L"M1", L"ALL", begin, end, order, asc, offset, count, out);
+         }},
+        {"pay method 2", base + L" And TradePayMethod=2",
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageByPayMethod(L"M1", L"ALL", begin, end, 2, order, asc, offset, count,
+                                                 out);
+         }},
+        {"state 13", base + L" And TradeStatus=13",
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageByStatus(L"M1", L"ALL", begin, end, 13, order, asc, offset, count, out);
+         }},
+        {"amount over 5", base + L" And TradeAmount>5.00",
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageByAmount(L"M1", L"ALL", begin, end, 3, 5, 0, order, asc, offset, count,
+                                              out);
+         }},
+        {"mobile 138", base + L" And TradeGuestMobile='138'",
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageByGuestMobile(L"M1", L"ALL", begin, end, L"138", order, asc, offset,
+                                                   count, out);
+         }},
+        {"product P1", productBase,
+         [&](const std::wstring& order, int asc, int offset, int count, std::vector<TradeInfoRecord*>* out) {
+             return trades.SelectPageAll(L"M1", L"P1", begin, end, order, asc, offset, count, out);
+         }},
+    };
+    ForwardReader forward(&m_db, L"TradeInfo_M1", L"D202403");
+    std::vector<TradeInfoRecord*> records;
+    int runStatements = 0;
+    m_db.SetStatementObserver([&](const std::wstring& statement) {
+        runStatements += statement.find(L"PageRun") != std::wstring::npos ? 1 : 0;
+    });
+    for (const Family& family : families) {
+        const int total = static_cast<int>(forward.Ids(family.condition, L"", 1, 0, 0).size());
+        ASSERT_GT(total, 20) << family.name;
+        for (const wchar_t* order : {L"TradeStatus", L"TradePayMethod", L"TradePayMode"}) {
+            for (int ascending : {1, 0}) {
+                std::vector<int> pagedIn;
+                for (int offset : Offsets(total, 20)) {
+                    SCOPED_TRACE(std::string(family.name) + " " + Describe(order, ascending, offset, 20));
+                    ASSERT_EQ(family.page(order, ascending, offset, 20, &records), 1)
+                        << dbtest::LastError(m_db);
+                    const std::vector<int> got = IdsAndFree(records);
+                    EXPECT_EQ(got, forward.Ids(family.condition, order, ascending, offset, 20));
+                    if (offset % 20 == 0 && offset < total) {
+                        pagedIn.insert(pagedIn.end(), got.begin(), got.end());
+                    }
+                }
+                EXPECT_EQ(pagedIn, forward.Ids(family.condition, order, ascending, 0, 0))
+                    << family.name << " " << Describe(order, ascending, 0, 20);
+            }
+        }
+    }
+    m_db.SetStatementObserver(nullptr);
+    EXPECT_GT(runStatements, 0) << "the pages were read value by value";
+    // A negative offset is refused, as by the plain page.
+    EXPECT_EQ(trades.SelectPageAll(L"M1", L"ALL", begin, end, L"TradeStatus", 1, -20, 20, &records), 0);
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_P(MonthPaging, TransferPagesOfOrdersOfFewValuesEqualThePlainStatement) {
+    CTransferInfoTable_X transfers;
+    ASSERT_EQ(transfers.Open(&m_db, L"TransferInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    {
+        CDataBaseTableCtrl seed;
+        seed.Init(&m_db, L"TransferInfo_M1", L"D202403");
+        ASSERT_EQ(seed.Open(), 1);
+        for (int k = 0; k < 260; k++) {
+            const std::wstring begin = FormatText(32, L"2024-03-%02d 09:30:00", 1 + k % 25);
+            CDataBaseTableValues values = {k % 19 == 4 ? L"M2" : L"M1",
+                                           L"X" + std::to_wstring(k),
+                                           1 + (k % 7 == 0 ? 1 : 0),
+                                           (k % 9) * 1.5,
+                                           L"d",
+                                           k % 3 == 0 ? 2 : 1,
+                                           0,
+                                           L"acct",
+                                           L"name",
+                                           begin,
+                                           begin,
+                                           0,
+                                           L"tok",
+                                           k % 11 == 0 ? 53 : 51};
+            int id = 0;
+            ASSERT_EQ(seed.WriteRow(0, &id, values), 1) << dbtest::LastError(m_db);
+        }
+        seed.Uninit();
+    }
+    const wchar_t* const end = L"2024-03-22 23:59:59";
+    std::wstring base;
+    transfers.MakeBaseCondition(L"M1", kBegin, end, base);
+    ForwardReader forward(&m_db, L"TransferInfo_M1", L"D202403");
+    std::vector<TransferInfoRecord*> records;
+    const int total = static_cast<int>(forward.Ids(base, L"", 1, 0, 0).size());
+    const std::wstring amountCondition = base + L" And TransferAmount>=3.00";
+    const int amounts = static_cast<int>(forward.Ids(amountCondition, L"", 1, 0, 0).size());
+    for (const wchar_t* order : {L"TransferPayMethod", L"TransferStatus", L"TransferType"}) {
+        for (int ascending : {1, 0}) {
+            for (int offset : Offsets(total, 20)) {
+                SCOPED_TRACE(Describe(order, ascending, offset, 20));
+                ASSERT_EQ(transfers.SelectPageAll(L"M1", kBegin, end, order, ascending, offset, 20, &records),
+                          1)
+                    << dbtest::LastError(m_db);
+                EXPECT_EQ(IdsAndFree(records), forward.Ids(base, order, ascending, offset, 20));
+            }
+            for (int offset : Offsets(amounts, 20)) {
+                SCOPED_TRACE("amount " + Describe(order, ascending, offset, 20));
+                ASSERT_EQ(transfers.SelectPageByAmount(L"M1", kBegin, end, 4, 3, 0, order, ascending, offset,
+                                                       20, &records),
+                          1);
+                EXPECT_EQ(IdsAndFree(records), forward.Ids(amountCondition, order, ascending, offset, 20));
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, MonthPaging, ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),

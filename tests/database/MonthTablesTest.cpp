@@ -1,5 +1,6 @@
 #include "database/DataBaseCtrl.h"
 #include "database/DataBaseTableCtrl.h"
+#include "database/MerchantMonthTables.h"
 #include "database/SettleInfoTable_X.h"
 #include "database/SettleRecverTable_X.h"
 #include "database/TradeInfoTable_X.h"
@@ -450,6 +451,39 @@ TEST_P(MonthTables, ProductsSettlesAndTransfers) {
         FreeAll(moves);
     }
     EXPECT_EQ(seen, 12);
+}
+
+TEST_P(MonthTables, AMerchantsMonthIsMadeOnceWithEveryKindAndItsSortIndexes) {
+    std::vector<std::wstring> statements;
+    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    ASSERT_EQ(MakeMerchantMonthTables(&m_db, L"M7", 2024, 12), 1) << dbtest::LastError(m_db);
+    const int creates =
+        static_cast<int>(std::count_if(statements.begin(), statements.end(), [](const auto& s) {
+            return ToLowerText(s).rfind(L"create", 0) == 0;
+        }));
+    EXPECT_GE(creates, 5 + 4 + 4); // five tables, with the sort indexes of trades and transfers
+    for (const wchar_t* table :
+         {L"TradeInfo_M7D202412", L"TradeProductInfo_M7D202412", L"SettleInfo_M7D202412",
+          L"SettleRecver_M7D202412", L"TransferInfo_M7D202412"}) {
+        EXPECT_EQ(m_db.TableExists(table), 1) << WideToUtf8(table);
+    }
+    // Asked again (each poll of the status thread), it only looks the tables up.
+    statements.clear();
+    ASSERT_EQ(MakeMerchantMonthTables(&m_db, L"M7", 2024, 12), 1);
+    for (const auto& statement : statements) {
+        EXPECT_EQ(ToLowerText(statement).find(L"create"), std::wstring::npos) << WideToUtf8(statement);
+    }
+    m_db.SetStatementObserver(nullptr);
+    // The sort indexes came with the tables.
+    for (const wchar_t* index : {L"TradeInfo_M7D202412_Order1", L"TransferInfo_M7D202412_Order3"}) {
+        const std::wstring table = std::wstring(index).substr(0, std::wstring(index).find(L"_Order"));
+        EXPECT_EQ(
+            m_db.Execute(L"CREATE INDEX " + std::wstring(index) + L" ON " + table + L"(MerchantID)", nullptr),
+            0)
+            << WideToUtf8(index);
+    }
+    EXPECT_EQ(MakeMerchantMonthTables(&m_db, L"", 2024, 12), 0);
+    EXPECT_EQ(MakeMerchantMonthTables(&m_db, L"M7;", 2024, 12), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, MonthTables, ::testing::Values(DataBaseKind_SQLite, DataBaseKind_MySQL),
