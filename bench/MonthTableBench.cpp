@@ -1056,20 +1056,9 @@ int main(int argc, char** argv) {
                 exit(1);
             }
         };
-        // Whether the begin-time sort index holds TotalAmount (the count then reads the index alone).
-        const std::string sortIndex = fullName + "_Sort1";
-        auto covering = [&] {
-            sqlite3_stmt* info = nullptr;
-            bool found = false;
-            sqlite3_prepare_v2(raw, ("PRAGMA index_info(" + sortIndex + ")").c_str(), -1, &info, nullptr);
-            while (sqlite3_step(info) == SQLITE_ROW) {
-                const unsigned char* name = sqlite3_column_text(info, 2);
-                found = found ||
-                        (name != nullptr && strcmp(reinterpret_cast<const char*>(name), "TotalAmount") == 0);
-            }
-            sqlite3_finalize(info);
-            return found;
-        };
+        // The begin-time sort index holds every column the count reads; a month made before it
+        // existed has none, and the count then reads the table.
+        const std::string sortIndex = fullName + "_Order1";
         auto indexColumns = [&] {
             sqlite3_stmt* info = nullptr;
             std::string columns;
@@ -1082,11 +1071,6 @@ int main(int argc, char** argv) {
             sqlite3_finalize(info);
             return columns;
         };
-        auto rebuild = [&](const std::string& columns) {
-            sqlite3_exec(raw, ("DROP INDEX " + sortIndex).c_str(), nullptr, nullptr, nullptr);
-            sqlite3_exec(raw, ("CREATE INDEX " + sortIndex + " ON " + fullName + "(" + columns + ")").c_str(),
-                         nullptr, nullptr, nullptr);
-        };
         auto measureCount = [&](const char* label) {
             std::string statement;
             const Click count = MeasureClick(worker, fullCount, 3);
@@ -1097,34 +1081,16 @@ int main(int argc, char** argv) {
             const double plainMonth = Seconds([&] { RawQuery(raw, monthSql); }, 3);
             printf("%-44s %9.1f ms  (raw, the same statement %.1f ms; the month's plain count raw %.1f ms)\n",
                    label, count.seconds * 1000, same * 1000, plainMonth * 1000);
-            // For comparison, the same statement made to read the begin-time sort index alone.
-            const std::string from = "From " + fullName;
-            const size_t at = statement.find(from);
-            if (covering() && at != std::string::npos) {
-                std::string forced = statement;
-                forced.insert(at + from.size(), " INDEXED BY " + sortIndex);
-                printf("%-44s %9.1f ms  (raw)\n", "  the same through the covering index",
-                       Seconds([&] { RawQuery(raw, forced); }, 3) * 1000);
-            }
             return statement;
         };
         const std::string original = indexColumns();
-        const bool coveredAtStart = covering();
-        std::string statement;
-        if (coveredAtStart) {
-            statement = measureCount("full count, begin-time index with TotalAmount");
-            std::string without = original;
-            const size_t at = without.find(",TotalAmount");
-            if (at != std::string::npos) {
-                without.erase(at, strlen(",TotalAmount"));
-            }
-            rebuild(without);
-            measureCount("full count, begin-time index without it");
-            rebuild(original);
-        } else {
-            measureCount("full count, begin-time index without TotalAmount");
-            rebuild(original + ",TotalAmount");
-            statement = measureCount("full count, begin-time index with it");
+        const std::string statement = measureCount("full count, through the begin-time sort index");
+        if (!original.empty()) {
+            sqlite3_exec(raw, ("DROP INDEX " + sortIndex).c_str(), nullptr, nullptr, nullptr);
+            measureCount("full count, a month without that index");
+            sqlite3_exec(raw,
+                         ("CREATE INDEX " + sortIndex + " ON " + fullName + "(" + original + ")").c_str(),
+                         nullptr, nullptr, nullptr);
         }
         printf("%-44s %d trades, %.2f; today %d, %.2f\n", "counted", monthCount, monthSum, dayCount, daySum);
         sqlite3_stmt* plan = nullptr;
