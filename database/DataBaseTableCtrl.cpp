@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <mutex>
 
 namespace {
@@ -529,6 +530,64 @@ int CDataBaseTableCtrl::GetIndexNames(std::vector<std::wstring>& names) {
     }
     recordset->Close();
     return 1;
+}
+
+int CDataBaseTableCtrl::GetIndexColumns(std::wstring indexName, std::wstring& columns) {
+    columns.clear();
+    if (m_connection == nullptr || !m_initialised || !IsSQLIdentifier(indexName)) {
+        return 0;
+    }
+    const std::wstring name = QuoteSQLText(indexName);
+    std::wstring statement;
+    switch (Kind()) {
+    case DataBaseKind_SQLite:
+        // SQLite keeps the statement that made the index: its column list is what stands in brackets.
+        statement =
+            L"Select sql as IndexColumn From sqlite_master Where type='index' And lower(name)=lower(" + name +
+            L")";
+        break;
+    case DataBaseKind_MySQL:
+        statement = L"Select column_name as IndexColumn From information_schema.statistics Where "
+                    L"table_schema=Database() And table_name=" +
+                    QuoteSQLText(GetFullTableName()) + L" And index_name=" + name + L" Order By seq_in_index";
+        break;
+    default:
+        return 0;
+    }
+    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(statement));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    std::wstring text;
+    const int rows = recordset->GetRecordCount();
+    if (rows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            CADOFields* fields = recordset->GetFields();
+            CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexColumn") : nullptr;
+            std::wstring value;
+            if (field != nullptr && field->GetString(value)) {
+                text += (text.empty() ? L"" : L",") + value;
+            }
+            recordset->MoveNext();
+        }
+    }
+    recordset->Close();
+    if (Kind() == DataBaseKind_SQLite) {
+        const size_t open = text.find(L'(');
+        const size_t close = text.rfind(L')');
+        if (open == std::wstring::npos || close == std::wstring::npos || close < open) {
+            return 0;
+        }
+        text = text.substr(open + 1, close - open - 1);
+    }
+    for (wchar_t c : text) {
+        if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r' && c != L'"' && c != L'`' && c != L'[' &&
+            c != L']') {
+            columns += static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+        }
+    }
+    return columns.empty() ? 0 : 1;
 }
 
 std::wstring CDataBaseTableCtrl::MakeGroupCountSQL(std::wstring column, std::wstring condition,

@@ -116,6 +116,9 @@ public:
     std::wstring MakeIndexHint(std::wstring indexName);
     // The names of the table's indexes, from the database's catalogue (one statement). 1 on success.
     int GetIndexNames(std::vector<std::wstring>& names);
+    // The columns of one of the table's indexes in their order, joined by "," in lower case, from the
+    // catalogue. 1 on success; 0 also for a dialect whose catalogue is not read here (SQL Server).
+    int GetIndexColumns(std::wstring indexName, std::wstring& columns);
     // The rows per value of a column: "GroupValue" and "GroupRows", one row per value, in no order.
     std::wstring MakeGroupCountSQL(std::wstring column, std::wstring condition, std::wstring hint);
     // A page put together from runs of rows of one value each (the identities of each run found in the

@@ -44,6 +44,8 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
     m_table = std::make_unique<CDataBaseTableCtrl>();
     m_table->Init(connection, tableName, subName);
     m_sortReady.assign(sortIndexes.size(), false);
+    m_sortComplete.assign(sortIndexes.size(), true);
+    m_sortNames.assign(sortIndexes.size(), std::wstring());
     if (m_table->Exists() == 0) {
         for (const auto& column : columns) {
             m_table->AddColumn(column.name, column.type, column.size);
@@ -83,10 +85,35 @@ int CMonthTableCore::Open(CDataBaseCtrl* connection, std::wstring tableName, std
     if (!sortIndexes.empty()) {
         std::vector<std::wstring> present;
         m_table->GetIndexNames(present);
+        const auto has = [&](const std::wstring& wanted) {
+            const std::wstring name = ToLowerText(wanted);
+            return std::any_of(present.begin(), present.end(),
+                               [&](const std::wstring& p) { return ToLowerText(p) == name; });
+        };
         for (size_t i = 0; i < sortIndexes.size(); i++) {
-            const std::wstring name = ToLowerText(GetSortIndexName(i));
-            m_sortReady[i] = std::any_of(present.begin(), present.end(),
-                                         [&](const std::wstring& p) { return ToLowerText(p) == name; });
+            if (has(GetSortIndexName(i))) {
+                m_sortReady[i] = true;
+                continue;
+            }
+            // A month the previous release opened carries its sort index under the earlier name. It
+            // serves the pages when it holds the same columns; the one without TotalAmount too, since
+            // only the summary's count reads that column (and asks for the complete index).
+            const std::wstring legacy = GetFullTableName() + L"_Sort" + std::to_wstring(i);
+            std::wstring have;
+            if (!has(legacy) || !m_table->GetIndexColumns(legacy, have)) {
+                continue;
+            }
+            const std::wstring wanted = ToLowerText(ReplaceAllText(
+                ReplaceAllText(sortIndexes[i], L"@ID", m_table->GetIdentityName()), L" ", L""));
+            const std::wstring totals = L",totalamount";
+            const bool complete = have == wanted;
+            if (complete || (wanted.size() > totals.size() &&
+                             wanted.compare(wanted.size() - totals.size(), totals.size(), totals) == 0 &&
+                             have == wanted.substr(0, wanted.size() - totals.size()))) {
+                m_sortReady[i] = true;
+                m_sortComplete[i] = complete;
+                m_sortNames[i] = legacy;
+            }
         }
     }
     m_tableName = tableName;
@@ -108,12 +135,19 @@ int CMonthTableCore::Close() {
     m_tableName.clear();
     m_subName.clear();
     m_sortReady.clear();
+    m_sortComplete.clear();
+    m_sortNames.clear();
     m_open = 0;
     return 1;
 }
 
 std::wstring CMonthTableCore::GetSortIndexName(size_t index) {
     return GetFullTableName() + L"_Order" + std::to_wstring(index);
+}
+
+std::wstring CMonthTableCore::GetSortIndexInUse(size_t index) {
+    return index < m_sortNames.size() && !m_sortNames[index].empty() ? m_sortNames[index]
+                                                                     : GetSortIndexName(index);
 }
 
 bool CMonthTableCore::IsReadReady(int read) const {
@@ -128,7 +162,7 @@ std::wstring CMonthTableCore::HintFor(int read) {
         return m_table->MakeIndexHint(L"");
     }
     return read >= 0 && IsSortIndexReady(static_cast<size_t>(read))
-               ? m_table->MakeIndexHint(GetSortIndexName(static_cast<size_t>(read)))
+               ? m_table->MakeIndexHint(GetSortIndexInUse(static_cast<size_t>(read)))
                : std::wstring();
 }
 

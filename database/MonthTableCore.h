@@ -144,6 +144,12 @@ public:
     // table in its own order instead, without sorting whole rows).
     std::wstring GetSortIndexName(size_t index);
     int IsSortIndexReady(size_t index) const { return index < m_sortReady.size() && m_sortReady[index]; }
+    // Whether the sort index in use holds every column of its layout (one of the previous release
+    // may lack the trailing TotalAmount), and its name.
+    int IsSortIndexComplete(size_t index) const {
+        return IsSortIndexReady(index) && index < m_sortComplete.size() && m_sortComplete[index];
+    }
+    std::wstring GetSortIndexInUse(size_t index);
 
     // Reads the fields of the current row into a zeroed record.
     static void ReadRecord(CADORecordset* recordset, const std::vector<CMonthFieldRead>& reads, void* record);
@@ -163,6 +169,8 @@ private:
     std::unique_ptr<CMutexCtrl> m_mutex;
     std::unique_ptr<CDataBaseTableCtrl> m_table;
     std::vector<bool> m_sortReady;
+    std::vector<bool> m_sortComplete;
+    std::vector<std::wstring> m_sortNames; // empty: the current name
 };
 
 // Condition parts; every text value is a quoted literal.

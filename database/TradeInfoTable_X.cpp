@@ -402,7 +402,7 @@ int CTradeInfoTable_X::GetMonthAndDayStatistics(std::wstring merchantId, std::ws
                                 inRange + L" Then 1 Else 0 End) as RangeTradeCount, Sum(Case When " +
                                 inRange + L" Then TotalAmount Else 0 End) as RangeTotalAmount";
     // Every row of the merchant is read once: from the begin-time sort index, which holds every
-    // column the statement reads, when the month has it; else the database chooses the way.
+    // column the statement reads, when the month has it complete; else the database chooses the way.
     return m_core.WithSelect(
         fields, MonthEquals(L"MerchantID", merchantId), 0, 0,
         [&](CADORecordset* recordset) {
@@ -441,5 +441,5 @@ int CTradeInfoTable_X::GetMonthAndDayStatistics(std::wstring merchantId, std::ws
                 *rangeAmount = rangeSum;
             return 1;
         },
-        kSortBegin);
+        m_core.IsSortIndexComplete(kSortBegin) ? kSortBegin : MonthRead_Plain);
 }

@@ -487,6 +487,84 @@ TEST_P(MonthPaging, AnOlderMonthIsOpenedWithoutBuildingAndReadWithoutHints) {
     m_db.SetStatementObserver(nullptr);
 }
 
+TEST_P(MonthPaging, AMonthOfThePreviousReleasePagesThroughTheSortIndexesItHas) {
+    const std::wstring full = L"TradeInfo_M1D202403";
+    {
+        CTradeInfoTable_X made;
+        ASSERT_EQ(made.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+        // The sort indexes the previous release made under their earlier names; its begin-time index
+        // lacks TotalAmount.
+        const std::vector<std::wstring> previous = {
+            L"TradeNo,TradeInfo_M1_ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,TradePayMethod,"
+            L"TradePayMode",
+            L"TradeBeginTime,TradeInfo_M1_ID,MerchantID,TradeEndinTime,TradeStatus,TradePayMethod,"
+            L"TradePayMode",
+            L"TradeEndinTime,TradeInfo_M1_ID,MerchantID,TradeBeginTime,TradeStatus,TradePayMethod,"
+            L"TradePayMode",
+            L"TradeAmount,TradeInfo_M1_ID,MerchantID,TradeBeginTime,TradeEndinTime,TradeStatus,"
+            L"TradePayMethod,"
+            L"TradePayMode"};
+        for (int i = 0; i < 4; i++) {
+            const std::wstring index = full + L"_Order" + std::to_wstring(i);
+            ASSERT_EQ(m_db.Execute(GetParam() == DataBaseKind_SQLite
+                                       ? L"DROP INDEX " + index
+                                       : L"DROP INDEX " + index + L" ON " + full,
+                                   nullptr),
+                      1)
+                << dbtest::LastError(m_db);
+            ASSERT_EQ(m_db.Execute(L"CREATE INDEX " + full + L"_Sort" + std::to_wstring(i) + L" ON " + full +
+                                       L"(" + previous[static_cast<size_t>(i)] + L")",
+                                   nullptr),
+                      1)
+                << dbtest::LastError(m_db);
+        }
+    }
+    SeedRunTrades(m_db, 90);
+    std::vector<std::wstring> statements;
+    m_db.SetStatementObserver([&](const std::wstring& statement) { statements.push_back(statement); });
+    CTradeInfoTable_X trades;
+    ASSERT_EQ(trades.Open(&m_db, L"TradeInfo_M1", L"D202403"), 1) << dbtest::LastError(m_db);
+    std::wstring condition;
+    trades.MakeBaseCondition(L"M1", L"ALL", kBegin, kEnd, condition);
+    ForwardReader forward(&m_db, L"TradeInfo_M1", L"D202403");
+    int total = 0;
+    ASSERT_EQ(trades.CountAll(L"M1", L"ALL", kBegin, kEnd, &total), 1);
+    std::vector<TradeInfoRecord*> records;
+    for (const SortCase& sort : std::vector<SortCase>{{L"TradeNo", 1},
+                                                      {L"TradeBeginTime", 0},
+                                                      {L"TradeEndinTime", 1},
+                                                      {L"TradeAmount", 0},
+                                                      {L"TradeStatus", 1}}) {
+        for (int offset : Offsets(total, 20)) {
+            SCOPED_TRACE(Describe(sort.field, sort.ascending, offset, 20));
+            statements.clear();
+            ASSERT_EQ(trades.SelectPageAll(L"M1", L"ALL", kBegin, kEnd, sort.field, sort.ascending, offset,
+                                           20, &records, total),
+                      1);
+            EXPECT_EQ(IdsAndFree(records), forward.Ids(condition, sort.field, sort.ascending, offset, 20));
+            if (GetParam() == DataBaseKind_SQLite && sort.field != L"TradeStatus" && offset > 0 &&
+                offset < total) {
+                bool hinted = false;
+                for (const auto& statement : statements) {
+                    hinted = hinted || statement.find(L"INDEXED BY " + full + L"_Sort") != std::wstring::npos;
+                }
+                EXPECT_TRUE(hinted);
+            }
+        }
+    }
+    // The summary's count asks for the begin-time index with TotalAmount: the earlier one is not it.
+    statements.clear();
+    int count = 0, dayCount = 0;
+    double sum = 0, daySum = 0;
+    ASSERT_EQ(trades.GetMonthAndDayStatistics(L"M1", L"2024-03-05 00:00:00", L"2024-03-05 23:59:59", &count,
+                                              &sum, &dayCount, &daySum),
+              1);
+    for (const auto& statement : statements) {
+        EXPECT_EQ(statement.find(L"INDEXED BY"), std::wstring::npos) << WideToUtf8(statement);
+    }
+    m_db.SetStatementObserver(nullptr);
+}
+
 TEST_P(MonthPaging, ANewMonthIsBornWithItsSortIndexesAndTheWindowsOrdersNeedNoSort) {
     const std::wstring full = L"TradeInfo_M1D202403";
     {
