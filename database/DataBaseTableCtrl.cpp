@@ -86,6 +86,30 @@ void RemoveLastChar(std::wstring& text) {
     }
 }
 
+// The texts of one column of a catalogue statement's rows, appended in their order. 1 on success.
+int ReadCatalogueTexts(CDataBaseCtrl* connection, const std::wstring& statement, const wchar_t* column,
+                       std::vector<std::wstring>& texts) {
+    std::unique_ptr<CADORecordset> recordset(connection->OpenRecordset(statement));
+    if (recordset == nullptr) {
+        return 0;
+    }
+    const int rows = recordset->GetRecordCount();
+    if (rows > 0) {
+        recordset->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            CADOFields* fields = recordset->GetFields();
+            CADOField* field = fields != nullptr ? fields->GetItemByName(column) : nullptr;
+            std::wstring text;
+            if (field != nullptr && field->GetString(text)) {
+                texts.push_back(text);
+            }
+            recordset->MoveNext();
+        }
+    }
+    recordset->Close();
+    return 1;
+}
+
 } // namespace
 
 CDataBaseTableCtrl::CDataBaseTableCtrl() = default;
@@ -511,25 +535,7 @@ int CDataBaseTableCtrl::GetIndexNames(std::vector<std::wstring>& names) {
     default:
         return 0;
     }
-    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(statement));
-    if (recordset == nullptr) {
-        return 0;
-    }
-    const int rows = recordset->GetRecordCount();
-    if (rows > 0) {
-        recordset->MoveFirst();
-        for (int i = 0; i < rows; i++) {
-            CADOFields* fields = recordset->GetFields();
-            CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexName") : nullptr;
-            std::wstring name;
-            if (field != nullptr && field->GetString(name)) {
-                names.push_back(name);
-            }
-            recordset->MoveNext();
-        }
-    }
-    recordset->Close();
-    return 1;
+    return ReadCatalogueTexts(m_connection, statement, L"IndexName", names);
 }
 
 int CDataBaseTableCtrl::GetIndexColumns(std::wstring indexName, std::wstring& columns) {
@@ -554,25 +560,14 @@ int CDataBaseTableCtrl::GetIndexColumns(std::wstring indexName, std::wstring& co
     default:
         return 0;
     }
-    std::unique_ptr<CADORecordset> recordset(m_connection->OpenRecordset(statement));
-    if (recordset == nullptr) {
+    std::vector<std::wstring> parts;
+    if (!ReadCatalogueTexts(m_connection, statement, L"IndexColumn", parts)) {
         return 0;
     }
     std::wstring text;
-    const int rows = recordset->GetRecordCount();
-    if (rows > 0) {
-        recordset->MoveFirst();
-        for (int i = 0; i < rows; i++) {
-            CADOFields* fields = recordset->GetFields();
-            CADOField* field = fields != nullptr ? fields->GetItemByName(L"IndexColumn") : nullptr;
-            std::wstring value;
-            if (field != nullptr && field->GetString(value)) {
-                text += (text.empty() ? L"" : L",") + value;
-            }
-            recordset->MoveNext();
-        }
+    for (const auto& part : parts) {
+        text += (text.empty() ? L"" : L",") + part;
     }
-    recordset->Close();
     if (Kind() == DataBaseKind_SQLite) {
         const size_t open = text.find(L'(');
         const size_t close = text.rfind(L')');
