@@ -282,6 +282,34 @@ CMonthPagePlan CMonthPagePlan::Make(int offset, int count, int total) {
     return plan;
 }
 
+int CMonthTableCore::TakeRecords(CADORecordset** recordset, const std::vector<CMonthFieldRead>& reads,
+                                 size_t recordSize, std::vector<void*>& records) {
+    const size_t first = records.size();
+    int result = 1;
+    const int rows = (*recordset)->GetRecordCount();
+    if (rows > 0) {
+        (*recordset)->MoveFirst();
+        for (int i = 0; i < rows; i++) {
+            void* record = calloc(1, recordSize);
+            if (record == nullptr) {
+                // A page cut short is no page: give back what this call read.
+                for (size_t k = first; k < records.size(); k++) {
+                    free(records[k]);
+                }
+                records.resize(first);
+                result = 0;
+                break;
+            }
+            ReadRecord(*recordset, reads, record);
+            records.push_back(record);
+            (*recordset)->MoveNext();
+        }
+    }
+    m_table->CloseRecordset(recordset);
+    m_mutex->Unlock();
+    return result;
+}
+
 int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& condition,
                               const std::wstring& orderField, int ascending, int offset, int count,
                               const std::vector<CMonthFieldRead>& reads, size_t recordSize,
@@ -317,28 +345,9 @@ int CMonthTableCore::ReadRows(const std::wstring& fields, const std::wstring& co
         return 0;
     }
     const size_t first = records.size();
-    int rows = recordset->GetRecordCount();
-    if (rows > 0) {
-        recordset->MoveFirst();
-        for (int i = 0; i < rows; i++) {
-            void* record = calloc(1, recordSize);
-            if (record == nullptr) {
-                // A page cut short is no page: give back what this call read.
-                for (size_t k = first; k < records.size(); k++) {
-                    free(records[k]);
-                }
-                records.resize(first);
-                m_table->CloseRecordset(&recordset);
-                m_mutex->Unlock();
-                return 0;
-            }
-            ReadRecord(recordset, reads, record);
-            records.push_back(record);
-            recordset->MoveNext();
-        }
+    if (!TakeRecords(&recordset, reads, recordSize, records)) {
+        return 0;
     }
-    m_table->CloseRecordset(&recordset);
-    m_mutex->Unlock();
     if (plan.fromEnd) {
         std::reverse(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
     }
@@ -448,29 +457,7 @@ int CMonthTableCore::ReadRunRows(const std::wstring& condition, const std::wstri
         m_mutex->Unlock();
         return 0;
     }
-    const size_t first = records.size();
-    const int pageRows = recordset->GetRecordCount();
-    if (pageRows > 0) {
-        recordset->MoveFirst();
-        for (int i = 0; i < pageRows; i++) {
-            void* record = calloc(1, recordSize);
-            if (record == nullptr) {
-                for (size_t k = first; k < records.size(); k++) {
-                    free(records[k]);
-                }
-                records.resize(first);
-                m_table->CloseRecordset(&recordset);
-                m_mutex->Unlock();
-                return 0;
-            }
-            ReadRecord(recordset, reads, record);
-            records.push_back(record);
-            recordset->MoveNext();
-        }
-    }
-    m_table->CloseRecordset(&recordset);
-    m_mutex->Unlock();
-    return 1;
+    return TakeRecords(&recordset, reads, recordSize, records);
 }
 
 int CMonthTableCore::CountRows(const std::wstring& condition, int* count, int read) {

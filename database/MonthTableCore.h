@@ -162,6 +162,10 @@ private:
     // Whether the rows can be reached as read says: Plain and Scan always, a sort index when present.
     bool IsReadReady(int read) const;
     void ReleaseSelect(CADORecordset** recordset);
+    // Reads every row of a select made under the mutex into new records appended to records, then
+    // closes the select and unlocks. 0 when memory runs out (this call's records given back).
+    int TakeRecords(CADORecordset** recordset, const std::vector<CMonthFieldRead>& reads, size_t recordSize,
+                    std::vector<void*>& records);
 
     int m_open = 0;
     std::wstring m_tableName;
