@@ -49,16 +49,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-bool WriteProcFile(const char* path, const std::string& text) {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return ok;
-}
-
 bool ListMentions(const std::vector<std::wstring>& lines, const fs::path& path, const wchar_t* why = L"") {
     for (const std::wstring& line : lines) {
         if (line.find(Utf8ToWide(path.string())) != std::wstring::npos &&
@@ -205,8 +195,8 @@ void RemoverFaultTest::MountPointsInside(RemoverFaultTest& t) {
     fs::create_directories(share);
     WriteFile(shared / "accounts.xlsx", "outside the installation");
     const auto sharedBefore = t.Snapshot(shared);
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
+    const std::string uidMap = OwnUidMap();
+    const std::string gidMap = OwnGidMap();
     const bool failedBefore = HasFailure();
 
     fflush(nullptr);
@@ -214,10 +204,7 @@ void RemoverFaultTest::MountPointsInside(RemoverFaultTest& t) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // A user and mount namespace of its own: the mounts vanish with this child.
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
-            !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-            !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1") ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (!EnterOwnMountNamespace(uidMap, gidMap) ||
             mount("brisq-backup", backup.c_str(), "tmpfs", 0, nullptr) != 0 ||
             mount(shared.c_str(), share.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             _exit(kNoNamespace);
